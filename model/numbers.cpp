@@ -1,0 +1,106 @@
+#include "model/numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+double Numero_Da_Testo(std::string_view text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t start = i;
+    bool point = false;
+    bool digit = false;
+    for (; i < n; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digit) return 0.0;
+
+    double value = 0.0;
+    // from_chars rounds correctly however many digits there are; a value too
+    // large for a double saturates instead of failing, since reading never fails.
+    const auto result = std::from_chars(text.data() + start, text.data() + i, value,
+                                        std::chars_format::fixed);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large saturates; too small (0.000…0001 beyond the subnormals) is 0.
+        bool nonzero_before_point = false;
+        for (std::size_t k = start; k < i && text[k] != '.'; ++k)
+            if (text[k] != '0') nonzero_before_point = true;
+        value = nonzero_before_point ? std::numeric_limits<double>::max() : 0.0;
+    }
+    return negative ? -value : value;
+}
+
+void Appendi_Numero(std::string& out, double number) {
+    if (number == 0.0) number = 0.0;  // no "-0"
+    char buffer[400];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number,
+                                   std::chars_format::fixed);
+    if (ec != std::errc()) {  // cannot happen for finite doubles; keep the text sane
+        out += "0";
+        return;
+    }
+    out.append(buffer, end);
+}
+
+std::string Testo_Numero(double number) {
+    std::string text;
+    Appendi_Numero(text, number);
+    return text;
+}
+
+std::string Testo_Con_Spazio(double number) {
+    std::string text;
+    if (!(number < 0.0)) text = " ";
+    Appendi_Numero(text, number);
+    return text;
+}
+
+namespace {
+
+// Halves to even by exact comparisons only: f + 0.5 is representable for every
+// f that can still carry a fraction, so no result depends on the rounding mode.
+double nearest_even(double v) {
+    const double f = std::floor(v);
+    const double half = f + 0.5;
+    if (v < half) return f;
+    if (v > half) return f + 1.0;
+    return std::fmod(f, 2.0) == 0.0 ? f : f + 1.0;
+}
+
+template <typename Int>
+Int round_into(double v, double low, double high, const char* what) {
+    if (!std::isfinite(v)) throw OverflowError(std::string(what) + ": overflow");
+    const double r = nearest_even(v);
+    if (r < low || r > high) throw OverflowError(std::string(what) + ": overflow");
+    return static_cast<Int>(r);
+}
+
+}  // namespace
+
+std::int16_t Arrotonda_Intero(double number) {
+    return round_into<std::int16_t>(number, -32768.0, 32767.0, "Arrotonda_Intero");
+}
+
+std::int32_t Arrotonda_Lungo(double number) {
+    return round_into<std::int32_t>(number, -2147483648.0, 2147483647.0, "Arrotonda_Lungo");
+}
+
+std::uint8_t Arrotonda_Byte(double number) {
+    return round_into<std::uint8_t>(number, 0.0, 255.0, "Arrotonda_Byte");
+}
+
+double Parte_Intera(double number) { return std::floor(number); }

@@ -1,0 +1,35 @@
+#pragma once
+// Reading and writing numbers as text, and rounding them into the whole-number
+// types the grids and the piece table store. Pure functions, no state.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/failure.h"
+
+// The leading number of a text: blanks, an optional sign, digits with at most
+// one point. 0 when there is no digit; never fails. No exponents, no radix
+// prefixes: "1e3" reads as 1, "&H10" as 0.
+double Numero_Da_Testo(std::string_view text);
+
+// The number in decimal with one leading blank when it is 0 or more, a "-"
+// when it is negative. Fractions use the shortest digits that read back to the
+// same value, with a leading zero below 1, and never an exponent.
+std::string Testo_Con_Spazio(double number);
+
+// Testo_Con_Spazio without its blanks: the text of every number the program
+// writes into a field, a caption or a file.
+std::string Testo_Numero(double number);
+
+// Appends Testo_Numero(number) to out; the page writer's fast path.
+void Appendi_Numero(std::string& out, double number);
+
+// Nearest whole number, halves to the even neighbour whatever the floating
+// point rounding mode. Throws OverflowError when the result does not fit.
+std::int16_t Arrotonda_Intero(double number);
+std::int32_t Arrotonda_Lungo(double number);
+std::uint8_t Arrotonda_Byte(double number);
+
+// The largest whole number not above the argument.
+double Parte_Intera(double number);

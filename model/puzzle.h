@@ -1,0 +1,90 @@
+#pragma once
+// The one puzzle being edited: the grids, the piece table, the size settings,
+// the current colour, the painting cursor and the file names. Every grid is
+// allocated once at its largest size; the settings only say how much is used.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/failure.h"
+
+// The limits are constants of the program: nothing ever changes them.
+constexpr std::int16_t Max_Griglia_Pezzo = 100;
+constexpr std::int16_t Max_Pezzi = 1000;
+constexpr std::int16_t Max_Colonne_Dati = 400;
+constexpr std::int16_t Max_Griglia_Shape = 200;
+constexpr std::int16_t Max_Copie = 100;
+
+// Most cells a piece row can hold: columns 4..399 are 198 complete (x, y) pairs.
+constexpr int Max_Celle_Pezzo = (Max_Colonne_Dati - 3) / 2;
+
+// A fixed-size two-dimensional array indexed 0..last on each axis, with every
+// access checked: an index outside it throws IndexError, which the running
+// command's failure path takes.
+template <typename T, int Last0, int Last1>
+class Griglia {
+public:
+    static constexpr int size0 = Last0 + 1;
+    static constexpr int size1 = Last1 + 1;
+
+    Griglia() : cells_(static_cast<std::size_t>(size0) * size1, T{}) {}
+
+    T& operator()(long i, long j) { return cells_[index(i, j)]; }
+    const T& operator()(long i, long j) const { return cells_[index(i, j)]; }
+
+    static bool in_bounds(long i, long j) {
+        return i >= 0 && i < size0 && j >= 0 && j < size1;
+    }
+    void fill(T value) { cells_.assign(cells_.size(), value); }
+    // Row-major storage for whole-array walks on hot paths: element (i, j) is
+    // data()[i * size1 + j].
+    const T* data() const { return cells_.data(); }
+    T* data() { return cells_.data(); }
+
+    bool operator==(const Griglia&) const = default;
+
+private:
+    static std::size_t index(long i, long j) {
+        if (!in_bounds(i, j))
+            throw IndexError("index (" + std::to_string(i) + ", " + std::to_string(j) +
+                             ") outside the array");
+        return static_cast<std::size_t>(i) * size1 + static_cast<std::size_t>(j);
+    }
+    std::vector<T> cells_;
+};
+
+// Piece grid, (x, y): 0 empty, nonzero (-1) filled.
+using Griglia_Pezzo_T = Griglia<std::int16_t, Max_Griglia_Pezzo, Max_Griglia_Pezzo>;
+// Board grid, (x, y): 0 open, 1..8 the palette colour of a hole.
+using Griglia_Shape_T = Griglia<std::uint8_t, Max_Griglia_Shape, Max_Griglia_Shape>;
+// Piece table, (row, column): column 1 R&R, 2 copies, 3 cell count n, then
+// x, y pairs in columns 4 + 2k and 5 + 2k.
+using Dati_Pezzi_T = Griglia<std::int16_t, Max_Pezzi, Max_Colonne_Dati>;
+
+struct Puzzle {
+    Griglia_Pezzo_T Griglia_Pezzo;
+    Griglia_Shape_T Griglia_Shape;
+    Dati_Pezzi_T Dati_Pezzi;
+
+    double Max_X_Pezzo = 5;
+    double Max_Y_Pezzo = 3;
+    double Num_Pezzi = 12;
+    double Max_X_Shape = 10;
+    double Max_Y_Shape = 6;
+
+    std::uint8_t Colore_Corrente = 1;
+    double Cella_X = 0;
+    double Cella_Y = 0;
+    double Lato_Pezzo = 0;
+    double Lato_Shape = 0;
+
+    std::string Nome_File_HTML;
+    std::string Nome_File_TQ;
+
+    // Empties every grid and the whole table and restores the default sizes.
+    // The settings fields are the window's; Form1::Resetta writes them.
+    void clear_to_default();
+
+    bool operator==(const Puzzle&) const = default;
+};
