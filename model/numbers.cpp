@@ -64,7 +64,7 @@ std::string Testo_Numero(double number) {
 
 std::string Testo_Con_Spazio(double number) {
     std::string text;
-    if (!(number < 0.0)) text = " ";
+    if (!(number < 0.0)) text.push_back(' ');
     Appendi_Numero(text, number);
     return text;
 }
