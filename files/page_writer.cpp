@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 
 #include "ui/form1.h"
@@ -29,14 +28,6 @@ constexpr std::string_view Righe_Di_Testa[] = {
 
 constexpr std::string_view Blocco_Finale = "\r\n<HR></P></center>\r\n</BODY>\r\n</HTML>\r\n";
 
-// The table's entries are whole numbers, whose text is plain decimal digits;
-// writing them as integers skips the floating point formatter.
-void Appendi_Intero(std::string& out, int number) {
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    out.append(digits, end);
-}
-
 // Loaded or half-captured rows may claim more cells than a row can hold, or
 // a negative count; only the complete pairs inside the row are written.
 int celle_da_scrivere(std::int16_t count) {
@@ -53,9 +44,9 @@ void Riga_Buchi(std::string& out, const Griglia_Shape_T& shape, double max_x, do
             if (shape(x, y) == 0) continue;
             if (!first) out.push_back(',');
             first = false;
-            Appendi_Intero(out, int(x + 1));
+            Appendi_Numero(out, x + 1LL);
             out.push_back(',');
-            Appendi_Intero(out, int(y + 1));
+            Appendi_Numero(out, y + 1LL);
         }
     }
     out.append("\">").append(Fine_Riga);
@@ -70,16 +61,16 @@ void Riga_Pezzo(std::string& out, const Dati_Pezzi_T& dati, long p) {
     // since the reader takes it as no cells too.
     const int count = row[3] < 0 ? row[3] : cells;
     out.assign("<PARAM NAME=\"Piece");
-    Appendi_Intero(out, int(p));
+    Appendi_Numero(out, static_cast<long long>(p));
     out.append("\" VALUE=\"");
-    Appendi_Intero(out, row[1]);
+    Appendi_Numero(out, static_cast<long long>(row[1]));
     out.push_back(',');
-    Appendi_Intero(out, row[2]);
+    Appendi_Numero(out, static_cast<long long>(row[2]));
     out.push_back(',');
-    Appendi_Intero(out, count);
+    Appendi_Numero(out, static_cast<long long>(count));
     for (int column = 4; column < 4 + 2 * cells; ++column) {
         out.push_back(',');
-        Appendi_Intero(out, row[column]);
+        Appendi_Numero(out, static_cast<long long>(row[column]));
     }
     out.append("\">").append(Fine_Riga);
 }

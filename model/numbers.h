@@ -22,8 +22,10 @@ std::string Testo_Con_Spazio(double number);
 // writes into a field, a caption or a file.
 std::string Testo_Numero(double number);
 
-// Appends Testo_Numero(number) to out; the page writer's fast path.
+// Appends Testo_Numero(number) to out without a temporary: the writers' fast
+// path. The whole-number overload gives the same text for a whole value.
 void Appendi_Numero(std::string& out, double number);
+void Appendi_Numero(std::string& out, long long number);
 
 // Nearest whole number, halves to the even neighbour whatever the floating
 // point rounding mode. Throws OverflowError when the result does not fit.
