@@ -82,6 +82,8 @@ public:
     Esito Cerca_Parametro(const std::string& chiave, const std::string& chiave_stop = {});
     std::string Campo;         // field last read by the page reader
     int Letture = 0;           // reads of the last key search
+    bool Leggi_Buchi();        // the holes list after its key; false when it is empty
+    void Leggi_Pezzo(long n);  // search piece n and read it into its row
 
     // ---- save command (files/save.cpp) -----------------------------------
     void Command5_Click();     // "SAVE"
