@@ -129,8 +129,8 @@ TEST_P(OddRows, ShowTheCellsThatLieOnTheGrid) {
     for (auto [x, y] : c.shown) expected(x, y) = -1;
     EXPECT_EQ(f.P.Griglia_Pezzo, expected);
     for (auto [x, y] : c.shown) {
-        if (f.P.Lato_Pezzo * (x + 1) < f.Picture1.width())  // else off the canvas
-            EXPECT_EQ(piece_cell(x, y), Azzurro) << x << "," << y;
+        if (f.P.Lato_Pezzo * (x + 1) >= f.Picture1.width()) continue;  // off the canvas
+        EXPECT_EQ(piece_cell(x, y), Azzurro) << x << "," << y;
     }
 }
 
