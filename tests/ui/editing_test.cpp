@@ -1,0 +1,82 @@
+// What only the toolkit carries: real mouse releases and keys reaching the
+// handlers, and the panel covering the board.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "window_fixture.h"
+
+namespace {
+
+// The piece canvas's cell (x, y) in the canvas widget's own pixels: L = 37
+// after start-up, inside a 2-pixel border.
+QPoint piece_cell(int x, int y) { return {2 + 37 * x + 18, 2 + 37 * y + 18}; }
+
+using Editing = ShownWindow;
+
+TEST_F(Editing, ReleasesOnThePieceCanvasFillAndClearTheCellUnderThePointer) {
+    QTest::mouseClick(child("Picture1"), Qt::LeftButton, {}, piece_cell(2, 1));
+    EXPECT_NE(f.P.Griglia_Pezzo(2, 1), 0);
+    EXPECT_EQ(f.P.Dati_Pezzi(1, 3), 1);
+    EXPECT_EQ(shown_at("Picture1", piece_cell(2, 1)), QColor(255, 0, 0)) << "no copies: red";
+    EXPECT_EQ(child<QLineEdit>("Text10")->text(), "8");
+
+    QTest::mouseClick(child("Picture1"), Qt::RightButton, {}, piece_cell(2, 1));
+    EXPECT_EQ(f.P.Griglia_Pezzo(2, 1), 0);
+    EXPECT_EQ(f.P.Dati_Pezzi(1, 3), 0);
+    EXPECT_EQ(shown_at("Picture1", piece_cell(2, 1)), QColor(255, 255, 255));
+}
+
+TEST_F(Editing, APressAloneChangesNothing) {
+    QTest::mousePress(child("Picture1"), Qt::LeftButton, {}, piece_cell(0, 0));
+    EXPECT_EQ(f.P.Griglia_Pezzo(0, 0), 0);
+    QTest::mouseRelease(child("Picture1"), Qt::LeftButton, {}, piece_cell(0, 0));
+    EXPECT_NE(f.P.Griglia_Pezzo(0, 0), 0);
+}
+
+TEST_F(Editing, LeavingASettingWithTabAppliesIt) {
+    click("Picture4(2)");
+    ASSERT_EQ(f.P.Colore_Corrente, 3);
+    auto* text2 = child<QLineEdit>("Text2");
+    text2->setFocus();
+    text2->selectAll();
+    QTest::keyClicks(text2, "4");
+    QTest::keyClick(text2, Qt::Key_Tab);
+    EXPECT_EQ(f.P.Max_X_Pezzo, 4);
+    EXPECT_EQ(f.P.Colore_Corrente, 1) << "REDRAW picks colour 1 again";
+    EXPECT_EQ(f.P.Lato_Pezzo, 44);  // 188 / 4 = 47, 47 * 3 > 132, so 132 / 3
+}
+
+TEST_F(Editing, EnterInThePieceNumberGoesToThatPiece) {
+    f.P.Dati_Pezzi(3, 1) = 4;
+    f.P.Dati_Pezzi(3, 2) = 7;
+    auto* text4 = child<QLineEdit>("Text4");
+    text4->setFocus();
+    text4->selectAll();
+    QTest::keyClicks(text4, "3");
+    QTest::keyClick(text4, Qt::Key_Return);
+    EXPECT_EQ(child<QLineEdit>("Text10")->text(), "4");
+    EXPECT_EQ(child<QLineEdit>("Text9")->text(), "7");
+}
+
+TEST_F(Editing, WhileThePanelIsShownAClickOverTheBoardReachesThePanel) {
+    const QPoint over_board(2 + 40 * 3 + 20, 16 + 2 + 40 * 2 + 20);
+    click("Command2");  // the page preview shows the panel
+    ASSERT_TRUE(child("Text1")->isVisible());
+    EXPECT_TRUE(child("Text1")->isAncestorOf(widget_at(over_board)));
+    click_at(over_board);
+    EXPECT_EQ(f.P.Griglia_Shape(3, 2), 0);
+
+    click("Command11");  // Cancel text: the board takes the click again
+    EXPECT_EQ(widget_at(over_board), child("Picture2"));
+    click_at(over_board);
+    EXPECT_EQ(f.P.Griglia_Shape(3, 2), 1);
+    EXPECT_EQ(shown_at("Picture2", QPoint(2 + 40 * 3 + 20, 2 + 40 * 2 + 20)), QColor(192, 192, 255));
+}
+
+TEST_F(Editing, APaletteSwatchShowsItsColourAndPicksIt) {
+    click("Picture4(6)");
+    EXPECT_EQ(f.P.Colore_Corrente, 7);
+    EXPECT_EQ(shown_at("Picture3", QPoint(8, 8)), QColor(0, 0, 255));
+}
+
+}  // namespace
