@@ -15,11 +15,12 @@
 //
 // The plan is process-wide and not thread-safe: one test at a time.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 
 namespace file_system {
 

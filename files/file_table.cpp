@@ -1,14 +1,14 @@
 #include "files/file_table.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -68,8 +68,9 @@ public:
 
 private:
     // True when a byte waits at pos_.
-    bool fill() {
-        if (pos_ < end_) return true;
+    bool fill() { return pos_ < end_ || refill(); }
+
+    bool refill() {
         while (!eof_) {
             const ssize_t got = file_system::read(fd_, buffer_.data(), buffer_.size());
             if (got < 0) {
@@ -90,7 +91,7 @@ private:
             const char* begin = buffer_.data() + pos_;
             const char* end = buffer_.data() + end_;
             const char* at = std::find_if(begin, end, stop);
-            field_.append(begin, at);
+            field_.append(begin, static_cast<std::size_t>(at - begin));
             pos_ += static_cast<std::size_t>(at - begin);
             if (at != end) return;
         }
@@ -194,7 +195,8 @@ private:
     void flush() {
         std::size_t done = 0;
         while (done < pending_.size()) {
-            const ssize_t wrote = file_system::write(fd_, pending_.data() + done, pending_.size() - done);
+            const ssize_t wrote =
+                file_system::write(fd_, pending_.data() + done, pending_.size() - done);
             if (wrote < 0 && errno == EINTR) continue;
             if (wrote <= 0) {
                 if (wrote == 0) errno = EIO;
@@ -255,12 +257,18 @@ double Valore_Generale::come_numero() const {
 }
 
 struct FileTable::Impl {
-    std::map<int, OpenFile> files;
+    // A handful of numbers at most: a linear search beats any tree.
+    std::vector<std::pair<int, OpenFile>> files;
 
-    void check_free(int number, const std::string& name) const {
+    auto find(int number) {
+        return std::find_if(files.begin(), files.end(),
+                            [number](const auto& f) { return f.first == number; });
+    }
+
+    void check_free(int number, const std::string& name) {
         if (number <= 0)
             throw FileError("bad file number " + std::to_string(number) + " for " + name);
-        if (const auto it = files.find(number); it != files.end())
+        if (const auto it = find(number); it != files.end())
             throw FileError("file number " + std::to_string(number) + " is already in use by " +
                             name_of(it->second) + "; cannot open " + name);
     }
@@ -271,14 +279,18 @@ struct FileTable::Impl {
 
     template <typename T>
     T& open_as(int number, const char* mode) {
-        const auto it = files.find(number);
+        for (auto& [n, file] : files)
+            if (auto* open = std::get_if<std::unique_ptr<T>>(&file); open && n == number)
+                return **open;
+        throw not_open_for(number, mode);
+    }
+
+    FileError not_open_for(int number, const char* mode) {
+        const auto it = find(number);
         if (it == files.end())
-            throw FileError("file number " + std::to_string(number) + " is not open");
-        auto* file = std::get_if<std::unique_ptr<T>>(&it->second);
-        if (!file)
-            throw FileError("file number " + std::to_string(number) + " (" + name_of(it->second) +
-                            ") is not open for " + mode);
-        return **file;
+            return FileError("file number " + std::to_string(number) + " is not open");
+        return FileError("file number " + std::to_string(number) + " (" + name_of(it->second) +
+                         ") is not open for " + mode);
     }
 };
 
@@ -287,12 +299,12 @@ FileTable::~FileTable() = default;
 
 void FileTable::Apri_In_Lettura(int number, const std::string& name) {
     impl_->check_free(number, name);
-    impl_->files.emplace(number, std::make_unique<FieldReader>(name));
+    impl_->files.emplace_back(number, std::make_unique<FieldReader>(name));
 }
 
 void FileTable::Apri_In_Scrittura(int number, const std::string& name) {
     impl_->check_free(number, name);
-    impl_->files.emplace(number, std::make_unique<AtomicWriter>(name));
+    impl_->files.emplace_back(number, std::make_unique<AtomicWriter>(name));
 }
 
 void FileTable::Scrivi_Riga(int number, std::string_view text) {
@@ -315,7 +327,7 @@ bool FileTable::Fine_File(int number) {
 }
 
 void FileTable::Chiudi_File(int number) {
-    const auto it = impl_->files.find(number);
+    const auto it = impl_->find(number);
     if (it == impl_->files.end()) return;
     // The number is free whatever the close gives; a writer that fails to
     // finish drops its unfinished file.
@@ -326,6 +338,6 @@ void FileTable::Chiudi_File(int number) {
 
 void FileTable::Chiudi_Tutti_File() { impl_->files.clear(); }
 
-bool FileTable::is_open(int number) const { return impl_->files.contains(number); }
+bool FileTable::is_open(int number) const { return impl_->find(number) != impl_->files.end(); }
 
 int FileTable::open_count() const { return static_cast<int>(impl_->files.size()); }

@@ -10,8 +10,9 @@ constexpr int Numero_Help = 1;
 bool ends_with_htm(const std::string& name) {
     constexpr std::string_view suffix = ".htm";
     if (name.size() < suffix.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), name.end() - suffix.size(),
-                      [](char s, char c) { return s == (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return std::equal(suffix.begin(), suffix.end(), name.end() - suffix.size(), [](char s, char c) {
+        return s == (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
 }
 
 // The page names in the current folder; a folder that cannot be listed, or

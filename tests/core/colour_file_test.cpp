@@ -1,9 +1,9 @@
 // The colour file: one "colour,x,y" line per painted board cell.
 
+#include <gtest/gtest.h>
+
 #include <random>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "files/file_system.h"
 #include "support/temp_dir.h"
@@ -115,29 +115,30 @@ TEST_P(ReadColours, StoresTheRecordsBeforeAnyBadOne) {
     EXPECT_TRUE(grid == expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ReadColours, ::testing::Values(
-    ReadCase{"the example", "1,0,0\r\n5,0,5\r\n8,9,2\r\n", false, {{0, 0, 1}, {0, 5, 5}, {9, 2, 8}}},
-    ReadCase{"empty file", "", false, {}},
-    ReadCase{"outside the board", "3,150,150\r\n", false, {{150, 150, 3}}},
-    ReadCase{"grid corners", "1,0,0\r\n2,200,200\r\n", false, {{0, 0, 1}, {200, 200, 2}}},
-    ReadCase{"colour 0 opens the cell", "0,2,3\r\n", false, {{2, 3, 0}}},
-    ReadCase{"colour 255", "255,1,1\r\n", false, {{1, 1, 255}}},
-    ReadCase{"halves to even", "2.5,0.5,200.5\r\n", false, {{0, 200, 2}}},
-    ReadCase{"blanks and LF line ends", " 7 , 1 ,2\n3,4,5", false, {{1, 2, 7}, {4, 5, 3}}},
-    ReadCase{"x of 201", "1,0,0\r\n2,201,0\r\n3,1,1\r\n", true, {{0, 0, 1}}},
-    ReadCase{"y of -1", "1,0,0\r\n2,0,-1\r\n", true, {{0, 0, 1}}},
-    ReadCase{"x rounding past the grid", "1,200.6,0\r\n", true, {}},
-    ReadCase{"colour 256", "1,0,0\r\n256,1,1\r\n", true, {{0, 0, 1}}},
-    ReadCase{"negative colour", "-1,1,1\r\n", true, {}},
-    ReadCase{"huge value", "1," + std::string(400, '9') + ",0\r\n", true, {}},
-    ReadCase{"record cut short", "1,0,0\r\n4,2\r\n", true, {{0, 0, 1}}},
-    ReadCase{"empty line after the last record", "1,0,0\r\n\r\n", true, {{0, 0, 1}}},
-    ReadCase{"a field that is not a number", "1,0,0\r\nred,1,1\r\n", true, {{0, 0, 1}}},
-    ReadCase{"empty field", "1,,1\r\n", true, {}}));
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadColours,
+    ::testing::Values(
+        ReadCase{
+            "the example", "1,0,0\r\n5,0,5\r\n8,9,2\r\n", false, {{0, 0, 1}, {0, 5, 5}, {9, 2, 8}}},
+        ReadCase{"empty file", "", false, {}},
+        ReadCase{"outside the board", "3,150,150\r\n", false, {{150, 150, 3}}},
+        ReadCase{"grid corners", "1,0,0\r\n2,200,200\r\n", false, {{0, 0, 1}, {200, 200, 2}}},
+        ReadCase{"colour 0 opens the cell", "0,2,3\r\n", false, {{2, 3, 0}}},
+        ReadCase{"colour 255", "255,1,1\r\n", false, {{1, 1, 255}}},
+        ReadCase{"halves to even", "2.5,0.5,200.5\r\n", false, {{0, 200, 2}}},
+        ReadCase{"blanks and LF line ends", " 7 , 1 ,2\n3,4,5", false, {{1, 2, 7}, {4, 5, 3}}},
+        ReadCase{"x of 201", "1,0,0\r\n2,201,0\r\n3,1,1\r\n", true, {{0, 0, 1}}},
+        ReadCase{"y of -1", "1,0,0\r\n2,0,-1\r\n", true, {{0, 0, 1}}},
+        ReadCase{"x rounding past the grid", "1,200.6,0\r\n", true, {}},
+        ReadCase{"colour 256", "1,0,0\r\n256,1,1\r\n", true, {{0, 0, 1}}},
+        ReadCase{"negative colour", "-1,1,1\r\n", true, {}},
+        ReadCase{"huge value", "1," + std::string(400, '9') + ",0\r\n", true, {}},
+        ReadCase{"record cut short", "1,0,0\r\n4,2\r\n", true, {{0, 0, 1}}},
+        ReadCase{"empty line after the last record", "1,0,0\r\n\r\n", true, {{0, 0, 1}}},
+        ReadCase{"a field that is not a number", "1,0,0\r\nred,1,1\r\n", true, {{0, 0, 1}}},
+        ReadCase{"empty field", "1,,1\r\n", true, {}}));
 
-TEST_F(ColourFile, AMissingFileFails) {
-    EXPECT_THROW(form.Leggi_Colori(), FileError);
-}
+TEST_F(ColourFile, AMissingFileFails) { EXPECT_THROW(form.Leggi_Colori(), FileError); }
 
 // A bad record ends the reading with the file still open; the load's failure
 // path closes all files.

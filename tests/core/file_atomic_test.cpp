@@ -1,11 +1,11 @@
 // A save that fails, however it fails, leaves the previous save as it was
 // and no stray file beside it; the next save then works.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <set>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "files/file_system.h"
 #include "files/file_table.h"
@@ -130,9 +130,18 @@ TEST_P(CloseFaults, ChiudiFileFailsAndKeepsTheOldFile) {
     expect_next_save_works();
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, CloseFaults, ::testing::Values(
-    CloseFault{"rename", [] { file_system::Faults f; f.renames_before_rename_fails = 0; return f; }()},
-    CloseFault{"sync", [] { file_system::Faults f; f.syncs_before_sync_fails = 0; return f; }()}));
+INSTANTIATE_TEST_SUITE_P(Faults, CloseFaults,
+                         ::testing::Values(CloseFault{"rename",
+                                                      [] {
+                                                          file_system::Faults f;
+                                                          f.renames_before_rename_fails = 0;
+                                                          return f;
+                                                      }()},
+                                           CloseFault{"sync", [] {
+                                                          file_system::Faults f;
+                                                          f.syncs_before_sync_fails = 0;
+                                                          return f;
+                                                      }()}));
 
 TEST_F(AtomicWrite, AnOpenFaultCreatesNothing) {
     file_system::Faults plan;

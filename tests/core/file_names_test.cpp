@@ -1,8 +1,9 @@
 // Page and colour file names formed from the file name field.
 
+#include "files/file_names.h"
+
 #include <gtest/gtest.h>
 
-#include "files/file_names.h"
 #include "ui/form1.h"
 
 namespace {
@@ -13,7 +14,9 @@ struct NameCase {
     const char* tq;
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.field)); }
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(std::string(c.field));
+}
 
 class FormaNomiFile : public ::testing::TestWithParam<NameCase> {};
 
@@ -23,19 +26,21 @@ TEST_P(FormaNomiFile, CutsAtTheFirstPointAfterTrimming) {
     EXPECT_EQ(tq, GetParam().tq);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, FormaNomiFile, ::testing::Values(
-    NameCase{"puzzle", "puzzle.htm", "puzzle.TQ"},
-    NameCase{"puzzle.htm", "puzzle.htm", "puzzle.TQ"},
-    NameCase{"  my.old.puzzle.htm  ", "my.htm", "my.TQ"},
-    NameCase{"", ".htm", ".TQ"},
-    NameCase{"   ", ".htm", ".TQ"},
-    NameCase{".htm", ".htm", ".TQ"},
-    NameCase{"my.files\\puzzle", "my.htm", "my.TQ"},
-    NameCase{"sub/Puzzle", "sub/Puzzle.htm", "sub/Puzzle.TQ"},
-    NameCase{"My Puzzle.HTM", "My Puzzle.htm", "My Puzzle.TQ"},
-    NameCase{"a.b.htm", "a.htm", "a.TQ"},
-    NameCase{"\tx\t", "\tx\t.htm", "\tx\t.TQ"},  // only spaces are blanks
-    NameCase{"citt\xc3\xa0 \xe2\x82\xac.htm", "citt\xc3\xa0 \xe2\x82\xac.htm", "citt\xc3\xa0 \xe2\x82\xac.TQ"}));
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FormaNomiFile,
+    ::testing::Values(NameCase{"puzzle", "puzzle.htm", "puzzle.TQ"},
+                      NameCase{"puzzle.htm", "puzzle.htm", "puzzle.TQ"},
+                      NameCase{"  my.old.puzzle.htm  ", "my.htm", "my.TQ"},
+                      NameCase{"", ".htm", ".TQ"},
+                      NameCase{"   ", ".htm", ".TQ"},
+                      NameCase{".htm", ".htm", ".TQ"},
+                      NameCase{"my.files\\puzzle", "my.htm", "my.TQ"},
+                      NameCase{"sub/Puzzle", "sub/Puzzle.htm", "sub/Puzzle.TQ"},
+                      NameCase{"My Puzzle.HTM", "My Puzzle.htm", "My Puzzle.TQ"},
+                      NameCase{"a.b.htm", "a.htm", "a.TQ"},
+                      NameCase{"\tx\t", "\tx\t.htm", "\tx\t.TQ"},  // only spaces are blanks
+                      NameCase{"citt\xc3\xa0 \xe2\x82\xac.htm", "citt\xc3\xa0 \xe2\x82\xac.htm",
+                               "citt\xc3\xa0 \xe2\x82\xac.TQ"}));
 
 TEST(NomeFileHtmlTq, SetsBothNamesAndLeavesTheFieldAsTyped) {
     Form1 form;

@@ -1,10 +1,10 @@
 // The field reader: how bytes split into fields, and the general values.
 
+#include <gtest/gtest.h>
+
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "files/file_table.h"
 #include "support/temp_dir.h"
@@ -45,36 +45,38 @@ const std::string Holes = "<PARAM NAME=Holes VALUE=\"";
 const std::string Applet =
     "<APPLET CODE=\"Tessarin.class\" archive=\"vandrel.jar\" WIDTH=400 HEIGHT=300 ALIGN=bottom>";
 
-INSTANTIATE_TEST_SUITE_P(Texts, FieldSplit, ::testing::Values(
-    // The program's own files.
-    SplitCase{"blank after comma dropped", "Hello, world\r\n", {"Hello", "world"}},
-    SplitCase{"holes line", Holes + "3,4,5,6\">\r\n", {Holes + "3", "4", "5", "6\">"}},
-    SplitCase{"applet line is one field", Applet + "\r\n", {Applet}},
-    SplitCase{"quoted comma", "\"a, b\",c\r\n", {"a, b", "c"}},
-    SplitCase{"page end", "<HR>\r\n</HTML>\r\n\r\n", {"<HR>", "</HTML>", ""}},
-    SplitCase{"blank line", "\r\n", {""}},
-    SplitCase{"trailing comma", "a,\r\nb\r\n", {"a", "", "b"}},
-    SplitCase{"empty file", "", {}},
-    SplitCase{"no final line end", "a,b", {"a", "b"}},
-    SplitCase{"comma at the very end", "a,", {"a"}},
-    SplitCase{"quotes inside a plain field stay", "x\"y\",z", {"x\"y\"", "z"}},
-    SplitCase{"empty quoted field", "\"\",x\r\n", {"", "x"}},
-    SplitCase{"blanks before a quote", "  \"a,b\"\r\n", {"a,b"}},
-    SplitCase{"quoted line end", "\"a\r\nb\"\r\nc\r\n", {"a\r\nb", "c"}},
-    // Files edited by hand.
-    SplitCase{"lone LF", "a\nb\n", {"a", "b"}},
-    SplitCase{"lone CR", "a\rb\r", {"a", "b"}},
-    SplitCase{"mixed line ends", "a\r\n\nb\r\r\n", {"a", "", "b", ""}},
-    SplitCase{"CR then CR LF", "\r\r\n", {"", ""}},
-    SplitCase{"unclosed quote runs to the end", "\"abc,def\r\nxyz", {"abc,def\r\nxyz"}},
-    SplitCase{"text after closing quote kept", "\"a\"b,c", {"ab", "c"}},
-    SplitCase{"blank after closing quote kept", "\"a\" ,c", {"a ", "c"}},
-    SplitCase{"tabs are ordinary", "\ta\t,\tb\r\n", {"\ta\t", "\tb"}},
-    SplitCase{"blanks before separators stay", "a  ,  b  \r\n", {"a  ", "b  "}},
-    SplitCase{"leading blanks skipped", "   x\r\n", {"x"}},
-    SplitCase{"blanks only to the end", "a,   ", {"a", ""}},
-    SplitCase{"blank line of spaces", "   \r\nz", {"", "z"}},
-    SplitCase{"NUL bytes", "a\0b,c\0\r\n"s, {"a\0b"s, "c\0"s}}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FieldSplit,
+    ::testing::Values(
+        // The program's own files.
+        SplitCase{"blank after comma dropped", "Hello, world\r\n", {"Hello", "world"}},
+        SplitCase{"holes line", Holes + "3,4,5,6\">\r\n", {Holes + "3", "4", "5", "6\">"}},
+        SplitCase{"applet line is one field", Applet + "\r\n", {Applet}},
+        SplitCase{"quoted comma", "\"a, b\",c\r\n", {"a, b", "c"}},
+        SplitCase{"page end", "<HR>\r\n</HTML>\r\n\r\n", {"<HR>", "</HTML>", ""}},
+        SplitCase{"blank line", "\r\n", {""}},
+        SplitCase{"trailing comma", "a,\r\nb\r\n", {"a", "", "b"}},
+        SplitCase{"empty file", "", {}},
+        SplitCase{"no final line end", "a,b", {"a", "b"}},
+        SplitCase{"comma at the very end", "a,", {"a"}},
+        SplitCase{"quotes inside a plain field stay", "x\"y\",z", {"x\"y\"", "z"}},
+        SplitCase{"empty quoted field", "\"\",x\r\n", {"", "x"}},
+        SplitCase{"blanks before a quote", "  \"a,b\"\r\n", {"a,b"}},
+        SplitCase{"quoted line end", "\"a\r\nb\"\r\nc\r\n", {"a\r\nb", "c"}},
+        // Files edited by hand.
+        SplitCase{"lone LF", "a\nb\n", {"a", "b"}},
+        SplitCase{"lone CR", "a\rb\r", {"a", "b"}},
+        SplitCase{"mixed line ends", "a\r\n\nb\r\r\n", {"a", "", "b", ""}},
+        SplitCase{"CR then CR LF", "\r\r\n", {"", ""}},
+        SplitCase{"unclosed quote runs to the end", "\"abc,def\r\nxyz", {"abc,def\r\nxyz"}},
+        SplitCase{"text after closing quote kept", "\"a\"b,c", {"ab", "c"}},
+        SplitCase{"blank after closing quote kept", "\"a\" ,c", {"a ", "c"}},
+        SplitCase{"tabs are ordinary", "\ta\t,\tb\r\n", {"\ta\t", "\tb"}},
+        SplitCase{"blanks before separators stay", "a  ,  b  \r\n", {"a  ", "b  "}},
+        SplitCase{"leading blanks skipped", "   x\r\n", {"x"}},
+        SplitCase{"blanks only to the end", "a,   ", {"a", ""}},
+        SplitCase{"blank line of spaces", "   \r\nz", {"", "z"}},
+        SplitCase{"NUL bytes", "a\0b,c\0\r\n"s, {"a\0b"s, "c\0"s}}));
 
 class FieldReaderFiles : public TempDirTest {};
 
@@ -125,7 +127,9 @@ struct ValueCase {
     std::optional<double> number;
 };
 
-void PrintTo(const ValueCase& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.field)); }
+void PrintTo(const ValueCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(std::string(c.field));
+}
 
 class GeneralValue : public TempDirTest, public ::testing::WithParamInterface<ValueCase> {};
 
@@ -143,12 +147,20 @@ TEST_P(GeneralValue, IsANumberOnlyForADecimalText) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, GeneralValue, ::testing::Values(
-    ValueCase{"12", 12}, ValueCase{"  12  ", 12}, ValueCase{"-3.5", -3.5}, ValueCase{"+.5", 0.5},
-    ValueCase{"5.", 5}, ValueCase{"007", 7}, ValueCase{"", std::nullopt},
-    ValueCase{"abc", std::nullopt}, ValueCase{"1.2.3", std::nullopt},
-    ValueCase{"1e3", std::nullopt}, ValueCase{"\t4", std::nullopt}, ValueCase{"- 3", std::nullopt},
-    ValueCase{".", std::nullopt}, ValueCase{"-", std::nullopt}, ValueCase{"3\">", std::nullopt},
-    ValueCase{"1 2", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Fields, GeneralValue,
+    ::testing::Values(ValueCase{"12", 12}, ValueCase{"  12  ", 12}, ValueCase{"-3.5", -3.5},
+                      ValueCase{"+.5", 0.5}, ValueCase{"5.", 5},
+                      ValueCase{"007", 7},
+                      ValueCase{"", std::nullopt},
+                      ValueCase{"abc", std::nullopt},
+                      ValueCase{"1.2.3", std::nullopt},
+                      ValueCase{"1e3", std::nullopt},
+                      ValueCase{"\t4", std::nullopt},
+                      ValueCase{"- 3", std::nullopt},
+                      ValueCase{".", std::nullopt},
+                      ValueCase{"-", std::nullopt},
+                      ValueCase{"3\">", std::nullopt},
+                      ValueCase{"1 2", std::nullopt}));
 
 }  // namespace

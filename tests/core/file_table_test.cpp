@@ -1,13 +1,14 @@
 // Opening, writing and closing numbered files, and the errors of each.
 
-#include <filesystem>
-#include <functional>
+#include "files/file_table.h"
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <filesystem>
+#include <functional>
 
-#include "files/file_table.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -42,18 +43,32 @@ TEST_P(OpenErrors, FailWithAFileError) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OpenErrors, ::testing::Values(
-    OpenErrorCase{"missing file", [](FileTable& f) { f.Apri_In_Lettura(4, "missing.htm"); }},
-    OpenErrorCase{"directory for reading", [](FileTable& f) { f.Apri_In_Lettura(4, "folder.htm"); }},
-    OpenErrorCase{"directory for writing", [](FileTable& f) { f.Apri_In_Scrittura(1, "folder.htm"); }},
-    OpenErrorCase{"missing folder", [](FileTable& f) { f.Apri_In_Scrittura(1, "nowhere/x.htm"); }},
-    OpenErrorCase{"folder is a file", [](FileTable& f) { f.Apri_In_Scrittura(1, "there.txt/x.htm"); }},
-    OpenErrorCase{"reading number in use",
-                  [](FileTable& f) { f.Apri_In_Lettura(4, "there.txt"); f.Apri_In_Lettura(4, "a.htm"); }},
-    OpenErrorCase{"writing number in use",
-                  [](FileTable& f) { f.Apri_In_Scrittura(1, "b.htm"); f.Apri_In_Scrittura(1, "c.htm"); }},
-    OpenErrorCase{"number in use by the other mode",
-                  [](FileTable& f) { f.Apri_In_Scrittura(1, "b.htm"); f.Apri_In_Lettura(1, "there.txt"); }}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenErrors,
+    ::testing::Values(
+        OpenErrorCase{"missing file", [](FileTable& f) { f.Apri_In_Lettura(4, "missing.htm"); }},
+        OpenErrorCase{"directory for reading",
+                      [](FileTable& f) { f.Apri_In_Lettura(4, "folder.htm"); }},
+        OpenErrorCase{"directory for writing",
+                      [](FileTable& f) { f.Apri_In_Scrittura(1, "folder.htm"); }},
+        OpenErrorCase{"missing folder",
+                      [](FileTable& f) { f.Apri_In_Scrittura(1, "nowhere/x.htm"); }},
+        OpenErrorCase{"folder is a file",
+                      [](FileTable& f) { f.Apri_In_Scrittura(1, "there.txt/x.htm"); }},
+        OpenErrorCase{"reading number in use",
+                      [](FileTable& f) {
+                          f.Apri_In_Lettura(4, "there.txt");
+                          f.Apri_In_Lettura(4, "a.htm");
+                      }},
+        OpenErrorCase{"writing number in use",
+                      [](FileTable& f) {
+                          f.Apri_In_Scrittura(1, "b.htm");
+                          f.Apri_In_Scrittura(1, "c.htm");
+                      }},
+        OpenErrorCase{"number in use by the other mode", [](FileTable& f) {
+                          f.Apri_In_Scrittura(1, "b.htm");
+                          f.Apri_In_Lettura(1, "there.txt");
+                      }}));
 
 TEST_F(FileTableTest, ADeviceIsNotReadAsAFile) {
     EXPECT_THROW(files.Apri_In_Lettura(4, "/dev/zero"), FileError);

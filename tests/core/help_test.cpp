@@ -1,10 +1,10 @@
 // The help panel, "Cancel text" and the file list.
 
-#include <filesystem>
-#include <sstream>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <filesystem>
+#include <sstream>
 
 #include "support/temp_dir.h"
 #include "ui/form1.h"
@@ -50,13 +50,16 @@ TEST_P(HelpText, ShowsOneLinePerField) {
     EXPECT_EQ(form.Files.open_count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, HelpText, ::testing::Values(
-    HelpCase{"commas split lines", "Press LOAD, then REDRAW\r\n", "Press LOAD\r\nthen REDRAW\r\n"},
-    HelpCase{"quoted commas stay", "\"Press LOAD, then REDRAW\"\r\n", "Press LOAD, then REDRAW\r\n"},
-    HelpCase{"blank lines stay", "one\r\n\r\ntwo\r\n", "one\r\n\r\ntwo\r\n"},
-    HelpCase{"empty file", "", ""},
-    HelpCase{"no final line end", "last", "last\r\n"},
-    HelpCase{"lone LF line ends", "a\nb\n", "a\r\nb\r\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    Files, HelpText,
+    ::testing::Values(HelpCase{"commas split lines", "Press LOAD, then REDRAW\r\n",
+                               "Press LOAD\r\nthen REDRAW\r\n"},
+                      HelpCase{"quoted commas stay", "\"Press LOAD, then REDRAW\"\r\n",
+                               "Press LOAD, then REDRAW\r\n"},
+                      HelpCase{"blank lines stay", "one\r\n\r\ntwo\r\n", "one\r\n\r\ntwo\r\n"},
+                      HelpCase{"empty file", "", ""},
+                      HelpCase{"no final line end", "last", "last\r\n"},
+                      HelpCase{"lone LF line ends", "a\nb\n", "a\r\nb\r\n"}));
 
 TEST_F(HelpPanel, PressedTwiceShowsTheTextOnceAndFillsByAppending) {
     write_file("Help.txt", "a, b\r\nc\r\n");
@@ -85,7 +88,8 @@ TEST_F(HelpPanel, CancelTextHidesWithoutClearing) {
 // The help file that ships with the program reads back line for line: no
 // line is split or trimmed by the field reader, and every line fits the panel.
 TEST_F(HelpPanel, ShippedHelpFileFitsThePanel) {
-    const fs::path shipped = fs::path(__FILE__).parent_path().parent_path().parent_path() / "run" / "Help.txt";
+    const fs::path shipped =
+        fs::path(__FILE__).parent_path().parent_path().parent_path() / "run" / "Help.txt";
     fs::copy_file(shipped, "Help.txt");
     form.Command1_Click();
     const std::string text = form.Text1.text();
@@ -106,11 +110,13 @@ protected:
 };
 
 TEST_F(FileListTest, ListsPagesByNameInByteOrder) {
-    for (const char* name : {"b.htm", "A.HTM", "c.Htm", ".htm", "a.htm", "d.html", "e.txt", "htm", "f.htm.bak"})
+    for (const char* name :
+         {"b.htm", "A.HTM", "c.Htm", ".htm", "a.htm", "d.html", "e.txt", "htm", "f.htm.bak"})
         write_file(name, "x");
     fs::create_directory("folder.htm");
     form.File1_Refresh();
-    EXPECT_EQ(form.File1.names(), (std::vector<std::string>{".htm", "A.HTM", "a.htm", "b.htm", "c.Htm"}));
+    EXPECT_EQ(form.File1.names(),
+              (std::vector<std::string>{".htm", "A.HTM", "a.htm", "b.htm", "c.Htm"}));
 }
 
 TEST_F(FileListTest, AFolderThatCannotBeListedGivesAnEmptyList) {
