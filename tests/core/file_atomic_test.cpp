@@ -36,20 +36,22 @@ protected:
         return bytes;
     }
 
-    // The folder holds only the old page: no temporary file was left behind.
-    void expect_untouched() {
-        EXPECT_EQ(read_file("p.htm"), Old);
+    // The page and nothing beside it: no temporary file was left behind.
+    static void expect_only_the_page(const std::string& bytes) {
+        EXPECT_EQ(read_file("p.htm"), bytes);
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename());
         EXPECT_EQ(names, std::set<std::string>{"p.htm"});
     }
+
+    static void expect_untouched() { expect_only_the_page(Old); }
 
     void expect_next_save_works() {
         file_system::set_faults({});
         files.Chiudi_Tutti_File();
         write_page(3);
         files.Chiudi_File(1);
-        EXPECT_EQ(read_file("p.htm"), page(3));
+        expect_only_the_page(page(3));
     }
 
     FileTable files;
@@ -59,7 +61,7 @@ TEST_F(AtomicWrite, TheOldFileStaysUntilChiudiFile) {
     write_page(20'000);  // more than one block reaches the disk before the close
     EXPECT_EQ(read_file("p.htm"), Old);
     files.Chiudi_File(1);
-    EXPECT_EQ(read_file("p.htm"), page(20'000));
+    expect_only_the_page(page(20'000));
 }
 
 TEST_F(AtomicWrite, DiskFullAtAnyByteKeepsTheOldFile) {
