@@ -1,8 +1,21 @@
 #pragma once
 // The program-wide table of open text files, addressed by small fixed file
 // numbers. Files are bytes; the writer ends every line with CR LF itself.
-// Every failure throws FileError (model/failure.h) naming what failed; the
-// calling command's failure path takes it.
+// Every failure throws FileError (model/failure.h) naming the file and what
+// failed; the calling command's failure path takes it.
+//
+// Fields. A field starts after any spaces; a field that starts with a double
+// quote runs to the next double quote (commas and line ends inside belong to
+// it; an unclosed quote runs to the end of the file), and whatever follows
+// the closing quote up to the separator is appended. Otherwise a field runs
+// to the next comma or line end. The separator is consumed. A line end is
+// CR LF, a lone LF or a lone CR. Tabs are ordinary characters; spaces in
+// front of a separator stay in the field.
+//
+// Writing is all or nothing: the lines go to a hidden file beside the target,
+// which replaces the target only when Chiudi_File has it complete on the
+// disk. Every other ending (a failed write, Chiudi_Tutti_File, the end of the
+// table) drops it and leaves the target as it was.
 
 #include <memory>
 #include <optional>
@@ -11,8 +24,12 @@
 
 #include "model/failure.h"
 
-// A field read as a general value: a number when the field is a decimal
-// number, otherwise only its text.
+// The text with the blanks (spaces) at both ends removed.
+std::string_view trim_blanks(std::string_view text);
+
+// A field read as a general value: a number when the field, blanks at both
+// ends removed, is a decimal number (an optional sign, digits with at most one
+// point, at least one digit); otherwise only its text.
 struct Valore_Generale {
     std::string testo;
     std::optional<double> numero;
@@ -31,10 +48,13 @@ public:
     // Opens an existing file for reading under number, at its first byte.
     // Fails when it cannot be opened or the number is in use.
     void Apri_In_Lettura(int number, const std::string& name);
-    // Opens name for writing under number; it will hold only what is written.
-    // Fails when it cannot be created or the number is in use.
+    // Opens name for writing under number; once closed it holds only what was
+    // written. Fails at once when it cannot be created (missing or read-only
+    // folder, a directory of that name, a read-only file) or the number is in
+    // use. A replaced file keeps its permissions; a link keeps pointing to it.
     void Apri_In_Scrittura(int number, const std::string& name);
-    // Writes text unchanged, then CR LF.
+    // Writes text unchanged, then CR LF. After a write error the file is
+    // dropped, its number stays in use and every later write fails.
     void Scrivi_Riga(int number, std::string_view text);
     // The next field as text; the reference stays valid until the next read
     // or close of that number. Fails when no characters remain.
@@ -43,8 +63,9 @@ public:
     Valore_Generale Lettore_Campi_Valore(int number);
     // True when no characters remain to be read.
     bool Fine_File(int number);
-    // Closes the file and frees its number; a file open for writing is on the
-    // disk, complete, when this returns.
+    // Closes the file and frees its number, also when it fails; a file open
+    // for writing is on the disk, complete, when this returns, and if it
+    // throws the old file is untouched. A number not open is no error.
     void Chiudi_File(int number);
     // Closes every file and frees every number. Files open for writing are
     // abandoned: the file they were to replace stays as it was.

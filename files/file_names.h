@@ -1,0 +1,14 @@
+#pragma once
+// Forming the page and colour file names from the text of the file name
+// field. Text is bytes, UTF-8 where it is not ASCII; the blanks trimmed and
+// the "." searched for are ASCII bytes, which never occur inside a UTF-8
+// sequence, so any typed name passes through unchanged.
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+// The page name and the colour file name for the field text: the text with
+// its blanks trimmed, cut in front of its first "." (a "." in a folder name
+// counts too), then ".htm" and ".TQ". Never fails.
+std::pair<std::string, std::string> Forma_Nomi_File(std::string_view text);
