@@ -44,9 +44,9 @@ void Riga_Buchi(std::string& out, const Griglia_Shape_T& shape, double max_x, do
             if (shape(x, y) == 0) continue;
             if (!first) out.push_back(',');
             first = false;
-            Appendi_Numero(out, x + 1LL);
+            Appendi_Numero(out, x + 1);
             out.push_back(',');
-            Appendi_Numero(out, y + 1LL);
+            Appendi_Numero(out, y + 1);
         }
     }
     out.append("\">").append(Fine_Riga);
@@ -61,16 +61,16 @@ void Riga_Pezzo(std::string& out, const Dati_Pezzi_T& dati, long p) {
     // since the reader takes it as no cells too.
     const int count = row[3] < 0 ? row[3] : cells;
     out.assign("<PARAM NAME=\"Piece");
-    Appendi_Numero(out, static_cast<long long>(p));
+    Appendi_Numero(out, p);
     out.append("\" VALUE=\"");
-    Appendi_Numero(out, static_cast<long long>(row[1]));
+    Appendi_Numero(out, row[1]);
     out.push_back(',');
-    Appendi_Numero(out, static_cast<long long>(row[2]));
+    Appendi_Numero(out, row[2]);
     out.push_back(',');
-    Appendi_Numero(out, static_cast<long long>(count));
+    Appendi_Numero(out, count);
     for (int column = 4; column < 4 + 2 * cells; ++column) {
         out.push_back(',');
-        Appendi_Numero(out, static_cast<long long>(row[column]));
+        Appendi_Numero(out, row[column]);
     }
     out.append("\">").append(Fine_Riga);
 }

@@ -44,7 +44,7 @@ double Numero_Da_Testo(std::string_view text) {
     return negative ? -value : value;
 }
 
-void Appendi_Numero(std::string& out, long long number) {
+void Appendi_Intero(std::string& out, long long number) {
     char digits[24];
     out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
@@ -53,7 +53,7 @@ void Appendi_Numero(std::string& out, double number) {
     // Whole values, by far the most common, skip the floating point formatter;
     // this also writes -0 as "0".
     if (number > -1e15 && number < 1e15 && number == std::floor(number)) {
-        Appendi_Numero(out, static_cast<long long>(number));
+        Appendi_Intero(out, static_cast<long long>(number));
         return;
     }
     char buffer[400];

@@ -2,6 +2,7 @@
 // Reading and writing numbers as text, and rounding them into the whole-number
 // types the grids and the piece table store. Pure functions, no state.
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,7 +26,11 @@ std::string Testo_Numero(double number);
 // Appends Testo_Numero(number) to out without a temporary: the writers' fast
 // path. The whole-number overload gives the same text for a whole value.
 void Appendi_Numero(std::string& out, double number);
-void Appendi_Numero(std::string& out, long long number);
+void Appendi_Intero(std::string& out, long long number);
+template <std::integral Int>
+void Appendi_Numero(std::string& out, Int number) {
+    Appendi_Intero(out, static_cast<long long>(number));
+}
 
 // Nearest whole number, halves to the even neighbour whatever the floating
 // point rounding mode. Throws OverflowError when the result does not fit.

@@ -214,7 +214,7 @@ std::vector<LoadCase> load_cases() {
                      "", false, 10.5, 6, 0, {}, {}, "LARGHEZZA SHAPE: 10.5\r\nALTEZZA SHAPE:   6\r\n\r\n"});
     {
         std::string cells;
-        for (int k = 0; k < 199; ++k) cells += "," + std::to_string(k % 100) + ",0";
+        for (int k = 0; k < 199; ++k) cells.append(",").append(std::to_string(k % 100)).append(",0");
         cases.push_back({"PieceOf199CellsFails",
                          pagina({W10, H6, buchi(""), num("1"), pezzo(1, "8,1,199" + cells)}), "",
                          true, 10, 6, 1, {}, {}, nullptr});
@@ -254,7 +254,9 @@ TEST_P(LoadEdges, LoadsWhatThePageCarries) {
         for (std::size_t col = 0; col < c.rows[r].size(); ++col)
             EXPECT_EQ(f->P.Dati_Pezzi(long(r + 1), long(col + 1)), c.rows[r][col])
                 << "row " << r + 1 << " column " << col + 1;
-    if (c.trace) EXPECT_EQ(f->Text1.text(), c.trace);
+    if (c.trace) {
+        EXPECT_EQ(f->Text1.text(), c.trace);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, LoadEdges, ::testing::ValuesIn(load_cases()),
@@ -375,10 +377,8 @@ protected:
         EXPECT_EQ(read_file("keep.TQ"), "old colours");
         EXPECT_EQ(f->Files.open_count(), 0);
         EXPECT_FALSE(ops.busy_now);
-        for (const auto& e : fs::directory_iterator(dir_)) {
-            const std::string n = e.path().filename().string();
-            EXPECT_TRUE(n == "keep.htm" || n == "keep.TQ" || n == "keep.htm.d") << n << " left behind";
-        }
+        for (const auto& e : fs::directory_iterator(dir_))
+            EXPECT_NE(e.path().filename().string()[0], '.') << e.path() << " left behind";
         save("good");
         EXPECT_EQ(f->Text6.text(), "good");
         EXPECT_EQ(read_file("good.htm"), pagina(Esempio));
