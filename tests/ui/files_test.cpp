@@ -1,0 +1,120 @@
+// The page preview, SAVE and LOAD driven through the real widgets.
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "support/temp_dir.h"
+#include "window_fixture.h"
+
+namespace {
+
+// A window started in a fresh folder, since it lists and writes files there.
+class WindowInFolder : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        window = std::make_unique<MainWindow>();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        TempDirTest::TearDown();
+    }
+    template <typename T = QWidget>
+    T* child(const char* name) {
+        return window->findChild<T*>(name);
+    }
+    void click(const char* name) { QTest::mouseClick(child(name), Qt::LeftButton); }
+    // Draws a piece per row with a few cells and a copy, holes in colours.
+    void draw_puzzle(int pieces) {
+        Form1& f = window->form();
+        f.Text5.set_text(std::to_string(pieces));
+        f.Command7_Click();
+        for (int p = 1; p <= pieces; ++p) {
+            f.Text4.set_text(std::to_string(p));
+            f.Ridisegna_Pezzo();
+            f.Command13_Click();
+            for (int k = 0; k <= p % 4; ++k) f.Picture1_MouseUp(1, 0, 37.0 * k + 5, 37.0 * (p % 3) + 5);
+        }
+        for (int i = 0; i < 8; ++i) {
+            f.Picture4_Click(i);
+            f.Picture2_MouseUp(1, 0, 40.0 * i + 5, 40.0 * (i % 6) + 5);
+        }
+        f.Command7_Click();
+    }
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(WindowInFolder, PreviewShowsThePageOverTheBoardAndInputDuringTheBuildChangesNothing) {
+    draw_puzzle(60);
+    Form1& f = window->form();
+    f.Command2_Click();
+    const std::string page = f.Text1.text();
+    f.Command11_Click();
+    const Puzzle before = f.P;
+
+    // Input arrives while the page is built: a timer fires at every pause.
+    int fired = 0;
+    QTimer storm;
+    QObject::connect(&storm, &QTimer::timeout, [&] {
+        ++fired;
+        QTest::mouseClick(child("Command8"), Qt::LeftButton);  // RESET
+        QTest::mouseClick(child("Picture1"), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::keyClicks(child("Text5"), "9");
+        QTest::mouseClick(child("Command6"), Qt::LeftButton);  // LOAD
+    });
+    storm.start(0);
+    click("Command2");
+    storm.stop();
+
+    EXPECT_GT(fired, 0) << "the build let events run";
+    auto* panel = child<QPlainTextEdit>("Text1");
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(window->childAt(QPoint(100, 100))->parentWidget(), panel);
+    EXPECT_EQ(f.Text1.text(), page);
+    EXPECT_EQ(panel->toPlainText().toStdString(), [&] {
+        std::string lf;
+        for (char c : page)
+            if (c != '\r') lf.push_back(c);
+        return lf;
+    }());
+    EXPECT_TRUE(f.P == before);
+    EXPECT_EQ(child<QLineEdit>("Text5")->text(), "60");
+    EXPECT_EQ(child<QLineEdit>("Text4")->text(), "1") << "the piece shown before the preview";
+}
+
+TEST_F(WindowInFolder, SavedPuzzleComesBackFromTheListWithItsColours) {
+    draw_puzzle(5);
+    const QImage board = child("Picture2")->grab().toImage();
+    const Puzzle saved = window->form().P;
+
+    auto* name = child<QLineEdit>("Text6");
+    name->setFocus();
+    QTest::keyClicks(name, "mine");
+    click("Command5");  // SAVE
+    EXPECT_EQ(name->text(), "mine");
+    click("Command8");  // RESET
+    EXPECT_NE(child("Picture2")->grab().toImage(), board);
+
+    auto* list = child<QListWidget>("File1");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "mine.htm");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(name->text(), "mine.htm");
+    click("Command6");  // LOAD
+
+    EXPECT_EQ(window->form().ops().beeps, 0);
+    EXPECT_EQ(child("Picture2")->grab().toImage(), board);
+    EXPECT_EQ(window->form().P.Griglia_Shape, saved.Griglia_Shape);
+    // The piece grid comes back as large as the cells need, so compare rows.
+    for (int p = 1; p <= 5; ++p)
+        for (int c = 1; c <= 3 + 2 * saved.Dati_Pezzi(p, 3); ++c)
+            EXPECT_EQ(window->form().P.Dati_Pezzi(p, c), saved.Dati_Pezzi(p, c));
+    EXPECT_EQ(child<QLineEdit>("Text9")->text(), "1") << "piece 1 shown with its copy";
+}
+
+}  // namespace
