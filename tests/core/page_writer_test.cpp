@@ -6,30 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/pages.h"
+
 namespace {
-
-// The lines every page opens and closes with, as the solver expects them.
-const std::string Testa =
-    "<HTML>\r\n"
-    "<BODY>\r\n"
-    "<center><p><b><font SIZE=+2>Quorvane</font></b><br><i>(with a little help from "
-    "Ostelmir)</i></p>\r\n"
-    "<P><HR>\r\n"
-    "\r\n"
-    "<APPLET CODE=\"Tessarin.class\" archive=\"vandrel.jar\" WIDTH=400 HEIGHT=300 "
-    "ALIGN=bottom>\r\n"
-    "\r\n";
-const std::string Coda = "\r\n<HR></P></center>\r\n</BODY>\r\n</HTML>\r\n";
-
-std::string pagina(const std::vector<std::string>& parameter_lines) {
-    std::string page = Testa;
-    for (const std::string& line : parameter_lines) page += line + "\r\n";
-    return page + Coda;
-}
-
-std::string riga_pezzo(int p, const std::string& list) {
-    return "<PARAM NAME=\"Piece" + std::to_string(p) + "\" VALUE=\"" + list + "\">";
-}
 
 // Stores a piece row: R&R, copies, count, then the pairs.
 void pezzo(Form1& f, int p, const std::vector<int>& entries) {
@@ -50,11 +29,6 @@ std::vector<std::string> linee_vuote(int pieces) {
     std::vector<std::string> lines;
     for (int p = 1; p <= pieces; ++p) lines.push_back(riga_pezzo(p, "0,0,0"));
     return lines;
-}
-
-std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 // A row that claims 250 cells: columns 4..400 all hold values, and only the

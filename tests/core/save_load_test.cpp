@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "files/file_system.h"
+#include "support/pages.h"
 #include "support/temp_dir.h"
 #include "ui/form1.h"
 
@@ -15,44 +16,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const Testa[] = {
-    "<HTML>",
-    "<BODY>",
-    "<center><p><b><font SIZE=+2>Quorvane</font></b><br><i>(with a little help from "
-    "Ostelmir)</i></p>",
-    "<P><HR>",
-    "",
-    "<APPLET CODE=\"Tessarin.class\" archive=\"vandrel.jar\" WIDTH=400 HEIGHT=300 ALIGN=bottom>",
-    "",
-};
-const char* const Coda[] = {"", "<HR></P></center>", "</BODY>", "</HTML>", ""};
-
-std::string crlf(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += l + "\r\n";
-    return out;
-}
-
-// A page: the writer's head, the given parameter lines, the writer's tail
-// with the save's extra line end.
-std::string pagina(const std::vector<std::string>& parametri) {
-    std::vector<std::string> lines(std::begin(Testa), std::end(Testa));
-    lines.insert(lines.end(), parametri.begin(), parametri.end());
-    lines.insert(lines.end(), std::begin(Coda), std::end(Coda));
-    return crlf(lines);
-}
-
-std::string buchi(const std::string& list) { return "<PARAM NAME=Holes VALUE=\"" + list + "\">"; }
-std::string pezzo(int n, const std::string& list) {
-    return "<PARAM NAME=\"Piece" + std::to_string(n) + "\" VALUE=\"" + list + "\">";
-}
+// The file the save stores: the page and one more line end.
+std::string salvata(const std::vector<std::string>& parametri) { return pagina(parametri) + "\r\n"; }
 
 const std::vector<std::string> Esempio = {
     "<PARAM NAME=PuzzleWidth VALUE=10>",
     "<PARAM NAME=PuzzleHeight VALUE=6>",
-    buchi("3,1,5,4"),
+    riga_buchi("3,1,5,4"),
     "<PARAM NAME=NumPieces VALUE=1>",
-    pezzo(1, "8,1,2,0,0,1,0"),
+    riga_pezzo(1, "8,1,2,0,0,1,0"),
 };
 
 // Records what the settings fields show each time a command raises the busy
@@ -108,7 +80,7 @@ protected:
 TEST_F(SaveLoad, TheWorkedExampleIsSavedAsThePageAndItsColours) {
     draw_worked_example();
     save("example");
-    EXPECT_EQ(read_file("example.htm"), pagina(Esempio));
+    EXPECT_EQ(read_file("example.htm"), salvata(Esempio));
     EXPECT_EQ(read_file("example.TQ"), "3,2,0\r\n6,4,3\r\n");
     EXPECT_EQ(f->Text6.text(), "example");
     EXPECT_FALSE(f->Text1.visible());
@@ -118,7 +90,7 @@ TEST_F(SaveLoad, TheWorkedExampleIsSavedAsThePageAndItsColours) {
 }
 
 TEST_F(SaveLoad, TheWorkedExampleLoadsWithItsTraceAndFields) {
-    write_file("example.htm", pagina(Esempio));
+    write_file("example.htm", salvata(Esempio));
     write_file("example.TQ", "3,2,0\r\n6,4,3\r\n");
     load("example.htm");
 
@@ -157,11 +129,6 @@ struct LoadCase {
     const char* trace;                       // nullptr: not checked
 };
 
-std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 const std::string W10 = "<PARAM NAME=PuzzleWidth VALUE=10>";
 const std::string H6 = "<PARAM NAME=PuzzleHeight VALUE=6>";
 std::string num(const std::string& v) { return "<PARAM NAME=NumPieces VALUE=" + v + ">"; }
@@ -172,60 +139,60 @@ std::vector<LoadCase> load_cases() {
         // Twelve one-field lines more put the width at the 20th read of its search.
         std::vector<std::string> lines(12, "filler");
         lines.push_back("<PARAM NAME=PuzzleWidth VALUE=7>");
-        lines = plus(lines, {H6, buchi(""), num("0")});
-        cases.push_back({"WidthKeyAtTheTwentiethRead", pagina(lines), "", false, 10, 6, 0, {}, {},
+        lines = concat(lines, {H6, riga_buchi(""), num("0")});
+        cases.push_back({"WidthKeyAtTheTwentiethRead", salvata(lines), "", false, 10, 6, 0, {}, {},
                          "ALTEZZA SHAPE:   6\r\n\r\n"});
     }
-    cases.push_back({"NoHolesLine", pagina({W10, H6, num("1"), pezzo(1, "8,1,1,0,0")}), "", false,
+    cases.push_back({"NoHolesLine", salvata({W10, H6, num("1"), riga_pezzo(1, "8,1,1,0,0")}), "", false,
                      10, 6, 1, {}, {{8, 1, 1, 0, 0}},
                      "LARGHEZZA SHAPE: 10\r\nALTEZZA SHAPE:   6\r\n\r\nPezzo 1\r\n"});
-    cases.push_back({"EmptyHolesList", pagina({W10, H6, buchi(""), num("0")}), "", false, 10, 6, 0,
+    cases.push_back({"EmptyHolesList", salvata({W10, H6, riga_buchi(""), num("0")}), "", false, 10, 6, 0,
                      {}, {}, "LARGHEZZA SHAPE: 10\r\nALTEZZA SHAPE:   6\r\n\r\n"});
-    cases.push_back({"SinglePair", pagina({W10, H6, buchi("3,1"), num("0")}), "1,2,0\r\n", false,
+    cases.push_back({"SinglePair", salvata({W10, H6, riga_buchi("3,1"), num("0")}), "1,2,0\r\n", false,
                      10, 6, 0, {{2, 0}}, {}, nullptr});
     cases.push_back({"FirstXZeroLeavesTheRestToThePieceCount",
-                     pagina({W10, H6, buchi("0,2,3,4"), num("1"), pezzo(1, "1,1,1,0,0")}), "", false,
+                     salvata({W10, H6, riga_buchi("0,2,3,4"), num("1"), riga_pezzo(1, "1,1,1,0,0")}), "", false,
                      10, 6, 1, {}, {{1, 1, 1, 0, 0}}, nullptr});
     cases.push_back({"YFieldWithALeadingZeroEndsTheList",
-                     pagina({W10, H6, buchi("3,01,5,4"), num("0")}), "1,2,0\r\n", false, 10, 6, 0,
+                     salvata({W10, H6, riga_buchi("3,01,5,4"), num("0")}), "1,2,0\r\n", false, 10, 6, 0,
                      {{2, 0}}, {}, nullptr});
-    cases.push_back({"HoleBeyondTheBoardIsKept", pagina({W10, H6, buchi("15,2"), num("0")}),
+    cases.push_back({"HoleBeyondTheBoardIsKept", salvata({W10, H6, riga_buchi("15,2"), num("0")}),
                      "1,14,1\r\n", false, 10, 6, 0, {{14, 1}}, {}, nullptr});
-    cases.push_back({"HoleYOfZeroFails", pagina({W10, H6, buchi("3,1,4,0"), num("0")}), "", true,
+    cases.push_back({"HoleYOfZeroFails", salvata({W10, H6, riga_buchi("3,1,4,0"), num("0")}), "", true,
                      10, 6, 12, {{2, 0}}, {}, nullptr});
-    cases.push_back({"HoleOf202Fails", pagina({W10, H6, buchi("202,1"), num("0")}), "", true, 10,
+    cases.push_back({"HoleOf202Fails", salvata({W10, H6, riga_buchi("202,1"), num("0")}), "", true, 10,
                      6, 12, {}, {}, nullptr});
     cases.push_back({"PieceCountOneAboveThePieceLines",
-                     pagina({W10, H6, buchi(""), num("2"), pezzo(1, "2,3,1,4,0")}), "", false, 10, 6,
+                     salvata({W10, H6, riga_buchi(""), num("2"), riga_pezzo(1, "2,3,1,4,0")}), "", false, 10, 6,
                      2, {}, {{2, 3, 1, 4, 0}, {0, 0, 0}}, nullptr});
     cases.push_back({"PieceCountTwoAboveThePieceLinesFails",
-                     pagina({W10, H6, buchi(""), num("3"), pezzo(1, "2,3,1,4,0")}), "", true, 10, 6,
+                     salvata({W10, H6, riga_buchi(""), num("3"), riga_pezzo(1, "2,3,1,4,0")}), "", true, 10, 6,
                      3, {}, {{2, 3, 1, 4, 0}, {0, 0, 0}, {0, 0, 0}}, nullptr});
     cases.push_back({"MissingPieceLineTakesTheNextWithIt",
-                     pagina({W10, H6, buchi(""), num("3"), pezzo(2, "1,1,1,0,0"),
-                             pezzo(3, "1,1,1,0,0")}),
+                     salvata({W10, H6, riga_buchi(""), num("3"), riga_pezzo(2, "1,1,1,0,0"),
+                             riga_pezzo(3, "1,1,1,0,0")}),
                      "", true, 10, 6, 3, {}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, nullptr});
     cases.push_back({"FractionalCountReadsTwoPieces",
-                     pagina({W10, H6, buchi(""), num("2.5"), pezzo(1, "2.5,1,0"),
-                             pezzo(2, "3.5,1,0")}),
+                     salvata({W10, H6, riga_buchi(""), num("2.5"), riga_pezzo(1, "2.5,1,0"),
+                             riga_pezzo(2, "3.5,1,0")}),
                      "", false, 10, 6, 2.5, {}, {{2, 1, 0}, {4, 1, 0}}, nullptr});
-    cases.push_back({"FractionalWidthIsKept", pagina({"<PARAM NAME=PuzzleWidth VALUE=10.5>", H6,
-                                                      buchi(""), num("0")}),
+    cases.push_back({"FractionalWidthIsKept", salvata({"<PARAM NAME=PuzzleWidth VALUE=10.5>", H6,
+                                                      riga_buchi(""), num("0")}),
                      "", false, 10.5, 6, 0, {}, {}, "LARGHEZZA SHAPE: 10.5\r\nALTEZZA SHAPE:   6\r\n\r\n"});
     {
         std::string cells;
         for (int k = 0; k < 199; ++k) cells.append(",").append(std::to_string(k % 100)).append(",0");
         cases.push_back({"PieceOf199CellsFails",
-                         pagina({W10, H6, buchi(""), num("1"), pezzo(1, "8,1,199" + cells)}), "",
+                         salvata({W10, H6, riga_buchi(""), num("1"), riga_pezzo(1, "8,1,199" + cells)}), "",
                          true, 10, 6, 1, {}, {}, nullptr});
     }
     {
-        std::vector<std::string> lines = {W10, H6, buchi(""), num("1001")};
-        for (int n = 1; n <= 1001; ++n) lines.push_back(pezzo(n, "1,1,0"));
-        cases.push_back({"Piece1001Fails", pagina(lines), "", true, 10, 6, 1001, {}, {}, nullptr});
+        std::vector<std::string> lines = {W10, H6, riga_buchi(""), num("1001")};
+        for (int n = 1; n <= 1001; ++n) lines.push_back(riga_pezzo(n, "1,1,0"));
+        cases.push_back({"Piece1001Fails", salvata(lines), "", true, 10, 6, 1001, {}, {}, nullptr});
     }
     cases.push_back({"NoColourFileKeepsThePageWithHolesOfColourOne",
-                     pagina({W10, H6, buchi("1,1"), num("1"), pezzo(1, "4,2,1,0,0")}), nullptr, true,
+                     salvata({W10, H6, riga_buchi("1,1"), num("1"), riga_pezzo(1, "4,2,1,0,0")}), nullptr, true,
                      10, 6, 1, {{0, 0}}, {{4, 2, 1, 0, 0}}, nullptr});
     cases.push_back({"EmptyPageFails", "", "", true, 10, 6, 12, {}, {}, ""});
     return cases;
@@ -263,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, LoadEdges, ::testing::ValuesIn(load_cases()),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SaveLoad, APieceCountTwoAboveLeavesTheSizesThatResetWrote) {
-    write_file("t.htm", pagina({W10, H6, buchi(""), num("3"), pezzo(1, "2,3,1,40,0")}));
+    write_file("t.htm", salvata({W10, H6, riga_buchi(""), num("3"), riga_pezzo(1, "2,3,1,40,0")}));
     load("t");
     EXPECT_EQ(ops.beeps, 1);
     EXPECT_EQ(f->P.Max_X_Pezzo, 5);
@@ -381,12 +348,12 @@ protected:
             EXPECT_NE(e.path().filename().string()[0], '.') << e.path() << " left behind";
         save("good");
         EXPECT_EQ(f->Text6.text(), "good");
-        EXPECT_EQ(read_file("good.htm"), pagina(Esempio));
+        EXPECT_EQ(read_file("good.htm"), salvata(Esempio));
     }
 };
 
 TEST_F(SaveFailure, AFullDiskAtAnyByteKeepsTheOldFiles) {
-    const std::size_t page_bytes = pagina(Esempio).size();
+    const std::size_t page_bytes = salvata(Esempio).size();
     for (std::uint64_t n : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{100},
                             std::uint64_t{page_bytes - 1}, std::uint64_t{page_bytes},
                             std::uint64_t{page_bytes + 5}}) {
