@@ -7,7 +7,7 @@
 # Quoted as one argument of Exec: inside the quotes ", `, $ and \ take a
 # backslash, and then every backslash is doubled once more because the value
 # is itself an escaped string; % is the field-code escape.
-set(exec "${CMAKE_INSTALL_PREFIX}/libexec/tilewright-launch")
+set(exec "${CMAKE_INSTALL_PREFIX}/lib/tilewright/tilewright-launch")
 string(REPLACE "\\" "\\\\" exec "${exec}")
 string(REPLACE "\"" "\\\"" exec "${exec}")
 string(REPLACE "`" "\\`" exec "${exec}")

@@ -3,21 +3,21 @@
 # place of the editor and starts the launcher through the menu entry's Exec
 # line, as the desktop would, with a scratch HOME.
 #
-#   launcher_test.sh CMAKE BUILD_DIR
+#   launcher_test.sh CMAKE BUILD_DIR BINDIR
 
 . "$(dirname -- "$0")/common.sh"
-cmake=$1 build=$2
+cmake=$1 build=$2 bindir=$3
 
 prefix="$scratch/Tile games"
 install_build "$cmake" "$build" "$prefix"
 entry="$prefix/share/applications/tilewright.desktop"
 validate_desktop_entry "$entry"
 launch=$(desktop_exec "$entry")
-[ "$launch" = "$prefix/libexec/tilewright-launch" ] || fail "$entry starts \"$launch\""
+[ "$launch" = "$prefix/lib/tilewright/tilewright-launch" ] || fail "$entry starts \"$launch\""
 
 # The stub records its process id, its folder and its arguments.
 log="$scratch/editor.log"
-cat >"$prefix/bin/tilewright" <<'STUB'
+cat >"$prefix/$bindir/tilewright" <<'STUB'
 #!/bin/sh
 { echo "$$"; pwd -P; printf '%s\n' "$@"; } >"$STUB_LOG"
 STUB

@@ -2,18 +2,18 @@
 # Installs the build tree as a package would (prefix /usr under a DESTDIR)
 # and checks every installed file: place, permissions and content.
 #
-#   layout_test.sh CMAKE BUILD_DIR SOURCE_DIR DEB_VERSION PROGRAM...
+#   layout_test.sh CMAKE BUILD_DIR BINDIR SOURCE_DIR DEB_VERSION PROGRAM...
 
 . "$(dirname -- "$0")/common.sh"
-cmake=$1 build=$2 source=$3 deb_version=$4
-shift 4
+cmake=$1 build=$2 bindir=$3 source=$4 deb_version=$5
+shift 5
 
 root="$scratch/root"
 install_build "$cmake" "$build" /usr "$root"
 usr="$root/usr"
 
 for program in "$@"; do
-    check_mode 755 "$usr/bin/$program"
+    check_mode 755 "$usr/$bindir/$program"
     page="$usr/share/man/man1/$program.1.gz"
     check_mode 644 "$page"
     # groff prints nothing for a page without mistakes.
@@ -21,7 +21,7 @@ for program in "$@"; do
         fail "man page $page: $warnings"
     fi
 done
-check_mode 755 "$usr/libexec/tilewright-launch"
+check_mode 755 "$usr/lib/tilewright/tilewright-launch"
 
 for f in "$source"/run/*; do
     [ -f "$f" ] || continue
@@ -33,8 +33,8 @@ done
 entry="$usr/share/applications/tilewright.desktop"
 check_mode 644 "$entry"
 validate_desktop_entry "$entry"
-[ "$(desktop_exec "$entry")" = /usr/libexec/tilewright-launch ] ||
-    fail "$entry does not start /usr/libexec/tilewright-launch"
+[ "$(desktop_exec "$entry")" = /usr/lib/tilewright/tilewright-launch ] ||
+    fail "$entry does not start /usr/lib/tilewright/tilewright-launch"
 grep -qx 'Icon=tilewright' "$entry" || fail "$entry does not name the tilewright icon"
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20.
