@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench package clean
 
 deps:
 	@scripts/install-deps
@@ -20,6 +20,11 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
+
+# The Debian package, built in its own tree and checked with lintian.
+package:
+	@scripts/install-deps dpkg-dev file lintian
+	packaging/make-deb $(BUILD)-deb
 
 clean:
 	rm -rf $(BUILD)
