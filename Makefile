@@ -26,5 +26,8 @@ package:
 	@scripts/install-deps dpkg-dev file lintian
 	packaging/make-deb $(BUILD)-deb
 
+samples: build
+	cd run && $(abspath $(BUILD))/samples/make_samples
+
 clean:
 	rm -rf $(BUILD)
