@@ -21,6 +21,7 @@ struct Placement {
     int piece = 0;              // Piece::id
     Transform orientation = 0;  // the Orientation::transform of the shape used
     std::vector<Cell> cells;    // board cells covered, in increasing (x, y) order
+    bool operator==(const Placement&) const = default;
 };
 
 // One placement per copy, ordered by the pieces' order in the Problem and then

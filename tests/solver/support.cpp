@@ -146,8 +146,17 @@ struct Brute {
     std::vector<std::vector<int>> grid;  // -1 empty, -2 hole, else placement number
     TilingKey current;
     std::vector<TilingKey> found;
+    std::size_t limit = 0;
 
-    explicit Brute(const Problem& p) : problem(p) {
+    // Cells are filled along the board's shorter side first, which keeps the
+    // frontier short: a 3 x 20 board is done column by column.
+    bool by_columns;
+    bool before(Cell a, Cell b) const {
+        if (by_columns) return a.x != b.x ? a.x < b.x : a.y < b.y;
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    }
+
+    explicit Brute(const Problem& p) : problem(p), by_columns(p.board.width > p.board.height) {
         for (const Piece& pc : p.pieces) {
             std::set<std::vector<Cell>> distinct;
             if (pc.copies >= 1 && !pc.cells.empty())
@@ -155,9 +164,7 @@ struct Brute {
                     std::vector<Cell> img;
                     for (Cell c : pc.cells) img.push_back(moved(t, c));
                     img = shifted_home(img);
-                    std::sort(img.begin(), img.end(), [](Cell a, Cell b) {
-                        return a.y != b.y ? a.y < b.y : a.x < b.x;
-                    });
+                    std::sort(img.begin(), img.end(), [&](Cell a, Cell b) { return before(a, b); });
                     distinct.insert(img);
                 }
             shapes.emplace_back(distinct.begin(), distinct.end());
@@ -169,11 +176,17 @@ struct Brute {
                 if (!p.board.is_open(x, y)) grid[y][x] = -2;
     }
 
+    Cell cell_at(int at) const {
+        const int w = problem.board.width, h = problem.board.height;
+        return by_columns ? Cell{at / h, at % h} : Cell{at % w, at / w};
+    }
+
     void fill(int from) {
-        const int w = problem.board.width;
+        if (found.size() > limit) return;
+        const int w = problem.board.width, h = problem.board.height;
         int at = from;
-        while (at < w * problem.board.height && grid[at / w][at % w] != -1) ++at;
-        if (at == w * problem.board.height) {
+        while (at < w * h && grid[cell_at(at).y][cell_at(at).x] != -1) ++at;
+        if (at == w * h) {
             if (std::all_of(left.begin(), left.end(), [](int n) { return n == 0; })) {
                 TilingKey k = current;
                 for (auto& [id, cells] : k) std::sort(cells.begin(), cells.end());
@@ -182,17 +195,17 @@ struct Brute {
             }
             return;
         }
-        const int ax = at % w, ay = at / w;
+        const int ax = cell_at(at).x, ay = cell_at(at).y;
         for (std::size_t p = 0; p < shapes.size(); ++p) {
             if (left[p] == 0) continue;
             for (const auto& shape : shapes[p]) {
-                // The shape's first cell in reading order goes on the empty cell.
+                // The shape's first cell in filling order goes on the empty cell.
                 const int ox = ax - shape[0].x, oy = ay - shape[0].y;
                 std::vector<Cell> cells;
                 bool fits = true;
                 for (Cell c : shape) {
                     const int x = c.x + ox, y = c.y + oy;
-                    if (x < 0 || y < 0 || x >= w || y >= problem.board.height || grid[y][x] != -1) {
+                    if (x < 0 || y < 0 || x >= w || y >= h || grid[y][x] != -1) {
                         fits = false;
                         break;
                     }
@@ -213,8 +226,9 @@ struct Brute {
 
 }  // namespace
 
-std::vector<TilingKey> brute_force_tilings(const Problem& problem) {
+std::vector<TilingKey> brute_force_tilings(const Problem& problem, std::size_t limit) {
     Brute b(problem);
+    b.limit = limit;
     b.fill(0);
     std::sort(b.found.begin(), b.found.end());
     return b.found;
@@ -249,6 +263,27 @@ std::size_t orbit_count(const std::vector<TilingKey>& tilings, int width, int he
         classes.insert(least);
     }
     return classes.size();
+}
+
+std::vector<int> hole_keeping_motions(const solver::Board& board) {
+    std::vector<int> result;
+    for (int m = 0; m < 8; ++m) {
+        if (m % 2 == 1 && board.width != board.height) continue;
+        int mx = INT_MAX, my = INT_MAX;
+        const Cell corners[] = {{0, 0}, {board.width - 1, board.height - 1}};
+        for (Cell c : corners) {
+            Cell i = moved(m, c);
+            mx = std::min(mx, i.x), my = std::min(my, i.y);
+        }
+        bool keeps = true;
+        for (int y = 0; y < board.height; ++y)
+            for (int x = 0; x < board.width; ++x) {
+                const Cell i = moved(m, {x, y});
+                keeps = keeps && board.is_open(x, y) == board.is_open(i.x - mx, i.y - my);
+            }
+        if (keeps) result.push_back(m);
+    }
+    return result;
 }
 
 }  // namespace solver_test

@@ -39,13 +39,17 @@ using TilingKey = std::vector<std::pair<int, std::vector<Cell>>>;
 TilingKey key_of(const Solution& solution);
 
 // Every tiling, found by the plain method of filling the first empty cell
-// with each piece and shape that fits there.
-std::vector<TilingKey> brute_force_tilings(const Problem& problem);
+// with each piece and shape that fits there; it gives up after `limit`.
+std::vector<TilingKey> brute_force_tilings(const Problem& problem, std::size_t limit = 1000000);
 
 // The number of classes of tilings under the given motions of the board
 // (indices 0..7 as in solver::Transform), each mapping the rectangle onto
 // itself; the solutions must be closed under them.
 std::size_t orbit_count(const std::vector<TilingKey>& tilings, int width, int height,
                         const std::vector<int>& motions);
+
+// The motions (0..7) mapping the board's rectangle onto itself and its holes
+// onto holes.
+std::vector<int> hole_keeping_motions(const solver::Board& board);
 
 }  // namespace solver_test
