@@ -59,8 +59,10 @@ struct Built {
     std::vector<int> option_of_row;  // matrix option number -> option number
 };
 
-// Every placement of every shape of every piece. False when stopped.
-bool list_options(const Problem& problem, const SolveOptions& opts, Built& built) {
+enum class Listed { all, stopped, too_many };
+
+// Every placement of every shape of every piece.
+Listed list_options(const Problem& problem, const SolveOptions& opts, Built& built) {
     const Board& board = problem.board;
     std::vector<int> cell_number(static_cast<std::size_t>(board.width) * board.height, -1);
     for (int y = 0; y < board.height; ++y)
@@ -75,7 +77,7 @@ bool list_options(const Problem& problem, const SolveOptions& opts, Built& built
         }
 
     for (std::size_t k = 0; k < built.present.size(); ++k) {
-        if (opts.stop.stop_requested()) return false;
+        if (opts.stop.stop_requested()) return Listed::stopped;
         built.shapes.push_back(orientations(problem.pieces[built.present[k]]));
         const auto& shapes = built.shapes.back();
         for (std::size_t s = 0; s < shapes.size(); ++s) {
@@ -99,10 +101,13 @@ bool list_options(const Problem& problem, const SolveOptions& opts, Built& built
                     }
                     built.options.push_back({static_cast<int>(k), static_cast<int>(s), dx, dy,
                                              static_cast<int>(start)});
+                    // Each option adds a node per cell, one for its piece and a spacer.
+                    if (built.cells.size() + 2 * built.options.size() > opts.max_matrix_nodes)
+                        return Listed::too_many;
                 }
         }
     }
-    return true;
+    return Listed::all;
 }
 
 // Finds the symmetries that map tilings onto tilings (see solver/symmetry.h)
@@ -414,9 +419,12 @@ SolveResult solve(const Problem& problem, const SolveOptions& options) {
     if (!result.error.empty()) return result;
 
     Built built;
-    if (!list_options(problem, options, built)) {
-        result.status = Status::cancelled;
-        return result;
+    switch (list_options(problem, options, built)) {
+        case Listed::all: break;
+        case Listed::stopped: result.status = Status::cancelled; return result;
+        case Listed::too_many:
+            result.error = "The pieces have too many placements on this board to search.";
+            return result;
     }
     // A search for a limited number of solutions searches plainly, so that
     // the first solutions are the same ones with or without symmetries.

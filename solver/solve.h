@@ -7,6 +7,7 @@
 //     if (!r.error.empty()) show(r.error);
 //     else if (!r.solutions.empty()) draw(r.solutions.front());
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <stop_token>
@@ -55,15 +56,21 @@ struct SolveOptions {
     std::uint64_t progress_interval = 100000;
     std::function<void(const Progress&)> on_progress;
     // Called for each solution counted. With several threads these two are
-    // called from the workers, but never two calls at once.
+    // called from the workers, but never two calls at once. Neither may throw.
     std::function<void(const Solution&)> on_solution;
 
     // Requesting a stop ends the search within a few thousand nodes.
     std::stop_token stop;
+
+    // A problem whose exact-cover matrix would have more nodes than this (a
+    // node per placement and cell it covers, plus two per placement) is
+    // refused as invalid. Each thread keeps its own copy of the matrix, at
+    // 12 bytes a node; node numbers must also fit an int.
+    std::size_t max_matrix_nodes = std::size_t{1} << 26;
 };
 
 enum class Status {
-    invalid,        // the problem cannot be solved as given; see error
+    invalid,        // the problem cannot be solved as given, or is too big; see error
     complete,       // the whole search space was explored
     limit_reached,  // max_solutions were found
     cancelled,      // stopped through SolveOptions::stop

@@ -55,6 +55,8 @@ struct CountCase {
     long long distinct = 0;  // as the independent orbit count also gives
 };
 
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
 Piece l_tetromino(int copies, int rr) { return piece(1, {{0, 0}, {0, 1}, {0, 2}, {1, 2}}, copies, rr); }
 
 std::vector<CountCase> count_cases() {

@@ -15,6 +15,8 @@ struct OrientationCase {
     int rr1, rr2, rr4, rr8;
 };
 
+void PrintTo(const OrientationCase& c, std::ostream* os) { *os << c.name; }
+
 class SolverOrientations : public ::testing::TestWithParam<OrientationCase> {};
 
 TEST_P(SolverOrientations, CountDistinctShapesOnly) {
@@ -59,6 +61,8 @@ struct ErrorCase {
     Problem problem;
     std::string error;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
 Problem with_rr(Problem p, std::size_t index, int rr) {
     p.pieces[index].rr = rr;

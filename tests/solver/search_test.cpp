@@ -104,6 +104,21 @@ TEST(SolverModes, DistinctWithALimit) {
     EXPECT_EQ(orbit_count({keys.begin(), keys.end()}, 20, 3, {0, 2, 4, 6}), 2u);
 }
 
+TEST(SolverModes, RefusesAMatrixOverTheLimit) {
+    const Problem problem = rectangle(10, 6, pentominoes());
+    SolveOptions options;
+    options.max_solutions = 1;
+    // 2056 placements of five cells each: 14392 nodes.
+    options.max_matrix_nodes = 14391;
+    auto r = solver::solve(problem, options);
+    EXPECT_EQ(r.status, Status::invalid);
+    EXPECT_EQ(r.error, "The pieces have too many placements on this board to search.");
+    EXPECT_EQ(r.nodes, 0u);
+    options.max_matrix_nodes = 14392;
+    r = solver::solve(problem, options);
+    EXPECT_EQ(r.status, Status::limit_reached) << r.error;
+}
+
 // The split into work items must neither lose nor repeat a subtree, whether
 // the problem has symmetries to exploit or not.
 TEST(SolverThreads, SameSolutionsForEveryThreadCount) {
