@@ -1,6 +1,7 @@
 #include "solver/exact_cover.h"
 
 #include <climits>
+#include <utility>
 
 namespace solver::detail {
 
@@ -52,17 +53,17 @@ void Matrix::add_option(const std::vector<int>& cells, int piece) {
     dlink_.push_back(0);
 }
 
-Search::Search(const Matrix& m)
+Search::Search(Matrix m)
     : cells_(m.cells_),
-      llink_(m.llink_),
-      rlink_(m.rlink_),
-      len_(m.len_),
-      need_(m.need_),
-      top_(m.top_),
-      ulink_(m.ulink_),
-      dlink_(m.dlink_) {
+      llink_(std::move(m.llink_)),
+      rlink_(std::move(m.rlink_)),
+      len_(std::move(m.len_)),
+      need_(std::move(m.need_)),
+      top_(std::move(m.top_)),
+      ulink_(std::move(m.ulink_)),
+      dlink_(std::move(m.dlink_)) {
     // Each level places one option, which covers at least one cell.
-    const std::size_t depth = static_cast<std::size_t>(m.cells_) + 2;
+    const std::size_t depth = static_cast<std::size_t>(cells_) + 2;
     item_.resize(depth);
     node_.resize(depth);
     branch_.resize(depth);

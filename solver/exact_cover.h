@@ -15,9 +15,10 @@
 //     in list order and hiding each one once tried makes the branches disjoint,
 //     and only the first k - r + 1 can be lowest, so that is the branching
 //     degree that competes with a cell's option count.
-// Counting the piece down instead of giving each copy its own item is what
-// keeps copies unordered; the ordering above is only needed when branching on
-// the piece itself. (A copy per item would multiply every count by copies!.)
+// Counting the piece down instead of giving each copy an item of its own is
+// what keeps copies unordered (an item per copy would find every tiling once
+// per ordering of the copies); the ordering above is only needed when
+// branching on the piece itself.
 
 #include <cstdint>
 #include <vector>
@@ -64,7 +65,8 @@ class Search {
 public:
     static constexpr std::uint64_t poll_interval = 1024;
 
-    explicit Search(const Matrix& matrix);
+    // The search works on its own copy; pass an rvalue to spare one.
+    explicit Search(Matrix matrix);
 
     enum class End { exhausted, stopped };
 

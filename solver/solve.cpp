@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <thread>
 #include <unordered_map>
 
@@ -163,11 +164,11 @@ int add_symmetries(const Problem& problem, Built& built) {
 void restrict_a_piece(Built& built) {
     const int group = static_cast<int>(built.images.size());
     std::size_t fewest = SIZE_MAX;
-    std::vector<int> first(built.present.size() + 1, static_cast<int>(built.options.size()));
-    for (int o = static_cast<int>(built.options.size()) - 1; o >= 0; --o)
-        first[built.options[o].piece] = o;
-    for (std::size_t k = built.present.size(); k-- > 0;)
-        first[k] = std::min(first[k], first[k + 1]);
+    // Options come grouped by piece, in piece order: piece k's are
+    // first[k] .. first[k + 1] - 1.
+    std::vector<int> first(built.present.size() + 1, 0);
+    for (const OptionInfo& i : built.options) ++first[i.piece + 1];
+    std::partial_sum(first.begin(), first.end(), first.begin());
 
     for (std::size_t k = 0; k < built.present.size(); ++k) {
         if (built.needs[k] != 1) continue;
@@ -434,6 +435,10 @@ SolveResult solve(const Problem& problem, const SolveOptions& options) {
         if (options.distinct) result.symmetries = group;
         if (everything && group > 1) restrict_a_piece(built);
     }
+    if (options.stop.stop_requested()) {
+        result.status = Status::cancelled;
+        return result;
+    }
     make_matrix(built);
 
     Shared shared(problem, options, built);
@@ -441,7 +446,7 @@ SolveResult solve(const Problem& problem, const SolveOptions& options) {
     if (!everything || threads == 0) threads = 1;
 
     if (threads == 1) {
-        Search search(*built.matrix);
+        Search search(std::move(*built.matrix));
         Counter counter(shared);
         search.run(counter);
         result.nodes = search.nodes();

@@ -11,6 +11,11 @@
 // the two. The symmetries that pass both tests form a group (the board's
 // stabiliser intersected with each shape set's stabiliser), which acts on
 // the set of solutions; "distinct" counts its orbits.
+//
+// The orbits are counted by keeping, of each, the one tiling that is least
+// in a fixed order of tilings, rather than by Burnside's lemma: the editor
+// wants to show the distinct tilings, not only to know how many there are,
+// and the test is cheap next to the search that finds the tiling.
 
 #include <vector>
 
