@@ -1,0 +1,299 @@
+// The search's modes, threads, progress reports and cancellation, and a
+// comparison with a plain search over many small random problems.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "support.h"
+
+namespace solver_test {
+namespace {
+
+using solver::SolveOptions;
+using solver::Status;
+
+Problem dominoes6x6() { return rectangle(6, 6, {domino(1, 18)}); }
+
+std::set<TilingKey> keys_of(const Problem& problem, const std::vector<Solution>& solutions) {
+    std::set<TilingKey> keys;
+    for (const auto& s : solutions) {
+        EXPECT_EQ(tiling_fault(problem, s), "");
+        keys.insert(key_of(s));
+    }
+    EXPECT_EQ(keys.size(), solutions.size()) << "a tiling found twice";
+    return keys;
+}
+
+TEST(SolverModes, FirstSolutionIsTheSameWhateverTheThreads) {
+    const Problem problem = rectangle(10, 6, pentominoes());
+    std::vector<Solution> firsts;
+    for (unsigned threads : {1u, 1u, 4u}) {
+        SolveOptions options;
+        options.max_solutions = 1;
+        options.threads = threads;
+        const auto r = solver::solve(problem, options);
+        EXPECT_EQ(r.status, Status::limit_reached);
+        EXPECT_EQ(r.count, 1u);
+        ASSERT_EQ(r.solutions.size(), 1u);
+        EXPECT_EQ(tiling_fault(problem, r.solutions[0]), "");
+        firsts.push_back(r.solutions[0]);
+    }
+    EXPECT_EQ(firsts[0], firsts[1]);
+    EXPECT_EQ(firsts[0], firsts[2]);
+}
+
+TEST(SolverModes, AtMostNSolutions) {
+    const Problem problem = dominoes6x6();
+    struct Case {
+        std::uint64_t limit, count;
+        Status status;
+    };
+    for (const Case c : {Case{10, 10, Status::limit_reached}, Case{6728, 6728, Status::limit_reached},
+                         Case{7000, 6728, Status::complete}}) {
+        SolveOptions options;
+        options.max_solutions = c.limit;
+        const auto r = solver::solve(problem, options);
+        EXPECT_EQ(r.status, c.status) << c.limit;
+        EXPECT_EQ(r.count, c.count) << c.limit;
+        EXPECT_EQ(keys_of(problem, r.solutions).size(), c.count) << c.limit;
+    }
+}
+
+TEST(SolverModes, CountOnlyKeepsNothing) {
+    SolveOptions options;
+    options.keep_solutions = false;
+    const auto r = solver::solve(dominoes6x6(), options);
+    EXPECT_EQ(r.status, Status::complete);
+    EXPECT_EQ(r.count, 6728u);
+    EXPECT_TRUE(r.solutions.empty());
+}
+
+TEST(SolverModes, CallbackGetsEachCountedSolutionOnce) {
+    const Problem problem = rectangle(20, 3, pentominoes());
+    for (bool distinct : {false, true}) {
+        std::vector<Solution> delivered;
+        SolveOptions options;
+        options.keep_solutions = false;
+        options.distinct = distinct;
+        options.on_solution = [&](const Solution& s) { delivered.push_back(s); };
+        const auto r = solver::solve(problem, options);
+        EXPECT_EQ(r.count, distinct ? 2u : 8u);
+        EXPECT_EQ(keys_of(problem, delivered).size(), r.count);
+    }
+}
+
+TEST(SolverModes, DistinctWithALimit) {
+    const Problem problem = rectangle(20, 3, pentominoes());
+    SolveOptions options;
+    options.distinct = true;
+    options.max_solutions = 1;
+    auto r = solver::solve(problem, options);
+    EXPECT_EQ(r.status, Status::limit_reached);
+    EXPECT_EQ(r.count, 1u);
+    EXPECT_EQ(keys_of(problem, r.solutions).size(), 1u);
+    options.max_solutions = 5;
+    r = solver::solve(problem, options);
+    EXPECT_EQ(r.status, Status::complete);
+    EXPECT_EQ(r.count, 2u);
+    const auto keys = keys_of(problem, r.solutions);
+    EXPECT_EQ(orbit_count({keys.begin(), keys.end()}, 20, 3, {0, 2, 4, 6}), 2u);
+}
+
+TEST(SolverModes, RefusesAMatrixOverTheLimit) {
+    const Problem problem = rectangle(10, 6, pentominoes());
+    SolveOptions options;
+    options.max_solutions = 1;
+    // 2056 placements of five cells each: 14392 nodes.
+    options.max_matrix_nodes = 14391;
+    auto r = solver::solve(problem, options);
+    EXPECT_EQ(r.status, Status::invalid);
+    EXPECT_EQ(r.error, "The pieces have too many placements on this board to search.");
+    EXPECT_EQ(r.nodes, 0u);
+    options.max_matrix_nodes = 14392;
+    r = solver::solve(problem, options);
+    EXPECT_EQ(r.status, Status::limit_reached) << r.error;
+}
+
+// The split into work items must neither lose nor repeat a subtree, whether
+// the problem has symmetries to exploit or not.
+TEST(SolverThreads, SameSolutionsForEveryThreadCount) {
+    Problem chiral{board_from({"......", "......", "......", "......"}),
+                   {piece(1, {{0, 0}, {0, 1}, {0, 2}, {1, 2}}, 3, 1), domino(2, 6, 4)}};
+    const std::pair<Problem, std::vector<int>> problems[] = {
+        {dominoes6x6(), {0, 1, 2, 3, 4, 5, 6, 7}},
+        {rectangle(20, 3, pentominoes()), {0, 2, 4, 6}},
+        {chiral, {0}},
+    };
+    for (const auto& [problem, motions] : problems) {
+        std::set<TilingKey> reference;
+        for (unsigned threads : {1u, 2u, 4u, 0u}) {
+            SolveOptions options;
+            options.threads = threads;
+            const auto r = solver::solve(problem, options);
+            EXPECT_EQ(r.status, Status::complete);
+            EXPECT_EQ(r.count, r.solutions.size());
+            const auto keys = keys_of(problem, r.solutions);
+            if (threads == 1) {
+                reference = keys;
+                EXPECT_FALSE(reference.empty());
+            } else {
+                EXPECT_EQ(keys, reference) << threads << " threads";
+            }
+            options.distinct = true;
+            options.keep_solutions = false;
+            const auto distinct = solver::solve(problem, options);
+            EXPECT_EQ(distinct.count, orbit_count({reference.begin(), reference.end()},
+                                                  problem.board.width, problem.board.height, motions))
+                << threads << " threads";
+        }
+    }
+}
+
+TEST(SolverProgress, ReportsAreSpacedAndGrow) {
+    for (unsigned threads : {1u, 3u}) {
+        std::vector<solver::Progress> reports;
+        SolveOptions options;
+        options.threads = threads;
+        options.keep_solutions = false;
+        options.progress_interval = 1000;
+        options.on_progress = [&](const solver::Progress& p) { reports.push_back(p); };
+        const auto r = solver::solve(dominoes6x6(), options);
+        ASSERT_GE(r.nodes, 10000u);
+        ASSERT_FALSE(reports.empty());
+        EXPECT_LE(reports.size(), r.nodes / 1000);
+        for (std::size_t i = 0; i < reports.size(); ++i) {
+            EXPECT_LE(reports[i].nodes, r.nodes);
+            EXPECT_LE(reports[i].solutions, r.count);
+            if (i > 0) {
+                EXPECT_GE(reports[i].nodes, reports[i - 1].nodes + 1000);
+                EXPECT_GE(reports[i].solutions, reports[i - 1].solutions);
+            }
+        }
+    }
+}
+
+// Dominoes on 10 x 10 have about 2.6e11 tilings: only a stop ends the search.
+TEST(SolverCancel, FromAnotherThread) {
+    const Problem endless = rectangle(10, 10, {domino(1, 50)});
+    for (unsigned threads : {1u, 4u}) {
+        std::stop_source stop;
+        std::atomic<bool> started{false};
+        SolveOptions options;
+        options.threads = threads;
+        options.keep_solutions = false;
+        options.progress_interval = 1000;
+        options.on_progress = [&](const solver::Progress&) { started = true; };
+        options.stop = stop.get_token();
+        solver::SolveResult r;
+        std::thread search([&] { r = solver::solve(endless, options); });
+        while (!started) std::this_thread::yield();
+        stop.request_stop();
+        search.join();
+        EXPECT_EQ(r.status, Status::cancelled) << threads << " threads";
+        EXPECT_GT(r.nodes, 0u);
+    }
+}
+
+TEST(SolverCancel, AlreadyStoppedSearchesNothing) {
+    std::stop_source stop;
+    stop.request_stop();
+    SolveOptions options;
+    options.stop = stop.get_token();
+    const auto r = solver::solve(rectangle(10, 10, {domino(1, 50)}), options);
+    EXPECT_EQ(r.status, Status::cancelled);
+    EXPECT_EQ(r.count, 0u);
+}
+
+// Small random problems: several copies, every R&R, holes.
+Problem random_problem(std::mt19937& random, bool mirrors_allowed) {
+    static const std::vector<std::vector<Cell>> shapes = {
+        {{0, 0}},
+        {{0, 0}, {1, 0}},
+        {{0, 0}, {1, 0}, {2, 0}},
+        {{0, 0}, {0, 1}, {1, 1}},
+        {{0, 0}, {1, 0}, {2, 0}, {1, 1}},
+        {{1, 0}, {2, 0}, {0, 1}, {1, 1}},
+        {{0, 0}, {0, 1}, {0, 2}, {1, 2}},
+        {{0, 0}, {1, 0}, {0, 1}, {1, 1}},
+        {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}},
+    };
+    static const int rrs[] = {0, 1, 2, 4, 8};
+    const int width = 2 + static_cast<int>(random() % 4);
+    const int height = 2 + static_cast<int>(random() % 4);
+    Problem problem = rectangle(width, height, {});
+    int area = 0;
+    while (area < width * height - 3) {
+        const auto& shape = shapes[random() % shapes.size()];
+        const int copies = 1 + static_cast<int>(random() % 3);
+        const int rr = mirrors_allowed ? 8 : rrs[random() % 5];
+        if (area + copies * static_cast<int>(shape.size()) > width * height) break;
+        area += copies * static_cast<int>(shape.size());
+        problem.pieces.push_back(piece(static_cast<int>(problem.pieces.size()) + 1, shape, copies, rr));
+    }
+    for (int holes = width * height - area; holes > 0;) {
+        const int x = static_cast<int>(random() % width);
+        const int y = static_cast<int>(random() % height);
+        if (problem.board.is_open(x, y)) {
+            problem.board.set_hole(x, y);
+            --holes;
+        }
+    }
+    return problem;
+}
+
+// A few random problems have hundreds of thousands of tilings; they are
+// skipped to keep the test quick.
+constexpr std::size_t big = 20000;
+
+TEST(SolverRandom, MatchesPlainSearch) {
+    std::mt19937 random(20240611);
+    int solvable = 0;
+    for (int round = 0; round < 300; ++round) {
+        const Problem problem = random_problem(random, false);
+        const auto expected = brute_force_tilings(problem, big);
+        if (expected.size() > big) continue;
+        SolveOptions options;
+        options.threads = 1 + round % 3;
+        const auto r = solver::solve(problem, options);
+        ASSERT_EQ(r.status, Status::complete) << "round " << round << ": " << r.error;
+        const auto keys = keys_of(problem, r.solutions);
+        EXPECT_EQ(std::vector<TilingKey>(keys.begin(), keys.end()), expected) << "round " << round;
+        solvable += !expected.empty();
+    }
+    EXPECT_GE(solvable, 50) << "too few solvable problems to mean much";
+}
+
+// With every piece free to turn over, the symmetries that count are those of
+// the rectangle that keep the holes.
+TEST(SolverRandom, DistinctMatchesOrbitCount) {
+    std::mt19937 random(7);
+    int symmetric = 0;
+    for (int round = 0; round < 200; ++round) {
+        const Problem problem = random_problem(random, true);
+        const auto expected = brute_force_tilings(problem, big);
+        if (expected.size() > big) continue;
+        const auto motions = hole_keeping_motions(problem.board);
+        SolveOptions options;
+        options.distinct = true;
+        options.threads = 1 + round % 2;
+        const auto r = solver::solve(problem, options);
+        EXPECT_EQ(r.symmetries, static_cast<int>(motions.size())) << "round " << round;
+        EXPECT_EQ(r.count, orbit_count(expected, problem.board.width, problem.board.height, motions))
+            << "round " << round;
+        const auto keys = keys_of(problem, r.solutions);
+        EXPECT_EQ(orbit_count({keys.begin(), keys.end()}, problem.board.width, problem.board.height,
+                              motions),
+                  r.count)
+            << "round " << round;
+        symmetric += motions.size() > 1 && !expected.empty();
+    }
+    EXPECT_GE(symmetric, 20) << "too few symmetric problems to mean much";
+}
+
+}  // namespace
+}  // namespace solver_test
