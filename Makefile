@@ -18,8 +18,14 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Every program the benchmarks folder builds, one after the other; the first
+# that fails stops the run.
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
+	@for b in $(BUILD)/bench/*; do \
+	    if [ -f "$$b" ] && [ -x "$$b" ]; then \
+	        echo "== $$(basename "$$b")"; "$$b" || exit 1; \
+	    fi; \
+	done
 
 # The Debian package, built in its own tree and checked with lintian.
 package:

@@ -133,7 +133,14 @@ public:
 
     void write_line(std::string_view text) {
         if (fd_ < 0) throw FileError("cannot write " + name_ + ": an earlier write failed");
-        pending_.append(text);
+        if (pending_.size() + text.size() < Blocco) {
+            pending_.append(text);
+        } else {
+            // A whole page in one line goes out as it stands: copying it into
+            // the buffer would hold the page twice for nothing.
+            flush();
+            write_out(text);
+        }
         pending_.append("\r\n");
         if (pending_.size() >= Blocco) flush();
     }
@@ -193,10 +200,15 @@ private:
     }
 
     void flush() {
+        write_out(pending_);
+        pending_.clear();
+    }
+
+    void write_out(std::string_view bytes) {
         std::size_t done = 0;
-        while (done < pending_.size()) {
+        while (done < bytes.size()) {
             const ssize_t wrote =
-                file_system::write(fd_, pending_.data() + done, pending_.size() - done);
+                file_system::write(fd_, bytes.data() + done, bytes.size() - done);
             if (wrote < 0 && errno == EINTR) continue;
             if (wrote <= 0) {
                 if (wrote == 0) errno = EIO;
@@ -204,7 +216,6 @@ private:
             }
             done += static_cast<std::size_t>(wrote);
         }
-        pending_.clear();
     }
 
     [[noreturn]] void fail(const char* operation) {

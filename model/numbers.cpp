@@ -29,6 +29,15 @@ double Numero_Da_Testo(std::string_view text) {
     }
     if (!digit) return 0.0;
 
+    // Short whole numbers, nearly every number of a page, are exact in a
+    // double: no rounding to get right, so no general conversion needed.
+    if (!point && i - start <= 15) {
+        std::int64_t whole = 0;
+        for (std::size_t k = start; k < i; ++k) whole = whole * 10 + (text[k] - '0');
+        const double value = static_cast<double>(whole);
+        return negative ? -value : value;
+    }
+
     double value = 0.0;
     // from_chars rounds correctly however many digits there are; a value too
     // large for a double saturates instead of failing, since reading never fails.
@@ -93,6 +102,11 @@ double nearest_even(double v) {
 
 template <typename Int>
 Int round_into(double v, double low, double high, const char* what) {
+    // A whole number in range, what every page holds, is its own nearest.
+    if (v >= low && v <= high) {
+        const Int whole = static_cast<Int>(v);
+        if (whole == v) return whole;
+    }
     if (!std::isfinite(v)) throw OverflowError(std::string(what) + ": overflow");
     const double r = nearest_even(v);
     if (r < low || r > high) throw OverflowError(std::string(what) + ": overflow");

@@ -94,6 +94,30 @@ TEST_F(AtomicWrite, DiskFullAtAnyByteKeepsTheOldFile) {
     expect_next_save_works();
 }
 
+// A save writes the whole page as one line, which goes to the disk without
+// passing through the buffer: a full disk anywhere in it still keeps the old file.
+TEST_F(AtomicWrite, DiskFullInsideALongLineKeepsTheOldFile) {
+    const std::string head = "line 0", line(200'000, 'z');
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{5}, std::size_t{10},
+                                    std::size_t{65'536}, std::size_t{200'007}}) {
+        file_system::Faults plan;
+        plan.bytes_before_write_fails = limit;
+        file_system::ScopedFaults scope(plan);
+        EXPECT_THROW(
+            {
+                files.Apri_In_Scrittura(1, "p.htm");
+                files.Scrivi_Riga(1, head);
+                files.Scrivi_Riga(1, line);
+                files.Chiudi_File(1);
+            },
+            FileError)
+            << limit;
+        files.Chiudi_Tutti_File();
+        expect_untouched();
+    }
+    expect_next_save_works();
+}
+
 TEST_F(AtomicWrite, DiskFullOnTheLastByteOfASmallFile) {
     file_system::Faults plan;
     plan.bytes_before_write_fails = page(3).size() - 1;

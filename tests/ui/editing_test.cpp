@@ -80,3 +80,23 @@ TEST_F(Editing, APaletteSwatchShowsItsColourAndPicksIt) {
 }
 
 }  // namespace
+
+// A board full of holes gives a holes line of tens of thousands of digits
+// and commas with no break in it; the panel wraps that anywhere, since word
+// wrap would take seconds over it, and goes back to word wrap for short text.
+TEST_F(Editing, ThePanelWrapsAVeryLongLineAnywhereAndShortTextAtWords) {
+    auto* panel = child<QPlainTextEdit>("Text1");
+    click("Command2");
+    EXPECT_EQ(panel->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    for (int x = 0; x < 60; ++x)
+        for (int y = 0; y < 60; ++y) f.P.Griglia_Shape(x, y) = 1;
+    f.Text7.set_text("60");
+    f.Text8.set_text("60");
+    click("Command7");
+    click("Command2");
+    EXPECT_EQ(panel->wordWrapMode(), QTextOption::WrapAnywhere);
+
+    click("Command1");  // HELP, or FILE ERROR without a help file: short lines
+    EXPECT_EQ(panel->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+}

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTextOption>
 #include <algorithm>
 #include <cstdio>
 
@@ -52,6 +53,13 @@ namespace {
 // A pause of a long command pushes the state at most once per frame: a push
 // and repaint per page line would cost more than building the page.
 constexpr qint64 Frame_Ms = 30;
+
+// Qt's word wrap looks for the end of an unbroken run afresh for every screen
+// line it fills, so the run of digits and commas that lists the holes of a
+// full board (300 KB) takes seconds to lay out. A panel that holds a line
+// this long wraps anywhere; shorter text keeps wrapping at word boundaries,
+// where a line of this length still lays out in a few milliseconds.
+constexpr std::size_t Riga_Lunghissima = 10000;
 
 QFont font_of(const ControlSpec& c, const QFont& ordinary) {
     if (c.font.family.empty()) return ordinary;
@@ -302,14 +310,43 @@ void MainWindow::pull_panel() {
     panel_generation_seen_ = form_->Text1.generation();
     panel_length_seen_ = form_->Text1.text().size();
     panel_after_cr_ = false;
+    measure_panel_lines(form_->Text1.text(), true);
+    choose_panel_wrap(false);
+}
+
+void MainWindow::measure_panel_lines(std::string_view text, bool whole) {
+    if (whole) panel_last_line_ = panel_longest_line_ = 0;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = text.find_first_of("\r\n", at);
+        panel_last_line_ += (end == std::string_view::npos ? text.size() : end) - at;
+        panel_longest_line_ = std::max(panel_longest_line_, panel_last_line_);
+        if (end == std::string_view::npos) break;
+        panel_last_line_ = 0;
+        at = end + 1;
+    }
+}
+
+void MainWindow::choose_panel_wrap(bool replacing) {
+    const QTextOption::WrapMode mode = panel_longest_line_ > Riga_Lunghissima
+                                           ? QTextOption::WrapAnywhere
+                                           : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (text1_->wordWrapMode() == mode) return;
+    // A new mode lays out again what the panel holds: when the whole text is
+    // about to be replaced, drop the old one first.
+    if (replacing) text1_->clear();
+    text1_->setWordWrapMode(mode);
 }
 
 void MainWindow::push_panel() {
     const TextPanel& panel = form_->Text1;
     if (panel.generation() != panel_generation_seen_) {
+        measure_panel_lines(panel.text(), true);
+        choose_panel_wrap(true);
         text1_->setPlainText(panel_to_qt(panel.text(), false));
     } else if (panel.text().size() > panel_length_seen_) {
         const std::string_view tail = std::string_view(panel.text()).substr(panel_length_seen_);
+        measure_panel_lines(tail, false);
+        choose_panel_wrap(false);
         QTextCursor end(text1_->document());
         end.movePosition(QTextCursor::End);
         end.insertText(panel_to_qt(tail, panel_after_cr_));

@@ -45,6 +45,10 @@ private:
     void push();
     void push_panel();
     void pull_panel();
+    // The panel's longest line, kept up as its text grows, picks its wrap
+    // mode; see main_window.cpp.
+    void measure_panel_lines(std::string_view text, bool whole);
+    void choose_panel_wrap(bool replacing);
     void pump_events();
 
     std::unique_ptr<Ops> ops_;
@@ -74,4 +78,5 @@ private:
     std::uint64_t panel_generation_seen_ = ~0ull, panel_shown_seen_ = 0;
     std::size_t panel_length_seen_ = 0;
     bool panel_after_cr_ = false;
+    std::size_t panel_last_line_ = 0, panel_longest_line_ = 0;
 };
