@@ -37,8 +37,7 @@ fuzz:
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # Every test, the window's too, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer. Leaks inside the system's libraries (fonts,
-# Qt's platform plugin) are suppressed by name; leaks in our code fail.
+# UndefinedBehaviorSanitizer; LeakSanitizer stays on, with no suppressions.
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTILEWRIGHT_SANITIZE=ON -DTILEWRIGHT_BENCH=OFF
@@ -46,7 +45,6 @@ test-sanitize: deps
 	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=abort_on_error=1:detect_stack_use_after_return=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1 \
-	  LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp):print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS)
 
 clean:
