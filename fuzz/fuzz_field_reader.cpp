@@ -9,8 +9,8 @@
 // Every read must give the field the plain reading gives, the end must come
 // where it ends, and a read past the end must fail cleanly.
 
+#include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
