@@ -85,6 +85,12 @@ const std::vector<std::function<void(Form1&)>> Puzzles = {
             piece(f, n, 1 << (n % 4), n * 10, cells);
         }
     },
+    [](Form1& f) {  // a piece as large as its row holds
+        set(f, f.Text5, "1");
+        std::vector<std::pair<int, int>> cells;
+        for (int k = 0; k < Max_Celle_Pezzo; ++k) cells.push_back({k % 100, k / 100});
+        piece(f, 1, 1, 1, cells);
+    },
 };
 
 void add_fields(Seeds& seeds, FileTable& files, const std::string& name) {
