@@ -146,10 +146,20 @@ public:
     }
 
     void commit() {
+        finish();
+        replace();
+    }
+
+    // Everything written is on the disk in the hidden file.
+    void finish() {
         if (fd_ < 0) throw FileError("cannot write " + name_ + ": an earlier write failed");
         flush();
         if (file_system::sync(fd_) != 0) fail("write");
         if (file_system::close(std::exchange(fd_, -1)) != 0) fail("write");
+    }
+
+    // The finished hidden file takes the target's place.
+    void replace() {
         if (file_system::rename(temp_, target_) != 0) fail("replace");
         temp_.clear();
         file_system::sync_folder(folder_);
@@ -270,6 +280,9 @@ double Valore_Generale::come_numero() const {
 struct FileTable::Impl {
     // A handful of numbers at most: a linear search beats any tree.
     std::vector<std::pair<int, OpenFile>> files;
+    // Closed writers whose targets are replaced together, in closing order.
+    bool deferring = false;
+    std::vector<std::unique_ptr<AtomicWriter>> deferred;
 
     auto find(int number) {
         return std::find_if(files.begin(), files.end(),
@@ -342,12 +355,30 @@ void FileTable::Chiudi_File(int number) {
     if (it == impl_->files.end()) return;
     // The number is free whatever the close gives; a writer that fails to
     // finish drops its unfinished file.
-    const OpenFile file = std::move(it->second);
+    OpenFile file = std::move(it->second);
     impl_->files.erase(it);
-    if (const auto* writer = std::get_if<std::unique_ptr<AtomicWriter>>(&file)) (*writer)->commit();
+    auto* writer = std::get_if<std::unique_ptr<AtomicWriter>>(&file);
+    if (!writer) return;
+    if (!impl_->deferring) return (*writer)->commit();
+    (*writer)->finish();
+    impl_->deferred.push_back(std::move(*writer));
 }
 
-void FileTable::Chiudi_Tutti_File() { impl_->files.clear(); }
+void FileTable::Chiudi_Tutti_File() {
+    impl_->files.clear();
+    impl_->deferred.clear();
+    impl_->deferring = false;
+}
+
+void FileTable::defer_replacements() { impl_->deferring = true; }
+
+void FileTable::replace_deferred() {
+    impl_->deferring = false;
+    // Taken out first: a replacement that fails drops the ones after it.
+    auto writers = std::move(impl_->deferred);
+    impl_->deferred.clear();
+    for (const auto& writer : writers) writer->replace();
+}
 
 bool FileTable::is_open(int number) const { return impl_->find(number) != impl_->files.end(); }
 

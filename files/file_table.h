@@ -14,8 +14,9 @@
 //
 // Writing is all or nothing: the lines go to a hidden file beside the target,
 // which replaces the target only when Chiudi_File has it complete on the
-// disk. Every other ending (a failed write, Chiudi_Tutti_File, the end of the
-// table) drops it and leaves the target as it was.
+// disk (or later, when replacements are deferred). Every other ending (a
+// failed write, Chiudi_Tutti_File, the end of the table) drops it and leaves
+// the target as it was.
 
 #include <memory>
 #include <optional>
@@ -68,8 +69,18 @@ public:
     // throws the old file is untouched. A number not open is no error.
     void Chiudi_File(int number);
     // Closes every file and frees every number. Files open for writing are
-    // abandoned: the file they were to replace stays as it was.
+    // abandoned: the file they were to replace stays as it was; so are
+    // finished files whose replacement was deferred.
     void Chiudi_Tutti_File();
+
+    // Files that belong together (a page and its colour file) replace their
+    // old versions together. After defer_replacements, Chiudi_File puts a
+    // written file on the disk complete, under its hidden name, but leaves
+    // the target as it was; replace_deferred then puts every such file in
+    // its target's place, in the order they were closed, and ends the
+    // deferring. A failure before that leaves every target untouched.
+    void defer_replacements();
+    void replace_deferred();
 
     bool is_open(int number) const;
     int open_count() const;

@@ -4,11 +4,16 @@ void Form1::Command5_Click() {
     try {
         Command2_Click();
         Nome_File_HTML_TQ();
+        // A page beside the colour file of another save would load as a
+        // mix of the two: both replace the earlier pair only once both are
+        // complete on the disk.
+        Files.defer_replacements();
         Files.Apri_In_Scrittura(1, P.Nome_File_HTML);
         Files.Scrivi_Riga(1, Text1.text());
         Files.Chiudi_File(1);
         Command7_Click();
         Scrivi_Colori();
+        Files.replace_deferred();
         File1_Refresh();
     } catch (const std::exception&) {
         Text6.set_text("*** ERROR FILE ***");

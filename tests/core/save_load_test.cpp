@@ -364,12 +364,8 @@ TEST_F(SaveFailure, AFullDiskAtAnyByteKeepsTheOldFiles) {
             file_system::ScopedFaults scope(plan);
             save("keep");
         }
-        if (n >= page_bytes) {
-            // The page made it; the colour file did not, and the old one stays.
-            EXPECT_EQ(f->Text6.text(), "*** ERROR FILE ***");
-            EXPECT_EQ(read_file("keep.TQ"), "old colours");
-            write_file("keep.htm", "old page");
-        }
+        // Past the page the colour file fails; the page waits for it and
+        // the old pair stays together.
         expect_old_files_and_recovery();
     }
 }
@@ -384,7 +380,9 @@ TEST_F(SaveFailure, ARefusedOpenOrRenameKeepsTheOldFiles) {
             file_system::ScopedFaults scope(plan);
             save("keep");
         }
-        EXPECT_TRUE(f->Text1.visible()) << "a failure before REDRAW leaves the page shown";
+        // The page replaces the old one after REDRAW, together with the
+        // colour file; a failure before REDRAW leaves the page shown.
+        EXPECT_EQ(f->Text1.visible(), which == 0);
         expect_old_files_and_recovery();
     }
 }

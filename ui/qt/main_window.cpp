@@ -88,6 +88,12 @@ bool is_user_input(QEvent::Type t) {
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
     case QEvent::ContextMenu:
+    // Text reaches a field without a key press when an input method composes
+    // it or when it is dragged there from another program.
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
         return true;
     default:
         return false;
@@ -248,6 +254,10 @@ void MainWindow::set_tab_order() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (running_ && is_user_input(event->type())) return true;
+    // A locked field refuses keys but not, by itself, composed text.
+    if (event->type() == QEvent::InputMethod)
+        if (auto* field = qobject_cast<QLineEdit*>(watched); field && field->isReadOnly())
+            return true;
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // Switching to another application is not leaving the field.
