@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/pages.h"
+#include "support/saved_pages.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -29,33 +29,15 @@ std::string sample(const char* name) { return std::string(TILEWRIGHT_RUN_FOLDER)
 
 // A saved page: the board, its holes (1-based pairs, as the page lists them)
 // and one "R&R,copies,count,x,y,..." list per piece row.
-std::string page(int width, int height, const std::string& holes,
-                 const std::vector<std::string>& pieces) {
-    std::vector<std::string> lines = {
-        "<PARAM NAME=PuzzleWidth VALUE=" + std::to_string(width) + ">",
-        "<PARAM NAME=PuzzleHeight VALUE=" + std::to_string(height) + ">",
-        riga_buchi(holes),
-        "<PARAM NAME=NumPieces VALUE=" + std::to_string(pieces.size()) + ">",
-    };
-    for (std::size_t p = 0; p < pieces.size(); ++p)
-        lines.push_back(riga_pezzo(static_cast<int>(p) + 1, pieces[p]));
-    return pagina(lines) + "\r\n";
-}
 
 // 3 x 3 with the middle a hole: two ways round, each with two dominoes lying
 // (A, R&R 1) and two standing (B, R&R 1).
-const std::string Ring = page(3, 3, "2,2", {"1,2,2,0,0,1,0", "1,2,2,0,0,0,1"});
+const std::string Ring = saved_page(3, 3, "2,2", {"1,2,2,0,0,1,0", "1,2,2,0,0,0,1"});
 const std::set<std::string> Ring_Tilings = {"AAB\nB.B\nBAA\n", "BAA\nB.B\nAAB\n"};
 
 // 4 x 2 and four dominoes, each a row of its own that may stand up: 5
 // tilings, each with the 24 orders of the dominoes.
-const std::string Four_Dominoes = page(4, 2, "", std::vector<std::string>(4, "4,1,2,0,0,1,0"));
-
-// The five free tetrominoes never tile a rectangle.
-const std::string Tetrominoes_4x5 =
-    page(5, 4, "",
-         {"8,1,4,0,0,1,0,2,0,3,0", "8,1,4,0,0,1,0,0,1,1,1", "8,1,4,0,0,1,0,2,0,1,1",
-          "8,1,4,1,0,2,0,0,1,1,1", "8,1,4,0,0,1,0,2,0,0,1"});
+const std::string Four_Dominoes = saved_page(4, 2, "", std::vector<std::string>(4, "4,1,2,0,0,1,0"));
 
 struct Outcome {
     int status = -1;
@@ -217,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"dominoes distinct on one thread",
                   {"--count", "--distinct", "--threads=1", sample("dominoes-6x6.htm")}, "",
                   "distinct solutions: 930", 0},
-        CountCase{"tetrominoes 4 x 5", {"PAGE"}, Tetrominoes_4x5, "solutions: 0", 1},
-        CountCase{"tetrominoes 4 x 5 counted", {"--count", "PAGE"}, Tetrominoes_4x5, "solutions: 0", 1},
+        CountCase{"tetrominoes 4 x 5", {"PAGE"}, tetrominoes_4x5_page(), "solutions: 0", 1},
+        CountCase{"tetrominoes 4 x 5 counted", {"--count", "PAGE"}, tetrominoes_4x5_page(), "solutions: 0", 1},
         CountCase{"first counted", {"--first", "--count", "PAGE"}, Four_Dominoes, "solutions: 1", 0},
         CountCase{"ring distinct", {"--distinct", "--count", "--", "PAGE"}, Ring,
                   "distinct solutions: 1", 0}));
@@ -285,7 +267,7 @@ class ManyRows : public SolveCommand, public ::testing::WithParamInterface<int> 
 protected:
     std::vector<std::string> first_solution_lines() {
         const int rows = GetParam();
-        write_file("many.htm", page(rows + 1, 1, std::to_string(rows + 1) + ",1",
+        write_file("many.htm", saved_page(rows + 1, 1, std::to_string(rows + 1) + ",1",
                                     std::vector<std::string>(rows, "1,1,1,0,0")));
         const Outcome run = solve({"--first", "many.htm"});
         EXPECT_EQ(run.status, 0) << run.err;

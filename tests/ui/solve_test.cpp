@@ -5,8 +5,10 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <set>
 
-#include "support/pages.h"
+#include "support/saved_pages.h"
 #include "support/temp_dir.h"
 #include "ui/layout.h"
 #include "ui/qt/solve_strip.h"
@@ -22,23 +24,11 @@ constexpr int Patience_Ms = 120000;
 
 const fs::path Run_Folder = fs::path(__FILE__).parent_path().parent_path().parent_path() / "run";
 
-std::string page(int width, int height, const std::string& holes,
-                 const std::vector<std::string>& pieces) {
-    std::vector<std::string> lines = {
-        "<PARAM NAME=PuzzleWidth VALUE=" + std::to_string(width) + ">",
-        "<PARAM NAME=PuzzleHeight VALUE=" + std::to_string(height) + ">",
-        riga_buchi(holes),
-        "<PARAM NAME=NumPieces VALUE=" + std::to_string(pieces.size()) + ">",
-    };
-    for (std::size_t p = 0; p < pieces.size(); ++p)
-        lines.push_back(riga_pezzo(static_cast<int>(p) + 1, pieces[p]));
-    return pagina(lines) + "\r\n";
-}
 
 // 3 x 3 with the middle a hole, four dominoes: two tilings.
-const std::string Ring = page(3, 3, "2,2", {"4,4,2,0,0,1,0"});
+const std::string Ring = saved_page(3, 3, "2,2", {"4,4,2,0,0,1,0"});
 // Far more tilings than any test waits for.
-const std::string Dominoes_12x12 = page(12, 12, "", {"4,72,2,0,0,1,0"});
+const std::string Dominoes_12x12 = saved_page(12, 12, "", {"4,72,2,0,0,1,0"});
 
 class Solving : public TempDirTest {
 public:  // the command table below drives the window through these
@@ -220,13 +210,9 @@ TEST_P(Unsolvables, SayWhyAndShowNoTiling) {
 INSTANTIATE_TEST_SUITE_P(
     Pages, Unsolvables,
     ::testing::Values(
-        Unsolvable{"area mismatch", page(3, 3, "2,2", {"4,3,2,0,0,1,0"}),
+        Unsolvable{"area mismatch", saved_page(3, 3, "2,2", {"4,3,2,0,0,1,0"}),
                    "The board has 8 open cells but the pieces cover 6."},
-        Unsolvable{"no tiling",
-                   page(5, 4, "",
-                        {"8,1,4,0,0,1,0,2,0,3,0", "8,1,4,0,0,1,0,0,1,1,1", "8,1,4,0,0,1,0,2,0,1,1",
-                         "8,1,4,1,0,2,0,0,1,1,1", "8,1,4,0,0,1,0,2,0,0,1"}),
-                   "No solution"}));
+        Unsolvable{"no tiling", tetrominoes_4x5_page(), "No solution"}));
 
 TEST_F(Solving, SolveAgainCancelsAndClosingStopsTheSearch) {
     load_page("dominoes", Dominoes_12x12);

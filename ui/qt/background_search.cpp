@@ -4,9 +4,15 @@ namespace {
 
 // A status line that changes more often than this is only a blur.
 constexpr std::chrono::milliseconds Notice_Interval{250};
-// Nodes between progress calls: often enough for a notice a few times a
-// second even on a search that finds nothing for a long time.
+// Nodes between progress calls, which pass on the solutions found since the
+// last notice when no further one comes to do it.
 constexpr std::uint64_t Progress_Nodes = 20000;
+
+// Every core but one, which the window keeps for itself.
+unsigned threads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 1 ? cores - 1 : 1;
+}
 
 }  // namespace
 
@@ -16,11 +22,6 @@ BackgroundSearch::BackgroundSearch(solver::Problem problem, std::size_t keep,
       keep_(keep),
       notify_(std::move(notify)),
       worker_([this](std::stop_token stop) { run(stop); }) {}
-
-BackgroundSearch::~BackgroundSearch() {
-    worker_.request_stop();
-    if (worker_.joinable()) worker_.join();
-}
 
 void BackgroundSearch::cancel() { worker_.request_stop(); }
 
@@ -38,7 +39,7 @@ BackgroundSearch::News BackgroundSearch::take() {
 
 void BackgroundSearch::run(std::stop_token stop) {
     solver::SolveOptions options;
-    options.threads = 0;
+    options.threads = threads();
     options.keep_solutions = false;
     options.stop = stop;
     options.progress_interval = Progress_Nodes;

@@ -28,8 +28,8 @@ public:
 
     // Keeps the first `keep` solutions and counts the rest.
     BackgroundSearch(solver::Problem problem, std::size_t keep, std::function<void()> notify);
-    // Stops the search and waits for its workers.
-    ~BackgroundSearch();
+    // Stops the search and waits for its workers (the jthread does both).
+    ~BackgroundSearch() = default;
     BackgroundSearch(const BackgroundSearch&) = delete;
     BackgroundSearch& operator=(const BackgroundSearch&) = delete;
 

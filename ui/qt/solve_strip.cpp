@@ -31,8 +31,6 @@ std::size_t tilings_to_keep(const solver::Problem& problem) {
     return std::clamp<std::size_t>(Kept_Bytes / bytes, 1, Most_Kept);
 }
 
-QString number(std::uint64_t n) { return QString::number(n); }
-
 }  // namespace
 
 SolveStrip::SolveStrip(MainWindow& window, QWidget& board, RunCommand run_command)
@@ -141,21 +139,21 @@ void SolveStrip::show(std::size_t index) {
 }
 
 void SolveStrip::show_status() {
-    const QString solution = number(shown_ + 1);
+    const std::size_t solution = shown_ + 1;
     QString text;
     if (!error_.empty()) {
         text = to_qt(error_);
     } else if (!finished_) {
-        text = kept_.empty() ? QString("Solving… %1 found").arg(number(found_))
-                             : QString("Solution %1 (solving… %2 found)").arg(solution, number(found_));
+        text = kept_.empty() ? QString("Solving… %1 found").arg(found_)
+                             : QString("Solution %1 (solving… %2 found)").arg(solution).arg(found_);
     } else if (outcome_ == solver::Status::cancelled) {
-        text = QString("Cancelled: %1 found").arg(number(found_));
+        text = QString("Cancelled: %1 found").arg(found_);
         if (!kept_.empty()) text += QString(" (showing %1)").arg(solution);
     } else if (found_ == 0) {
         text = "No solution";
     } else {
-        text = QString("Solution %1 of %2").arg(solution, number(found_));
-        if (kept_.size() < found_) text += QString(" (the first %1 kept)").arg(number(kept_.size()));
+        text = QString("Solution %1 of %2").arg(solution).arg(found_);
+        if (kept_.size() < found_) text += QString(" (the first %1 kept)").arg(kept_.size());
     }
     status_->setText(text);
 }
