@@ -90,7 +90,7 @@ QString text_of(QWidget* w) {
 
 TEST_F(WindowLayout, EveryControlStandsWhereTheDesignPutsIt) {
     EXPECT_EQ(window.windowTitle(), "Tavrel's Solver Help");
-    EXPECT_EQ(window.size(), QSize(611, 410));
+    EXPECT_EQ(window.size(), QSize(611, 440));  // 410 and the SOLVE strip below
     EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the window does not resize";
     EXPECT_FALSE(window.windowIcon().isNull());
     EXPECT_EQ(window.windowIcon().availableSizes().value(0), QSize(32, 32));

@@ -17,6 +17,7 @@
 
 #include "ui/layout.h"
 #include "ui/qt/canvas_widget.h"
+#include "ui/qt/solve_strip.h"
 #include "ui/qt/text_convert.h"
 #include "ui/qt/tilewright_icon.xpm"
 
@@ -113,10 +114,11 @@ MainWindow::MainWindow()
     setObjectName("Form1");
     setWindowTitle(to_qt(Titolo_Finestra));
     setWindowIcon(QPixmap(tilewright_icon_xpm));
-    setFixedSize(Larghezza_Finestra, Altezza_Finestra);
+    setFixedSize(Larghezza_Finestra, Altezza_Finestra + SolveStrip::Height);
     build_widgets();
     connect_events();
     set_tab_order();
+    solve_strip_ = new SolveStrip(*this, *picture2_, [this](const std::function<void()>& h) { run(h); });
     qApp->installEventFilter(this);
     since_push_.start();
     run([this] { form_->Form_Load(); });
@@ -293,6 +295,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::run(const std::function<void()>& handler) {
     if (running_) return;
+    solve_strip_->clear();  // every command ends the solution view
     pull_panel();
     running_ = true;
     try {

@@ -18,6 +18,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class SolveStrip;
 
 class MainWindow : public QWidget {
 public:
@@ -64,6 +65,9 @@ private:
     std::array<CanvasWidget*, 8> picture4_{};
     QListWidget* file1_ = nullptr;
     std::array<QPushButton*, 14> command_{};  // Command1 .. Command13
+
+    // Below the designed area: SOLVE and its tilings over the board.
+    SolveStrip* solve_strip_ = nullptr;
 
     bool running_ = false;
     bool pushing_ = false;

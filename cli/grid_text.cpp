@@ -1,0 +1,46 @@
+#include "cli/grid_text.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int Letters = 26 + 26 + 10;
+
+}  // namespace
+
+char piece_letter(int row) {
+    if (row >= 1 && row <= 26) return static_cast<char>('A' + row - 1);
+    if (row >= 27 && row <= 52) return static_cast<char>('a' + row - 27);
+    if (row >= 53 && row <= Letters) return static_cast<char>('0' + row - 53);
+    return 0;
+}
+
+GridText::GridText(const solver::Problem& problem) : board_(problem.board) {
+    int highest = 0;
+    for (const solver::Piece& piece : problem.pieces)
+        if (piece.present()) highest = std::max(highest, piece.id);
+    if (highest > Letters) column_width_ = static_cast<int>(std::to_string(highest).size());
+}
+
+std::string GridText::cell(int row) const {
+    if (column_width_ == 0) return std::string(1, row == 0 ? '.' : piece_letter(row));
+    const std::string text = row == 0 ? "." : std::to_string(row);
+    return std::string(column_width_ - text.size(), ' ') + text;
+}
+
+std::string GridText::operator()(const solver::Solution& solution) {
+    const int width = board_.width, height = board_.height;
+    rows_.assign(static_cast<std::size_t>(width) * height, 0);
+    for (const solver::Placement& p : solution.placements)
+        for (const solver::Cell& c : p.cells) rows_[static_cast<std::size_t>(c.y) * width + c.x] = p.piece;
+
+    std::string text;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (x > 0 && column_width_ > 0) text += ' ';
+            text += cell(rows_[static_cast<std::size_t>(y) * width + x]);
+        }
+        text += '\n';
+    }
+    return text;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// A solution as text: one line per board row y = 0, 1, ..., one cell per
+// column x = 0, 1, ...; each cell shows the piece row that covers it, a hole
+// shows as ".".
+
+#include <string>
+#include <vector>
+
+#include "solver/solve.h"
+
+// The one-character name of piece row 1..62: A-Z, a-z, then 0-9; 0 beyond.
+char piece_letter(int row);
+
+class GridText {
+public:
+    // Letters when every piece row of the problem has one; otherwise every
+    // cell is its row number, right-aligned in columns one blank apart.
+    explicit GridText(const solver::Problem& problem);
+
+    // The grid, each line ending in "\n".
+    std::string operator()(const solver::Solution& solution);
+
+private:
+    std::string cell(int row) const;
+
+    const solver::Board& board_;
+    int column_width_ = 0;  // 0: one letter per cell
+    std::vector<int> rows_;  // piece row per cell, reused from grid to grid
+};

@@ -1,0 +1,85 @@
+// tilewright-solve: the tilings of a page saved by tilewright, printed or
+// counted. See its --help and man page.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/grid_text.h"
+#include "cli/page_loader.h"
+#include "cli/progress_line.h"
+#include "solver/solve.h"
+
+namespace {
+
+constexpr int Found = 0, None = 1, Failed = 2;
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "tilewright-solve: %s\n", message.c_str());
+    return Failed;
+}
+
+void write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+int solve_page(const Arguments& args) {
+    solver::Problem problem;
+    try {
+        problem = load_page(args.page);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+
+    ProgressLine progress(stderr, isatty(STDERR_FILENO));
+    const bool stdout_terminal = isatty(STDOUT_FILENO);
+    GridText grid(problem);
+
+    solver::SolveOptions options;
+    options.max_solutions = args.limit;
+    options.distinct = args.distinct;
+    options.threads = args.threads;
+    options.keep_solutions = false;
+    options.on_progress = [&](const solver::Progress& p) { progress.update(p); };
+    if (!args.count)
+        options.on_solution = [&](const solver::Solution& s) {
+            progress.erase();
+            write(grid(s) + "\n");
+            if (stdout_terminal) std::fflush(stdout);
+        };
+
+    const solver::SolveResult result = solver::solve(problem, options);
+    progress.erase();
+    if (result.status == solver::Status::invalid) return fail(args.page + ": " + result.error);
+
+    write((args.distinct ? "distinct solutions: " : "solutions: ") + std::to_string(result.count) +
+          "\n");
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("cannot write the solutions");
+    std::fprintf(stderr, "time: %.3f s, %s nodes\n", progress.elapsed().count(),
+                 short_count(result.nodes).c_str());
+    return result.count > 0 ? Found : None;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments args;
+    try {
+        args = parse_arguments(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError& e) {
+        fail(e.what());
+        std::fprintf(stderr, "%s\n", Usage);
+        return Failed;
+    }
+    if (args.help) {
+        std::printf("%s\n\n%s", Usage, Help_Text);
+        return Found;
+    }
+    if (args.version) {
+        std::printf("tilewright-solve %s\n", TILEWRIGHT_VERSION);
+        return Found;
+    }
+    return solve_page(args);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Reading a saved page with the editor's own LOAD, from any path.
+
+#include <stdexcept>
+#include <string>
+
+#include "solver/problem.h"
+
+// A page that cannot be read or loaded; the message names the file.
+struct PageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The puzzle of the page at `path`, as the editor would have it after LOAD.
+// The colour file is not read: it only says in which colour each hole was
+// painted, and the editor's SAVE writes a record for exactly the holes of
+// the page.
+solver::Problem load_page(const std::string& path);

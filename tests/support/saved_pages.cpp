@@ -1,0 +1,22 @@
+#include "support/saved_pages.h"
+
+#include "support/pages.h"
+
+std::string saved_page(int width, int height, const std::string& holes,
+                       const std::vector<std::string>& pieces) {
+    std::vector<std::string> lines = {
+        "<PARAM NAME=PuzzleWidth VALUE=" + std::to_string(width) + ">",
+        "<PARAM NAME=PuzzleHeight VALUE=" + std::to_string(height) + ">",
+        riga_buchi(holes),
+        "<PARAM NAME=NumPieces VALUE=" + std::to_string(pieces.size()) + ">",
+    };
+    for (std::size_t p = 0; p < pieces.size(); ++p)
+        lines.push_back(riga_pezzo(static_cast<int>(p) + 1, pieces[p]));
+    return pagina(lines) + "\r\n";
+}
+
+std::string tetrominoes_4x5_page() {
+    return saved_page(5, 4, "",
+                      {"8,1,4,0,0,1,0,2,0,3,0", "8,1,4,0,0,1,0,0,1,1,1", "8,1,4,0,0,1,0,2,0,1,1",
+                       "8,1,4,1,0,2,0,0,1,1,1", "8,1,4,0,0,1,0,2,0,0,1"});
+}
