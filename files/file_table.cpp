@@ -148,6 +148,7 @@ public:
     void commit() {
         finish();
         replace();
+        file_system::sync_folder(folder_);
     }
 
     // Everything written is on the disk in the hidden file.
@@ -158,12 +159,14 @@ public:
         if (file_system::close(std::exchange(fd_, -1)) != 0) fail("write");
     }
 
-    // The finished hidden file takes the target's place.
+    // The finished hidden file takes the target's place; the rename is
+    // durable once the folder is synced.
     void replace() {
         if (file_system::rename(temp_, target_) != 0) fail("replace");
         temp_.clear();
-        file_system::sync_folder(folder_);
     }
+
+    const std::string& folder() const { return folder_; }
 
 private:
     // Writing through a link updates the file it points to and keeps the link.
@@ -378,6 +381,13 @@ void FileTable::replace_deferred() {
     auto writers = std::move(impl_->deferred);
     impl_->deferred.clear();
     for (const auto& writer : writers) writer->replace();
+    // A page and its colour file share a folder: one sync makes both durable.
+    std::vector<std::string> synced;
+    for (const auto& writer : writers) {
+        if (std::find(synced.begin(), synced.end(), writer->folder()) != synced.end()) continue;
+        file_system::sync_folder(writer->folder());
+        synced.push_back(writer->folder());
+    }
 }
 
 bool FileTable::is_open(int number) const { return impl_->find(number) != impl_->files.end(); }
