@@ -4,30 +4,12 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-#include "support/temp_dir.h"
 #include "window_fixture.h"
 
 namespace {
 
-// A window started in a fresh folder, since it lists and writes files there.
-class WindowInFolder : public TempDirTest {
+class Files : public WindowInFolder {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        window = std::make_unique<MainWindow>();
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    void TearDown() override {
-        window.reset();
-        TempDirTest::TearDown();
-    }
-    template <typename T = QWidget>
-    T* child(const char* name) {
-        return window->findChild<T*>(name);
-    }
-    void click(const char* name) { QTest::mouseClick(child(name), Qt::LeftButton); }
     // Draws a piece per row with a few cells and a copy, holes in colours.
     void draw_puzzle(int pieces) {
         Form1& f = window->form();
@@ -45,10 +27,9 @@ protected:
         }
         f.Command7_Click();
     }
-    std::unique_ptr<MainWindow> window;
 };
 
-TEST_F(WindowInFolder, PreviewShowsThePageOverTheBoardAndInputDuringTheBuildChangesNothing) {
+TEST_F(Files, PreviewShowsThePageOverTheBoardAndInputDuringTheBuildChangesNothing) {
     draw_puzzle(60);
     Form1& f = window->form();
     f.Command2_Click();
@@ -86,7 +67,7 @@ TEST_F(WindowInFolder, PreviewShowsThePageOverTheBoardAndInputDuringTheBuildChan
     EXPECT_EQ(child<QLineEdit>("Text4")->text(), "1") << "the piece shown before the preview";
 }
 
-TEST_F(WindowInFolder, SavedPuzzleComesBackFromTheListWithItsColours) {
+TEST_F(Files, SavedPuzzleComesBackFromTheListWithItsColours) {
     draw_puzzle(5);
     const QImage board = child("Picture2")->grab().toImage();
     const Puzzle saved = window->form().P;

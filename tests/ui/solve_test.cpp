@@ -30,28 +30,8 @@ const std::string Ring = saved_page(3, 3, "2,2", {"4,4,2,0,0,1,0"});
 // Far more tilings than any test waits for.
 const std::string Dominoes_12x12 = saved_page(12, 12, "", {"4,72,2,0,0,1,0"});
 
-class Solving : public TempDirTest {
+class Solving : public WindowInFolder {
 public:  // the command table below drives the window through these
-    void SetUp() override {
-        TempDirTest::SetUp();
-        window = std::make_unique<MainWindow>();
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    void TearDown() override {
-        window.reset();
-        TempDirTest::TearDown();
-    }
-
-    template <typename T = QWidget>
-    T* child(const char* name) {
-        auto* w = window->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    void click(const char* name) { QTest::mouseClick(child(name), Qt::LeftButton); }
-
     // Types the name and presses LOAD, as a user does.
     void load(const std::string& name) {
         auto* field = child<QLineEdit>("Text6");
@@ -87,8 +67,6 @@ public:  // the command table below drives the window through these
         return board.pixelColor(int(Bordo_Canvas + side * x + side / 2),
                                 int(Bordo_Canvas + side * y + side / 2));
     }
-
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(Solving, TheStripLiesBelowTheDesignedAreaAndWaitsForSolve) {

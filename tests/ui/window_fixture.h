@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
+#include <memory>
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
 #include "ui/qt/main_window.h"
 
 class ShownWindow : public ::testing::Test {
@@ -40,4 +42,30 @@ protected:
 
     MainWindow window;
     Form1& f = window.form();
+};
+
+// A window started in a fresh folder, since it lists and writes files there.
+class WindowInFolder : public TempDirTest {
+public:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        window = std::make_unique<MainWindow>();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        TempDirTest::TearDown();
+    }
+
+    template <typename T = QWidget>
+    T* child(const char* name) {
+        auto* w = window->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void click(const char* name) { QTest::mouseClick(child(name), Qt::LeftButton); }
+
+    std::unique_ptr<MainWindow> window;
 };
