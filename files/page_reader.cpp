@@ -33,12 +33,6 @@ std::string_view valore_da(std::string_view field, std::size_t position) {
     return position - 1 <= field.size() ? field.substr(position - 1) : std::string_view{};
 }
 
-std::string_view senza_spazi(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 Form1::Esito Form1::Cerca_Parametro(const std::string& chiave, const std::string& chiave_stop) {
@@ -66,7 +60,7 @@ void Segna_Buco(Puzzle& p, double x, double y) {
 bool Numero_Nudo(std::string_view field, double value, std::string& scratch) {
     scratch.clear();
     Appendi_Numero(scratch, value);
-    return senza_spazi(field) == scratch;
+    return trim_blanks(field) == scratch;
 }
 
 }  // namespace

@@ -199,7 +199,6 @@ void MainWindow::build_widgets() {
 }
 
 void MainWindow::connect_events() {
-    Form1& f = *form_;
     picture1_->on_release = [this](int b, double x, double y) {
         run([=, this] { form_->Picture1_MouseUp(b, 0, x, y); });
     };
@@ -223,10 +222,8 @@ void MainWindow::connect_events() {
                          [this, h = handler] { run([=, this] { (form_.get()->*h)(); }); });
 
     // Typing only changes the field's text; handlers run on their own events.
-    TextBox* boxes[] = {nullptr, nullptr, &f.Text2, &f.Text3, &f.Text4, &f.Text5,
-                        &f.Text6, &f.Text7, &f.Text8, &f.Text9, &f.Text10};
     for (int n = 2; n <= 10; ++n) {
-        QObject::connect(text_[n], &QLineEdit::textEdited, this, [this, n, box = boxes[n]](const QString& s) {
+        QObject::connect(text_[n], &QLineEdit::textEdited, this, [this, n, box = &text_box(n)](const QString& s) {
             box->set_text(from_qt(s));
             text_seen_[n] = box->revision();
         });
@@ -241,6 +238,13 @@ void MainWindow::connect_events() {
         form_->File1.select(file1_->currentRow());
         run([this] { form_->File1_Click(); });
     });
+}
+
+TextBox& MainWindow::text_box(int n) {
+    Form1& f = *form_;
+    TextBox* const boxes[] = {&f.Text2, &f.Text3, &f.Text4, &f.Text5, &f.Text6,
+                              &f.Text7, &f.Text8, &f.Text9, &f.Text10};
+    return *boxes[n - 2];
 }
 
 void MainWindow::set_tab_order() {
@@ -378,12 +382,11 @@ void MainWindow::push_panel() {
 void MainWindow::push() {
     pushing_ = true;
     Form1& f = *form_;
-    const TextBox* boxes[] = {nullptr, nullptr, &f.Text2, &f.Text3, &f.Text4, &f.Text5,
-                              &f.Text6, &f.Text7, &f.Text8, &f.Text9, &f.Text10};
     for (int n = 2; n <= 10; ++n) {
-        if (boxes[n]->revision() == text_seen_[n]) continue;
-        text_seen_[n] = boxes[n]->revision();
-        const QString s = to_qt(boxes[n]->text());
+        const TextBox& box = text_box(n);
+        if (box.revision() == text_seen_[n]) continue;
+        text_seen_[n] = box.revision();
+        const QString s = to_qt(box.text());
         if (text_[n]->text() != s) text_[n]->setText(s);
     }
     if (f.Label1.revision() != label1_seen_) {

@@ -40,6 +40,8 @@ private:
     void build_widgets();
     void connect_events();
     void set_tab_order();
+    // The core's field Text2 .. Text10 by its number.
+    TextBox& text_box(int n);
     // Runs one handler: dropped while another runs, its escaping errors
     // caught, the state pushed afterwards.
     void run(const std::function<void()>& handler);
