@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/largest_puzzle.h"
+#include "largest_puzzle.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // every cell is a hole, coloured 1..8 in turn. Its page is about 1.5 MB.
 
 #include "model/grid_walk.h"
-#include "ui/form1.h"
+#include "form1/form1.h"
 
 // Fills the model and the five settings fields; the caller applies them with
 // REDRAW, through the core or through the window's button.

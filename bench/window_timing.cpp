@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/largest_puzzle.h"
-#include "ui/qt/main_window.h"
+#include "largest_puzzle.h"
+#include "qt/main_window.h"
 
 namespace {
 

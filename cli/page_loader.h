@@ -1,5 +1,5 @@
 #pragma once
-// Reading a saved page with the editor's own LOAD, from any path.
+// Reading a saved page, from any path, with the page reader that LOAD uses.
 
 #include <stdexcept>
 #include <string>
@@ -11,8 +11,9 @@ struct PageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The puzzle of the page at `path`, as the editor would have it after LOAD.
-// The colour file is not read: it only says in which colour each hole was
+// The puzzle of the page at `path`, as the editor would have it after LOAD;
+// the message of a failure says what could not be used. The colour file is
+// not read: it only says in which colour each hole was
 // painted, and the editor's SAVE writes a record for exactly the holes of
 // the page.
 solver::Problem load_page(const std::string& path);

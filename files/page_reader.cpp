@@ -1,172 +1,194 @@
+#include <string>
 #include <string_view>
 
-#include "ui/form1.h"
+#include "files/page_format.h"
+#include "model/numbers.h"
+#include "model/piece_row.h"
 
-// LOAD reads the solver page as one flat run of fields and finds each applet
-// parameter by the text its field begins with. It never looks back, and every
-// search gives up after 20 reads, so a page that lacks a key or carries a
-// malformed list costs a bounded number of reads.
+// The page is read as one flat run of fields, and each applet parameter is
+// found by the text its field begins with. The reader never looks back, and
+// every search gives up after 20 reads, so a page that lacks a key or carries
+// a malformed list costs a bounded number of reads.
 
 namespace {
 
-constexpr int Pagina = 4;
-constexpr int Letture_Massime = 20;
+constexpr int Max_Reads = 20;
 // Every hole of the largest board: a list the editor wrote always fits, and a
 // malformed one still costs a bounded number of reads.
-constexpr int Passaggi_Buchi = Max_Griglia_Shape * Max_Griglia_Shape;
+constexpr int Hole_Passes = Max_Griglia_Shape * Max_Griglia_Shape;
 
-const std::string Chiave_Larghezza = "<PARAM NAME=PuzzleWidth VALUE=";
-const std::string Chiave_Altezza = "<PARAM NAME=PuzzleHeight VALUE=";
-const std::string Chiave_Buchi = "<PARAM NAME=Holes VALUE=";
-const std::string Chiave_Numero = "<PARAM NAME=NumPieces VALUE=";
+constexpr std::string_view Width_Key = "<PARAM NAME=PuzzleWidth VALUE=";
+constexpr std::string_view Height_Key = "<PARAM NAME=PuzzleHeight VALUE=";
+constexpr std::string_view Holes_Key = "<PARAM NAME=Holes VALUE=";
+constexpr std::string_view Count_Key = "<PARAM NAME=NumPieces VALUE=";
 
-std::string Chiave_Pezzo(long n) {
+std::string piece_key(long n) {
     return "<PARAM NAME=\"Piece" + Testo_Numero(double(n)) + "\" VALUE=\"";
 }
 
-bool inizia_con(std::string_view field, std::string_view key) {
+bool starts_with(std::string_view field, std::string_view key) {
     return field.substr(0, key.size()) == key;
 }
 
 // The rest of a field from a 1-based character position on.
-std::string_view valore_da(std::string_view field, std::size_t position) {
+std::string_view value_from(std::string_view field, std::size_t position) {
     return position - 1 <= field.size() ? field.substr(position - 1) : std::string_view{};
-}
-
-}  // namespace
-
-Form1::Esito Form1::Cerca_Parametro(const std::string& chiave, const std::string& chiave_stop) {
-    Letture = 0;
-    for (;;) {
-        ++Letture;
-        Campo = Files.Lettore_Campi(Pagina);
-        if (!chiave_stop.empty() && inizia_con(Campo, chiave_stop)) return Esito::Fermato;
-        if (inizia_con(Campo, chiave) || Letture >= Letture_Massime || Files.Fine_File(Pagina))
-            break;
-    }
-    return Letture < Letture_Massime && !Files.Fine_File(Pagina) ? Esito::Preso
-                                                                 : Esito::Non_Preso;
-}
-
-namespace {
-
-// One hole of the list: x and y are 1-based, the cell is (x - 1, y - 1).
-void Segna_Buco(Puzzle& p, double x, double y) {
-    p.Griglia_Shape(Arrotonda_Lungo(x - 1), Arrotonda_Lungo(y - 1)) = 1;
 }
 
 // A y field followed by more pairs holds its bare number and nothing else:
 // the list's last y carries the closing quote and ">".
-bool Numero_Nudo(std::string_view field, double value, std::string& scratch) {
+bool bare_number(std::string_view field, double value, std::string& scratch) {
     scratch.clear();
     Appendi_Numero(scratch, value);
     return trim_blanks(field) == scratch;
 }
 
-}  // namespace
+// One load's reading state over the page.
+class PageReader {
+public:
+    PageReader(FileTable& files, int page, Puzzle& puzzle, PageReadSink& sink)
+        : files_(files), page_(page), p_(puzzle), sink_(sink) {}
 
-void Form1::Command6_Click() {
-    Mostra_Clessidra();
-    Resetta();
-    Nome_File_HTML_TQ();
-    Text1.set_text({});
+    void read();
+
+private:
+    KeySearch search(std::string_view key, std::string_view stop_key = {}) {
+        return Cerca_Parametro(files_, page_, key, stop_key, field_, reads_);
+    }
+    bool taken_by_rule() { return reads_ < Max_Reads && !files_.Fine_File(page_); }
+    const std::string& next_field() { return files_.Lettore_Campi(page_); }
+
+    bool read_holes();
+    void mark_hole(double x, double y) {
+        p_.Griglia_Shape(Arrotonda_Lungo(x - 1), Arrotonda_Lungo(y - 1)) = 1;
+    }
+    void read_piece(long n);
+
+    FileTable& files_;
+    int page_;
+    Puzzle& p_;
+    PageReadSink& sink_;
+    std::string field_;
+    int reads_ = 0;
+};
+
+// Every failure says where the page could not be used; the caller's failure
+// path gets it as the Failure the operation threw, with that said in front.
+template <typename F>
+void step(const char* what, F&& f) {
     try {
-        Text1.show();
-        Files.Apri_In_Lettura(Pagina, P.Nome_File_HTML);
-
-        if (Cerca_Parametro(Chiave_Larghezza) == Esito::Preso) {
-            P.Max_X_Shape = Numero_Da_Testo(valore_da(Campo, 31));
-            Text7.set_text(Testo_Con_Spazio(P.Max_X_Shape));
-            Text1.set_text("LARGHEZZA SHAPE:" + Testo_Con_Spazio(P.Max_X_Shape) + "\r\n");
-        }
-        if (Cerca_Parametro(Chiave_Altezza) == Esito::Preso) {
-            P.Max_Y_Shape = Numero_Da_Testo(valore_da(Campo, 32));
-            Text8.set_text(Testo_Con_Spazio(P.Max_Y_Shape));
-            Text1.append("ALTEZZA SHAPE:  " + Testo_Con_Spazio(P.Max_Y_Shape) + "\r\n\r\n");
-        }
-
-        P.Griglia_Shape.fill(0);
-        bool numero_preso;
-        const Esito buchi = Cerca_Parametro(Chiave_Buchi, Chiave_Numero);
-        if (buchi == Esito::Fermato) {
-            // The holes search ran into the piece count: judge it as its own
-            // search would have, by the reads made and what is left.
-            numero_preso = Letture < Letture_Massime && !Files.Fine_File(Pagina);
-        } else {
-            const bool lista_vuota = buchi == Esito::Preso && !Leggi_Buchi();
-            if (!lista_vuota) {
-                Text1.append("COMPLETATA LETTURA BUCHI\r\n");
-                DoEvents();
-            }
-            numero_preso = Cerca_Parametro(Chiave_Numero) == Esito::Preso;
-        }
-        if (numero_preso) {
-            P.Num_Pezzi = Numero_Da_Testo(valore_da(Campo, 29));
-            Text5.set_text(Testo_Con_Spazio(P.Num_Pezzi));
-            DoEvents();
-        }
-
-        P.Max_X_Pezzo = 2;
-        P.Max_Y_Pezzo = 2;
-        const double ultimo = P.Num_Pezzi;
-        for (long n = 1; n <= ultimo; ++n) Leggi_Pezzo(n);
-
-        Text2.set_text(Testo_Con_Spazio(P.Max_X_Pezzo));
-        Text3.set_text(Testo_Con_Spazio(P.Max_Y_Pezzo));
-        Text4.set_text("1");
-        Files.Chiudi_File(Pagina);
-        Leggi_Colori();
-        P.Colore_Corrente = 1;
-        Picture3.set_back(Picture4[0].back());
-        Command7_Click();
-        Mostra_Normale();
-    } catch (const std::exception&) {
-        Beep();
-        Mostra_Normale();
-        Files.Chiudi_Tutti_File();
-        Command7_Click();
+        f();
+    } catch (const Failure& e) {
+        throw Failure(std::string("at ") + what + ", " + e.what());
     }
 }
 
-bool Form1::Leggi_Buchi() {
-    const double primo_x = Numero_Da_Testo(valore_da(Campo, 26));
-    if (primo_x == 0) return false;
+void PageReader::read() {
+    step("the board width", [&] {
+        if (search(Width_Key) != KeySearch::taken) return;
+        p_.Max_X_Shape = Numero_Da_Testo(value_from(field_, 31));
+        sink_.setting(PageSetting::board_width, p_.Max_X_Shape);
+        sink_.trace("LARGHEZZA SHAPE:" + Testo_Con_Spazio(p_.Max_X_Shape) + "\r\n", true);
+    });
+    step("the board height", [&] {
+        if (search(Height_Key) != KeySearch::taken) return;
+        p_.Max_Y_Shape = Numero_Da_Testo(value_from(field_, 32));
+        sink_.setting(PageSetting::board_height, p_.Max_Y_Shape);
+        sink_.trace("ALTEZZA SHAPE:  " + Testo_Con_Spazio(p_.Max_Y_Shape) + "\r\n\r\n", false);
+    });
+
+    p_.Griglia_Shape.fill(0);
+    bool count_taken = false;
+    step("the holes list", [&] {
+        const KeySearch holes = search(Holes_Key, Count_Key);
+        if (holes == KeySearch::stopped) {
+            // The holes search ran into the piece count: judge it as its own
+            // search would have, by the reads made and what is left.
+            count_taken = taken_by_rule();
+            return;
+        }
+        const bool empty_list = holes == KeySearch::taken && !read_holes();
+        if (!empty_list) {
+            sink_.trace("COMPLETATA LETTURA BUCHI\r\n", false);
+            sink_.pause();
+        }
+        count_taken = search(Count_Key) == KeySearch::taken;
+    });
+    if (count_taken) {
+        p_.Num_Pezzi = Numero_Da_Testo(value_from(field_, 29));
+        sink_.setting(PageSetting::piece_count, p_.Num_Pezzi);
+        sink_.pause();
+    }
+
+    p_.Max_X_Pezzo = 2;
+    p_.Max_Y_Pezzo = 2;
+    const double last = p_.Num_Pezzi;
+    for (long n = 1; n <= last; ++n) {
+        const std::string what = "piece " + std::to_string(n);
+        step(what.c_str(), [&] { read_piece(n); });
+    }
+    sink_.setting(PageSetting::piece_max_x, p_.Max_X_Pezzo);
+    sink_.setting(PageSetting::piece_max_y, p_.Max_Y_Pezzo);
+}
+
+// The list after its key; false when its first x is 0, the empty list.
+bool PageReader::read_holes() {
+    const double first_x = Numero_Da_Testo(value_from(field_, 26));
+    if (first_x == 0) return false;
     std::string scratch;
-    const std::string* campo_y = &Files.Lettore_Campi(Pagina);
-    double y = Numero_Da_Testo(*campo_y);
-    Segna_Buco(P, primo_x, y);
-    if (!Numero_Nudo(*campo_y, y, scratch)) return true;
-    for (int passaggi = 1;; ++passaggi) {
-        const double x = Numero_Da_Testo(Files.Lettore_Campi(Pagina));
-        campo_y = &Files.Lettore_Campi(Pagina);
-        y = Numero_Da_Testo(*campo_y);
-        Segna_Buco(P, x, y);
-        if (!Numero_Nudo(*campo_y, y, scratch) || passaggi >= Passaggi_Buchi ||
-            Files.Fine_File(Pagina))
+    const std::string* y_field = &next_field();
+    double y = Numero_Da_Testo(*y_field);
+    mark_hole(first_x, y);
+    if (!bare_number(*y_field, y, scratch)) return true;
+    for (int passes = 1;; ++passes) {
+        const double x = Numero_Da_Testo(next_field());
+        y_field = &next_field();
+        y = Numero_Da_Testo(*y_field);
+        mark_hole(x, y);
+        if (!bare_number(*y_field, y, scratch) || passes >= Hole_Passes || files_.Fine_File(page_))
             return true;
     }
 }
 
-void Form1::Leggi_Pezzo(long n) {
-    const std::string chiave = Chiave_Pezzo(n);
-    if (Cerca_Parametro(chiave) != Esito::Preso) return;
-    if (n > Max_Pezzi) throw IndexError("piece " + std::to_string(n) + " beyond the table");
-    auto voce = [](std::string_view text) { return Arrotonda_Intero(Numero_Da_Testo(text)); };
-    P.Dati_Pezzi(n, 1) = voce(valore_da(Campo, chiave.size() + 1));
-    P.Dati_Pezzi(n, 2) = voce(Files.Lettore_Campi(Pagina));
-    const int celle = P.Dati_Pezzi(n, 3) = voce(Files.Lettore_Campi(Pagina));
-    Text1.append("Pezzo" + Testo_Con_Spazio(double(n)) + "\r\n");
-    for (int k = 0; k < celle; ++k) {
-        for (int asse = 0; asse < 2; ++asse) {
-            const std::string& campo = Files.Lettore_Campi(Pagina);
+void PageReader::read_piece(long n) {
+    const std::string key = piece_key(n);
+    if (search(key) != KeySearch::taken) return;
+    if (n > Max_Pezzi) throw IndexError("the piece number is beyond the table");
+    auto entry = [](std::string_view text) { return Arrotonda_Intero(Numero_Da_Testo(text)); };
+    const PieceRow row = piece_row(p_.Dati_Pezzi, n);
+    row.rr() = entry(value_from(field_, key.size() + 1));
+    row.copies() = entry(next_field());
+    const int cells = row.count() = entry(next_field());
+    sink_.trace("Pezzo" + Testo_Con_Spazio(double(n)) + "\r\n", false);
+    for (int k = 0; k < cells; ++k) {
+        for (int axis = 0; axis < 2; ++axis) {
+            const std::string& text = next_field();
             // The column is checked before its entry is stored; a piece of
             // 199 cells ends here at column 401.
-            std::int16_t& voce_tabella = P.Dati_Pezzi(n, 4 + 2 * k + asse);
-            voce_tabella = voce(campo);
-            double& lato = asse == 0 ? P.Max_X_Pezzo : P.Max_Y_Pezzo;
-            const std::int16_t oltre = Arrotonda_Intero(voce_tabella + 1.0);
-            if (lato < oltre) lato = oltre;
+            std::int16_t& stored = axis == 0 ? row.x(k) : row.y(k);
+            stored = entry(text);
+            double& side = axis == 0 ? p_.Max_X_Pezzo : p_.Max_Y_Pezzo;
+            const std::int16_t beyond = Arrotonda_Intero(stored + 1.0);
+            if (side < beyond) side = beyond;
         }
     }
-    DoEvents();
+    sink_.pause();
+}
+
+}  // namespace
+
+KeySearch Cerca_Parametro(FileTable& files, int page, std::string_view key,
+                          std::string_view stop_key, std::string& field, int& reads) {
+    reads = 0;
+    for (;;) {
+        ++reads;
+        field = files.Lettore_Campi(page);
+        if (!stop_key.empty() && starts_with(field, stop_key)) return KeySearch::stopped;
+        if (starts_with(field, key) || reads >= Max_Reads || files.Fine_File(page)) break;
+    }
+    return reads < Max_Reads && !files.Fine_File(page) ? KeySearch::taken : KeySearch::not_taken;
+}
+
+void read_page(FileTable& files, int page, Puzzle& puzzle, PageReadSink& sink) {
+    PageReader(files, page, puzzle, sink).read();
 }

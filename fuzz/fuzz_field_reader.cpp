@@ -16,7 +16,7 @@
 
 #include "files/file_system.h"
 #include "files/file_table.h"
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 #include "model/numbers.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "files/file_names.h"
-#include "fuzz/fuzz_support.h"
-#include "ui/form1.h"
+#include "fuzz_support.h"
+#include "form1/form1.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <exception>
 #include <string_view>
 
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 #include "model/grid_walk.h"
-#include "ui/form1.h"
+#include "form1/form1.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
-#include "ui/form1.h"
+#include "fuzz_support.h"
+#include "form1/form1.h"
 
 namespace {
 

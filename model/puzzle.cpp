@@ -10,3 +10,11 @@ void Puzzle::clear_to_default() {
     Max_X_Shape = 10;
     Max_Y_Shape = 6;
 }
+
+void keep_settings_in_range(Puzzle& p) {
+    p.Max_X_Pezzo = setting_in_range(p.Max_X_Pezzo, Max_Griglia_Pezzo);
+    p.Max_Y_Pezzo = setting_in_range(p.Max_Y_Pezzo, Max_Griglia_Pezzo);
+    p.Num_Pezzi = setting_in_range(p.Num_Pezzi, Max_Pezzi);
+    p.Max_X_Shape = setting_in_range(p.Max_X_Shape, Max_Griglia_Shape);
+    p.Max_Y_Shape = setting_in_range(p.Max_Y_Shape, Max_Griglia_Shape);
+}

@@ -88,3 +88,13 @@ struct Puzzle {
 
     bool operator==(const Puzzle&) const = default;
 };
+
+// A size setting as REDRAW keeps it: within 1 .. limit, not made whole.
+inline double setting_in_range(double value, double limit) {
+    if (value < 1) value = 1;
+    if (value > limit) value = limit;
+    return value;
+}
+
+// Every size setting within its range, as REDRAW leaves them.
+void keep_settings_in_range(Puzzle& puzzle);

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/qt/tilewright_icon.xpm"
+#include "qt/tilewright_icon.xpm"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/form1.h"
+#include "form1/form1.h"
 
 // Saves every sample on a started window; returns the names saved, which
 // stop at the first save that failed.

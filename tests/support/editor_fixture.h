@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/form1.h"
+#include "form1/form1.h"
 
 inline void PrintTo(const Rgb& c, std::ostream* os) {
     *os << "RGB(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";

@@ -1,0 +1,37 @@
+#include "files/colour_format.h"
+
+#include "model/grid_walk.h"
+#include "model/numbers.h"
+
+void write_colour_file(FileTable& files, int number, const std::string& name,
+                       const Puzzle& puzzle) {
+    files.Apri_In_Scrittura(number, name);
+    std::string record;
+    for_each_cell(puzzle.Max_X_Shape, puzzle.Max_Y_Shape, [&](int x, int y) {
+        const std::uint8_t colour = puzzle.Griglia_Shape(x, y);
+        if (colour == 0) return;
+        record.clear();
+        Appendi_Numero(record, colour);
+        record += ',';
+        Appendi_Numero(record, x);
+        record += ',';
+        Appendi_Numero(record, y);
+        files.Scrivi_Riga(number, record);
+    });
+    files.Chiudi_File(number);
+}
+
+void read_colour_file(FileTable& files, int number, const std::string& name, Puzzle& puzzle) {
+    files.Apri_In_Lettura(number, name);
+    while (!files.Fine_File(number)) {
+        const Valore_Generale colour = files.Lettore_Campi_Valore(number);
+        const Valore_Generale x = files.Lettore_Campi_Valore(number);
+        const Valore_Generale y = files.Lettore_Campi_Valore(number);
+        const std::int32_t cell_x = Arrotonda_Lungo(x.come_numero());
+        const std::int32_t cell_y = Arrotonda_Lungo(y.come_numero());
+        const std::uint8_t value = Arrotonda_Byte(Arrotonda_Lungo(colour.come_numero()));
+        // The grid checks both indices before it hands out the cell.
+        puzzle.Griglia_Shape(cell_x, cell_y) = value;
+    }
+    files.Chiudi_File(number);
+}

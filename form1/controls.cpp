@@ -1,0 +1,85 @@
+#include "form1/controls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+std::uint32_t pack(Rgb c) {
+    return 0xff000000u | (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
+}
+
+// Pixel of a coordinate; huge values are pinned well outside any image so
+// that clipping, not overflow, deals with them.
+long to_pixel(double v) {
+    if (!(v > -1e6)) return -1000000;
+    if (v > 1e6) return 1000000;
+    return static_cast<long>(std::floor(v + 0.5));
+}
+
+}  // namespace
+
+Raster::Raster(int width, int height, Rgb background)
+    : width_(width),
+      height_(height),
+      background_(pack(background)),
+      pixels_(static_cast<std::size_t>(width) * height, pack(background)) {}
+
+Rgb Raster::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    const std::uint32_t v = pixels_[static_cast<std::size_t>(y) * width_ + x];
+    return Rgb{std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
+}
+
+void Raster::clear() {
+    std::fill(pixels_.begin(), pixels_.end(), background_);
+    ++revision_;
+}
+
+void Raster::put(long x, long y, std::uint32_t value) {
+    if (x >= 0 && y >= 0 && x < width_ && y < height_)
+        pixels_[static_cast<std::size_t>(y) * width_ + x] = value;
+}
+
+void Raster::fill_rect(long x0, long y0, long x1, long y1, std::uint32_t value) {
+    x0 = std::max(x0, 0L);
+    y0 = std::max(y0, 0L);
+    x1 = std::min(x1, long(width_) - 1);
+    y1 = std::min(y1, long(height_) - 1);
+    for (long y = y0; y <= y1; ++y) {
+        std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+        for (long x = x0; x <= x1; ++x) row[x] = value;
+    }
+}
+
+void Raster::line(double fx0, double fy0, double fx1, double fy1) {
+    long x0 = to_pixel(fx0), y0 = to_pixel(fy0), x1 = to_pixel(fx1), y1 = to_pixel(fy1);
+    const std::uint32_t black = pack(Nero);
+    ++revision_;
+    if (x0 == x1 || y0 == y1) {  // the grid's lines: straight and fast
+        fill_rect(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), black);
+        return;
+    }
+    // Bresenham for any other direction.
+    const long dx = std::labs(x1 - x0), dy = -std::labs(y1 - y0);
+    const long sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    long err = dx + dy;
+    for (;;) {
+        put(x0, y0, black);
+        if (x0 == x1 && y0 == y1) break;
+        const long e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x0 += sx; }
+        if (e2 <= dx) { err += dx; y0 += sy; }
+    }
+}
+
+void Raster::box(double fx0, double fy0, double fx1, double fy1, Rgb fill) {
+    long x0 = to_pixel(fx0), y0 = to_pixel(fy0), x1 = to_pixel(fx1), y1 = to_pixel(fy1);
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    const std::uint32_t black = pack(Nero);
+    fill_rect(x0, y0, x1, y1, black);
+    fill_rect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, pack(fill));
+    ++revision_;
+}

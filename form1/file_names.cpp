@@ -1,0 +1,12 @@
+#include "files/file_names.h"
+#include "form1/form1.h"
+
+void Form1::Nome_File_HTML_TQ() {
+    try {
+        auto [html, tq] = Forma_Nomi_File(Text6.text());
+        P.Nome_File_HTML = std::move(html);
+        P.Nome_File_TQ = std::move(tq);
+    } catch (const std::exception&) {
+        Text6.set_text("*** ERROR FILE ***");
+    }
+}

@@ -1,0 +1,129 @@
+#pragma once
+// Form1: the editor's one window as plain data and procedures. It owns the
+// puzzle model, the state of every control and the open-file table. Each
+// procedure is a member with the name the window's design gives it; the Qt
+// binding (qt/) forwards events here and shows the state.
+//
+// This header is the map: every member, and the file that defines it.
+
+#include <array>
+#include <string>
+
+#include "files/file_table.h"
+#include "model/numbers.h"
+#include "model/puzzle.h"
+#include "form1/controls.h"
+
+// Inner sizes of the two canvases (their widgets add a 2-pixel border).
+constexpr int Larghezza_Picture1 = 189, Altezza_Picture1 = 133;
+constexpr int Larghezza_Picture2 = 405, Altezza_Picture2 = 389;
+
+// Mouse buttons as the handlers receive them.
+constexpr int Tasto_Sinistro = 1, Tasto_Destro = 2, Tasto_Centrale = 4;
+
+class Form1 {
+public:
+    // The headless default ops count beeps and pauses; the binding passes its own.
+    explicit Form1(WindowOps* ops = nullptr);
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
+
+    // ---- the puzzle model and the open files --------------------------------
+    Puzzle P;
+    FileTable Files;
+
+    // ---- control state (form1/form1.cpp) ------------------------------------
+    TextPanel Text1;                       // page preview, help, load trace
+    TextBox Text2{"2"}, Text3{"2"};        // Piece max X, Piece max Y
+    TextBox Text4{"1"};                    // current piece number
+    TextBox Text5{"7"};                    // Num of pieces
+    TextBox Text6;                         // file name
+    TextBox Text7{"10"}, Text8{"6"};       // Shape max X, Shape max Y
+    TextBox Text9{"1"};                    // copies of the current piece (locked)
+    TextBox Text10{"8"};                   // R&R of the current piece (locked)
+    Label Label1{"SHAPE"}, Label2{"PIECES"};  // the two totals
+    Raster Picture1{Larghezza_Picture1, Altezza_Picture1};  // piece canvas
+    Raster Picture2{Larghezza_Picture2, Altezza_Picture2};  // board canvas
+    Swatch Picture3;                       // current colour
+    std::array<Swatch, 8> Picture4;        // the palette, colour n at n - 1
+    FileList File1;                        // "*.htm" in the current folder
+    bool busy_pointer() const { return busy_pointer_; }
+
+    // ---- window operations (form1/form1.cpp) --------------------------------
+    void Mostra_Clessidra();   // busy pointer over the window
+    void Mostra_Normale();     // normal pointer again
+    void DoEvents();           // let pending window events run
+    void Beep();
+    WindowOps& ops() { return *ops_; }
+
+    // ---- puzzle model (form1/resetta.cpp) --------------------------------
+    void Resetta();            // default puzzle, settings fields 5, 3, 12, 10, 6
+
+    // ---- piece capture and totals (form1/capture.cpp) --------------------
+    void Ricalcola_Il_Pezzo(); // store the piece grid into the current row
+    void Label_Pezzi();        // PIECES (total piece area, every copy)
+    void Label_Shape();        // SHAPE (open board cells)
+
+    // ---- file names (form1/file_names.cpp) -------------------------------
+    void Nome_File_HTML_TQ();  // Nome_File_HTML and Nome_File_TQ from Text6
+
+    // ---- solver page writer (form1/preview.cpp over files/page_writer.cpp)
+    void Command2_Click();     // "File prevew": build the page in Text1
+
+    // ---- colour file (form1/colour_file.cpp over files/colour_format.cpp)
+    void Scrivi_Colori();      // write Nome_File_TQ on file number 10
+    void Leggi_Colori();       // read Nome_File_TQ on file number 11
+
+    // ---- solver page reader (form1/load.cpp over files/page_reader.cpp) --
+    void Command6_Click();     // "LOAD"
+
+    // ---- save command (form1/save.cpp) -----------------------------------
+    void Command5_Click();     // "SAVE"
+
+    // ---- grid canvases (form1/canvases.cpp) ---------------------------------
+    void Prepara_Base_Pezzo(); // clear, size and rule the piece canvas; empty the piece grid
+    void Prepara_Base_Shape(); // clear, size and rule the board canvas
+    void Disegna(int filled);  // paint piece cell (Cella_X, Cella_Y)
+    void Disegna2(int filled); // paint board cell (Cella_X, Cella_Y) in Colore_Corrente
+    enum class Canvas { Pezzo, Shape };
+    bool Trova_Cella(double x, double y, Canvas canvas);  // hit test into Cella_X, Cella_Y
+
+    // ---- piece editor (form1/piece_editor.cpp) ------------------------------
+    void Picture1_MouseUp(int button, int shift, double x, double y);
+    void Ridisegna_Pezzo();    // show the current piece from its row
+    void Text4_KeyPress(int key_ascii);
+    void Text4_LostFocus();
+    void Text4_DblClick();
+    void Command3_Click();     // ">"
+    void Command4_Click();     // "<"
+    void Command9_Click();     // R&R up
+    void Command10_Click();    // R&R down
+    void Command13_Click();    // one copy more
+    void Command12_Click();    // one copy fewer
+
+    // ---- board editor (form1/board_editor.cpp) ------------------------------
+    void Picture2_MouseUp(int button, int shift, double x, double y);
+    void Picture4_Click(int index);  // pick palette colour index + 1
+
+    // ---- redraw, reset and startup (form1/redraw.cpp) -----------------------
+    void Command7_Click();     // "REDRAW"
+    void Text2_LostFocus();
+    void Text3_LostFocus();
+    void Text5_LostFocus();
+    void Text7_LostFocus();
+    void Text8_LostFocus();
+    void Command8_Click();     // "RESET"
+    void Form_Load();          // startup
+    void Form_Unload();        // the window closed: end the program
+
+    // ---- help panel and file list (form1/help.cpp) --------------------------
+    void Command1_Click();     // "HELP"
+    void Command11_Click();    // "Cancel text"
+    void File1_Click();        // the picked name into Text6
+    void File1_Refresh();      // re-read the current folder into File1
+
+private:
+    WindowOps default_ops_;
+    WindowOps* ops_;
+    bool busy_pointer_ = false;
+};

@@ -1,0 +1,59 @@
+#include <algorithm>
+#include <filesystem>
+
+#include "form1/form1.h"
+
+namespace {
+
+constexpr int Numero_Help = 1;
+
+bool ends_with_htm(const std::string& name) {
+    constexpr std::string_view suffix = ".htm";
+    if (name.size() < suffix.size()) return false;
+    return std::equal(suffix.begin(), suffix.end(), name.end() - suffix.size(), [](char s, char c) {
+        return s == (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+}
+
+// The page names in the current folder; a folder that cannot be listed, or
+// stops being listable halfway, gives what was found so far.
+std::vector<std::string> page_names() {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code type_ec;
+        if (!it->is_regular_file(type_ec)) continue;
+        std::string name = it->path().filename().string();
+        if (ends_with_htm(name)) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+void Form1::Command1_Click() {
+    Text1.show();
+    try {
+        Text1.set_text({});
+        Files.Apri_In_Lettura(Numero_Help, "Help.txt");
+        while (!Files.Fine_File(Numero_Help)) {
+            Text1.append(Files.Lettore_Campi(Numero_Help));
+            Text1.append("\r\n");
+        }
+        Files.Chiudi_File(Numero_Help);
+    } catch (const std::exception&) {
+        Text1.set_text("FILE ERROR");
+        Files.Chiudi_Tutti_File();
+    }
+}
+
+void Form1::Command11_Click() { Text1.hide(); }
+
+void Form1::File1_Click() {
+    const int picked = File1.selected();
+    if (picked >= 0) Text6.set_text(File1.names()[picked]);
+}
+
+void Form1::File1_Refresh() { File1.set_names(page_names()); }

@@ -1,0 +1,63 @@
+#include "files/page_format.h"
+#include "form1/form1.h"
+
+namespace {
+
+constexpr int Page_File = 4;
+
+// LOAD shows its trace in the text panel and each setting it takes in its
+// field, with a leading blank, as it goes.
+class TraceSink : public PageReadSink {
+public:
+    explicit TraceSink(Form1& form) : f_(form) {}
+    void trace(std::string_view line, bool replace) override {
+        if (replace)
+            f_.Text1.set_text(std::string(line));
+        else
+            f_.Text1.append(line);
+    }
+    void setting(PageSetting which, double value) override {
+        field(which).set_text(Testo_Con_Spazio(value));
+    }
+    void pause() override { f_.DoEvents(); }
+
+private:
+    TextBox& field(PageSetting which) {
+        switch (which) {
+            case PageSetting::board_width: return f_.Text7;
+            case PageSetting::board_height: return f_.Text8;
+            case PageSetting::piece_count: return f_.Text5;
+            case PageSetting::piece_max_x: return f_.Text2;
+            case PageSetting::piece_max_y: break;
+        }
+        return f_.Text3;
+    }
+    Form1& f_;
+};
+
+}  // namespace
+
+void Form1::Command6_Click() {
+    Mostra_Clessidra();
+    Resetta();
+    Nome_File_HTML_TQ();
+    Text1.set_text({});
+    try {
+        Text1.show();
+        Files.Apri_In_Lettura(Page_File, P.Nome_File_HTML);
+        TraceSink trace(*this);
+        read_page(Files, Page_File, P, trace);
+        Text4.set_text("1");
+        Files.Chiudi_File(Page_File);
+        Leggi_Colori();
+        P.Colore_Corrente = 1;
+        Picture3.set_back(Picture4[0].back());
+        Command7_Click();
+        Mostra_Normale();
+    } catch (const Failure&) {
+        Beep();
+        Mostra_Normale();
+        Files.Chiudi_Tutti_File();
+        Command7_Click();
+    }
+}

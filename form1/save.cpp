@@ -1,0 +1,25 @@
+#include "form1/form1.h"
+
+void Form1::Command5_Click() {
+    try {
+        Command2_Click();
+        Nome_File_HTML_TQ();
+        // A page beside the colour file of another save would load as a
+        // mix of the two: both replace the earlier pair only once both are
+        // complete on the disk.
+        Files.defer_replacements();
+        Files.Apri_In_Scrittura(1, P.Nome_File_HTML);
+        Files.Scrivi_Riga(1, Text1.text());
+        Files.Chiudi_File(1);
+        Command7_Click();
+        Scrivi_Colori();
+        Files.replace_deferred();
+        File1_Refresh();
+    } catch (const std::exception&) {
+        Text6.set_text("*** ERROR FILE ***");
+        // Closing what this save opened keeps its file numbers free for the
+        // next save; an unfinished file is dropped and the old one stays.
+        Files.Chiudi_Tutti_File();
+        Mostra_Normale();
+    }
+}

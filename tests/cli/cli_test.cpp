@@ -1,0 +1,322 @@
+// tilewright-solve as a user runs it: on pages in a folder, reading its
+// output, error messages and exit status.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "support/saved_pages.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Usage_Line =
+    "usage: tilewright-solve [--count] [--distinct] [--first | --all | --limit N] "
+    "[--threads N] PAGE.htm";
+
+std::string sample(const char* name) { return std::string(TILEWRIGHT_RUN_FOLDER) + "/" + name; }
+
+// A saved page: the board, its holes (1-based pairs, as the page lists them)
+// and one "R&R,copies,count,x,y,..." list per piece row.
+
+// 3 x 3 with the middle a hole: two ways round, each with two dominoes lying
+// (A, R&R 1) and two standing (B, R&R 1).
+const std::string Ring = saved_page(3, 3, "2,2", {"1,2,2,0,0,1,0", "1,2,2,0,0,0,1"});
+const std::set<std::string> Ring_Tilings = {"AAB\nB.B\nBAA\n", "BAA\nB.B\nAAB\n"};
+
+// 4 x 2 and four dominoes, each a row of its own that may stand up: 5
+// tilings, each with the 24 orders of the dominoes.
+const std::string Four_Dominoes = saved_page(4, 2, "", std::vector<std::string>(4, "4,1,2,0,0,1,0"));
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+class SolveCommand : public TempDirTest {
+protected:
+    static Outcome solve(const std::vector<std::string>& args) {
+        std::vector<std::string> argv_text = {TILEWRIGHT_SOLVE};
+        argv_text.insert(argv_text.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : argv_text) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, "out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&files, 2, "err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        Outcome run;
+        if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&files);
+        run.out = read_file("out.txt");
+        run.err = read_file("err.txt");
+        return run;
+    }
+};
+
+// The grids of the output, and its last line.
+struct Output {
+    std::vector<std::string> grids;
+    std::string summary;
+};
+
+Output split(const std::string& out) {
+    Output o;
+    std::istringstream lines(out);
+    std::string grid;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) {
+            o.grids.push_back(grid);
+            grid.clear();
+        } else if (line.find(':') != std::string::npos) {
+            o.summary = line;
+        } else {
+            grid += line + "\n";
+        }
+    }
+    EXPECT_EQ(grid, "") << "a grid without the blank line after it";
+    return o;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(SolveCommand, PrintsEveryTilingAsRowsOfLettersWithDotsForHoles) {
+    write_file("ring.htm", Ring);
+    const Outcome all = solve({"ring.htm"});
+    EXPECT_EQ(all.status, 0) << all.err;
+    const Output o = split(all.out);
+    EXPECT_EQ(std::set<std::string>(o.grids.begin(), o.grids.end()), Ring_Tilings);
+    EXPECT_EQ(o.grids.size(), 2u);
+    EXPECT_EQ(o.summary, "solutions: 2");
+    ASSERT_EQ(lines_of(all.err).size(), 1u) << all.err;
+    EXPECT_EQ(all.err.rfind("time: ", 0), 0u) << all.err;
+
+    const Outcome first = solve({"--first", "ring.htm"});
+    EXPECT_EQ(first.status, 0);
+    const Output one = split(first.out);
+    ASSERT_EQ(one.grids.size(), 1u);
+    EXPECT_TRUE(Ring_Tilings.count(one.grids[0])) << one.grids[0];
+    EXPECT_EQ(one.summary, "solutions: 1");
+}
+
+// Each letter of the 4 x 2 board names one domino: two cells side by side.
+std::string domino_fault(const std::string& grid) {
+    const std::vector<std::string> rows = lines_of(grid);
+    if (rows.size() != 2 || rows[0].size() != 4 || rows[1].size() != 4) return "not 4 x 2";
+    for (char letter : std::string("ABCD")) {
+        std::vector<std::pair<int, int>> at;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                if (rows[y][x] == letter) at.emplace_back(x, y);
+        if (at.size() != 2) return std::string(1, letter) + " does not cover two cells";
+        if (std::abs(at[0].first - at[1].first) + std::abs(at[0].second - at[1].second) != 1)
+            return std::string(1, letter) + " is not a domino";
+    }
+    return "";
+}
+
+TEST_F(SolveCommand, EveryGridCoversTheBoardOnceAndLimitStopsEarly) {
+    write_file("dominoes.htm", Four_Dominoes);
+    for (const auto& [args, expected] :
+         std::vector<std::pair<std::vector<std::string>, std::size_t>>{
+             {{"--all", "dominoes.htm"}, 120}, {{"--limit", "3", "dominoes.htm"}, 3},
+             {{"--limit=7", "--threads", "2", "dominoes.htm"}, 7}}) {
+        SCOPED_TRACE(args.front());
+        const Outcome run = solve(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const Output o = split(run.out);
+        EXPECT_EQ(o.summary, "solutions: " + std::to_string(expected));
+        EXPECT_EQ(o.grids.size(), expected);
+        for (const std::string& grid : o.grids) EXPECT_EQ(domino_fault(grid), "") << grid;
+        EXPECT_EQ(std::set<std::string>(o.grids.begin(), o.grids.end()).size(), expected)
+            << "a tiling printed twice";
+    }
+}
+
+struct CountCase {
+    const char* label;
+    std::vector<std::string> args;  // "PAGE" stands for the page written
+    std::string page;               // empty: the args name a sample
+    std::string summary;
+    int status;
+};
+
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.label; }
+
+class Counts : public SolveCommand, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(Counts, LastLineGivesTheNumberAndTheStatusWhetherThereWasOne) {
+    const CountCase& c = GetParam();
+    std::vector<std::string> args = c.args;
+    if (!c.page.empty()) {
+        // Dots in the folders and the name, which LOAD alone would cut at.
+        fs::create_directories("my.puzzles/v1.2");
+        write_file("my.puzzles/v1.2/the.puzzle.htm", c.page);
+        std::replace(args.begin(), args.end(), std::string("PAGE"),
+                     std::string("./my.puzzles/v1.2/the.puzzle.htm"));
+    }
+    const Outcome run = solve(args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out, c.summary + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, Counts,
+    ::testing::Values(
+        CountCase{"pentominoes", {"--count", sample("pentominoes-6x10.htm")}, "", "solutions: 9356", 0},
+        CountCase{"pentominoes distinct",
+                  {"--count", "--distinct", sample("pentominoes-6x10.htm")}, "",
+                  "distinct solutions: 2339", 0},
+        CountCase{"dominoes on every core", {"--count", sample("dominoes-6x6.htm")}, "",
+                  "solutions: 6728", 0},
+        CountCase{"dominoes on one thread", {"--count", "--threads", "1", sample("dominoes-6x6.htm")},
+                  "", "solutions: 6728", 0},
+        CountCase{"dominoes distinct on three threads",
+                  {"--count", "--distinct", "--threads=3", sample("dominoes-6x6.htm")}, "",
+                  "distinct solutions: 930", 0},
+        CountCase{"dominoes distinct on one thread",
+                  {"--count", "--distinct", "--threads=1", sample("dominoes-6x6.htm")}, "",
+                  "distinct solutions: 930", 0},
+        CountCase{"tetrominoes 4 x 5", {"PAGE"}, tetrominoes_4x5_page(), "solutions: 0", 1},
+        CountCase{"tetrominoes 4 x 5 counted", {"--count", "PAGE"}, tetrominoes_4x5_page(), "solutions: 0", 1},
+        CountCase{"first counted", {"--first", "--count", "PAGE"}, Four_Dominoes, "solutions: 1", 0},
+        CountCase{"ring distinct", {"--distinct", "--count", "--", "PAGE"}, Ring,
+                  "distinct solutions: 1", 0}));
+
+struct FailureCase {
+    const char* label;
+    std::vector<std::string> args;
+    std::string message;  // the first line of standard error
+    bool usage;           // a usage line follows
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
+
+class Failures : public SolveCommand, public ::testing::WithParamInterface<FailureCase> {
+protected:
+    void SetUp() override {
+        SolveCommand::SetUp();
+        write_file("ring.htm", Ring);
+        write_file("not a page.htm", "<HTML>\r\n</HTML>\r\n");
+        std::string eleven = read_file(sample("pentominoes-6x10.htm"));
+        const std::string twelve = "NumPieces VALUE=12>";
+        eleven.replace(eleven.find(twelve), twelve.size(), "NumPieces VALUE=11>");
+        write_file("eleven.htm", eleven);
+        fs::create_directory("folder.htm");
+    }
+};
+
+TEST_P(Failures, ExitTwoWithOneLineOnStandardError) {
+    const FailureCase& c = GetParam();
+    const Outcome run = solve(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    std::vector<std::string> expected = {"tilewright-solve: " + c.message};
+    if (c.usage) expected.push_back(Usage_Line);
+    EXPECT_EQ(lines_of(run.err), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Failures,
+    ::testing::Values(
+        FailureCase{"area mismatch", {"eleven.htm"},
+                    "eleven.htm: The board has 60 open cells but the pieces cover 55.", false},
+        FailureCase{"missing file", {"--count", "gone.htm"},
+                    "cannot read gone.htm: No such file or directory", false},
+        FailureCase{"folder", {"folder.htm"}, "cannot read folder.htm: Is a directory", false},
+        FailureCase{"not a page", {"not a page.htm"}, "cannot load a puzzle from not a page.htm: at the board height, cannot read past the end of not a page.htm",
+                    false},
+        FailureCase{"no page", {"--count"}, "no page given", true},
+        FailureCase{"two pages", {"ring.htm", "ring.htm"}, "one page at a time: \"ring.htm\" is one more", true},
+        FailureCase{"unknown option", {"--fast", "ring.htm"}, "unknown option --fast", true},
+        FailureCase{"short option", {"-c", "ring.htm"}, "unknown option -c", true},
+        FailureCase{"two modes", {"--first", "--limit", "2", "ring.htm"},
+                    "--first and --limit cannot go together", true},
+        FailureCase{"limit of 0", {"--limit", "0", "ring.htm"},
+                    "--limit needs a whole number of 1 or more, not \"0\"", true},
+        FailureCase{"limit not a number", {"--limit", "3x", "ring.htm"},
+                    "--limit needs a whole number of 1 or more, not \"3x\"", true},
+        FailureCase{"limit without a number", {"ring.htm", "--limit"}, "--limit needs a number", true},
+        FailureCase{"threads of 0", {"--threads=0", "ring.htm"},
+                    "--threads needs a whole number from 1 to 1024, not \"0\"", true},
+        FailureCase{"value for a flag", {"--count=1", "ring.htm"}, "--count takes no value", true}));
+
+// Pages of one-cell pieces, one a row, on a strip with a hole at its end.
+class ManyRows : public SolveCommand, public ::testing::WithParamInterface<int> {
+protected:
+    std::vector<std::string> first_solution_lines() {
+        const int rows = GetParam();
+        write_file("many.htm", saved_page(rows + 1, 1, std::to_string(rows + 1) + ",1",
+                                    std::vector<std::string>(rows, "1,1,1,0,0")));
+        const Outcome run = solve({"--first", "many.htm"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return lines_of(run.out);
+    }
+};
+
+TEST_P(ManyRows, UpTo62RowsEachCellIsOneCharacterThenRowNumbersInColumns) {
+    const int rows = GetParam();
+    const std::vector<std::string> lines = first_solution_lines();
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string& grid = lines[0];
+    std::multiset<std::string> cells;
+    if (rows <= 62) {
+        ASSERT_EQ(grid.size(), static_cast<std::size_t>(rows + 1));
+        for (char c : grid.substr(0, rows)) cells.insert(std::string(1, c));
+        EXPECT_EQ(grid.back(), '.');
+    } else {
+        const std::size_t width = std::to_string(rows).size();
+        ASSERT_EQ(grid.size(), (width + 1) * (rows + 1) - 1);
+        for (int i = 0; i <= rows; ++i) {
+            const std::string cell = grid.substr((width + 1) * i, width);
+            if (i == rows) {
+                EXPECT_EQ(cell, std::string(width - 1, ' ') + ".");
+            } else {
+                cells.insert(cell.substr(cell.find_first_not_of(' ')));
+                EXPECT_EQ(grid[(width + 1) * i + width], ' ');
+            }
+        }
+    }
+    std::multiset<std::string> expected;
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int row = 1; row <= rows; ++row)
+        expected.insert(rows <= 62 ? letters.substr(row - 1, 1) : std::to_string(row));
+    EXPECT_EQ(cells, expected);
+    EXPECT_EQ(lines[2], "solutions: 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ManyRows, ::testing::Values(62, 63, 120));
+
+TEST_F(SolveCommand, HelpAndVersionNeedNoPage) {
+    const Outcome help = solve({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(lines_of(help.out).front(), Usage_Line);
+    EXPECT_NE(help.out.find("--threads N"), std::string::npos);
+    const Outcome version = solve({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("tilewright-solve ", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// Page and colour file names formed from the file name field.
+
+#include "files/file_names.h"
+
+#include <gtest/gtest.h>
+
+#include "form1/form1.h"
+
+namespace {
+
+struct NameCase {
+    const char* field;
+    const char* html;
+    const char* tq;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(std::string(c.field));
+}
+
+class FormaNomiFile : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(FormaNomiFile, CutsAtTheFirstPointAfterTrimming) {
+    const auto [html, tq] = Forma_Nomi_File(GetParam().field);
+    EXPECT_EQ(html, GetParam().html);
+    EXPECT_EQ(tq, GetParam().tq);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FormaNomiFile,
+    ::testing::Values(NameCase{"puzzle", "puzzle.htm", "puzzle.TQ"},
+                      NameCase{"puzzle.htm", "puzzle.htm", "puzzle.TQ"},
+                      NameCase{"  my.old.puzzle.htm  ", "my.htm", "my.TQ"},
+                      NameCase{"", ".htm", ".TQ"},
+                      NameCase{"   ", ".htm", ".TQ"},
+                      NameCase{".htm", ".htm", ".TQ"},
+                      NameCase{"my.files\\puzzle", "my.htm", "my.TQ"},
+                      NameCase{"sub/Puzzle", "sub/Puzzle.htm", "sub/Puzzle.TQ"},
+                      NameCase{"My Puzzle.HTM", "My Puzzle.htm", "My Puzzle.TQ"},
+                      NameCase{"a.b.htm", "a.htm", "a.TQ"},
+                      NameCase{"\tx\t", "\tx\t.htm", "\tx\t.TQ"},  // only spaces are blanks
+                      NameCase{"citt\xc3\xa0 \xe2\x82\xac.htm", "citt\xc3\xa0 \xe2\x82\xac.htm",
+                               "citt\xc3\xa0 \xe2\x82\xac.TQ"}));
+
+TEST(NomeFileHtmlTq, SetsBothNamesAndLeavesTheFieldAsTyped) {
+    Form1 form;
+    form.Text6.set_text(" a.b.htm ");
+    form.Nome_File_HTML_TQ();
+    EXPECT_EQ(form.P.Nome_File_HTML, "a.htm");
+    EXPECT_EQ(form.P.Nome_File_TQ, "a.TQ");
+    EXPECT_EQ(form.Text6.text(), " a.b.htm ");
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// The help panel, "Cancel text" and the file list.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "support/temp_dir.h"
+#include "form1/form1.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HelpPanel : public TempDirTest {
+protected:
+    Form1 form;
+};
+
+TEST_F(HelpPanel, WithoutHelpFileShowsFileErrorAndClosesEveryFile) {
+    write_file("p.htm", "old");
+    write_file("q.htm", "q");
+    form.Files.Apri_In_Scrittura(1, "p.htm");
+    form.Files.Scrivi_Riga(1, "new");
+    form.Files.Apri_In_Lettura(4, "q.htm");
+    form.Text1.set_text("page text");
+    form.Command1_Click();
+    EXPECT_TRUE(form.Text1.visible());
+    EXPECT_EQ(form.Text1.text(), "FILE ERROR");
+    EXPECT_EQ(form.Files.open_count(), 0);
+    EXPECT_EQ(read_file("p.htm"), "old");
+}
+
+struct HelpCase {
+    const char* label;
+    std::string help;
+    std::string panel;
+};
+
+void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.label; }
+
+class HelpText : public HelpPanel, public ::testing::WithParamInterface<HelpCase> {};
+
+TEST_P(HelpText, ShowsOneLinePerField) {
+    write_file("Help.txt", GetParam().help);
+    form.Command1_Click();
+    EXPECT_TRUE(form.Text1.visible());
+    EXPECT_EQ(form.Text1.text(), GetParam().panel);
+    EXPECT_EQ(form.Files.open_count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HelpText,
+    ::testing::Values(HelpCase{"commas split lines", "Press LOAD, then REDRAW\r\n",
+                               "Press LOAD\r\nthen REDRAW\r\n"},
+                      HelpCase{"quoted commas stay", "\"Press LOAD, then REDRAW\"\r\n",
+                               "Press LOAD, then REDRAW\r\n"},
+                      HelpCase{"blank lines stay", "one\r\n\r\ntwo\r\n", "one\r\n\r\ntwo\r\n"},
+                      HelpCase{"empty file", "", ""},
+                      HelpCase{"no final line end", "last", "last\r\n"},
+                      HelpCase{"lone LF line ends", "a\nb\n", "a\r\nb\r\n"}));
+
+TEST_F(HelpPanel, PressedTwiceShowsTheTextOnceAndFillsByAppending) {
+    write_file("Help.txt", "a, b\r\nc\r\n");
+    form.Text1.set_text("page text");
+    const auto generation = form.Text1.generation();
+    form.Command1_Click();
+    EXPECT_EQ(form.Text1.generation(), generation + 1);  // emptied once, then only appended to
+    form.Command1_Click();
+    EXPECT_EQ(form.Text1.text(), "a\r\nb\r\nc\r\n");
+}
+
+TEST_F(HelpPanel, CancelTextHidesWithoutClearing) {
+    write_file("Help.txt", "help\r\n");
+    form.Command11_Click();  // already hidden: nothing changes
+    EXPECT_FALSE(form.Text1.visible());
+    form.Command1_Click();
+    form.Command11_Click();
+    EXPECT_FALSE(form.Text1.visible());
+    EXPECT_EQ(form.Text1.text(), "help\r\n");
+    form.Command11_Click();
+    EXPECT_FALSE(form.Text1.visible());
+    form.Command1_Click();
+    EXPECT_TRUE(form.Text1.visible());
+}
+
+// The help file that ships with the program reads back line for line: no
+// line is split or trimmed by the field reader, and every line fits the panel.
+TEST_F(HelpPanel, ShippedHelpFileFitsThePanel) {
+    const fs::path shipped =
+        fs::path(__FILE__).parent_path().parent_path().parent_path() / "run" / "Help.txt";
+    fs::copy_file(shipped, "Help.txt");
+    form.Command1_Click();
+    const std::string text = form.Text1.text();
+    EXPECT_EQ(text, read_file("Help.txt"));
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        ASSERT_FALSE(line.empty());
+        ASSERT_EQ(line.back(), '\r');
+        line.pop_back();
+        EXPECT_LE(line.size(), 40u) << line;
+        for (char c : line) EXPECT_TRUE(c >= ' ' && c <= '~') << line;
+    }
+}
+
+class FileListTest : public TempDirTest {
+protected:
+    Form1 form;
+};
+
+TEST_F(FileListTest, ListsPagesByNameInByteOrder) {
+    for (const char* name :
+         {"b.htm", "A.HTM", "c.Htm", ".htm", "a.htm", "d.html", "e.txt", "htm", "f.htm.bak"})
+        write_file(name, "x");
+    fs::create_directory("folder.htm");
+    form.File1_Refresh();
+    EXPECT_EQ(form.File1.names(),
+              (std::vector<std::string>{".htm", "A.HTM", "a.htm", "b.htm", "c.Htm"}));
+}
+
+TEST_F(FileListTest, AFolderThatCannotBeListedGivesAnEmptyList) {
+    write_file("a.htm", "x");
+    form.File1_Refresh();
+    ASSERT_EQ(form.File1.names().size(), 1u);
+    fs::create_directory("gone");
+    fs::current_path("gone");
+    fs::remove(dir_ / "gone");
+    form.File1_Refresh();
+    EXPECT_TRUE(form.File1.names().empty());
+}
+
+TEST_F(FileListTest, AnUnreadableFolderGivesAnEmptyList) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    write_file("a.htm", "x");
+    fs::permissions(".", fs::perms::owner_write | fs::perms::owner_exec);
+    form.File1_Refresh();
+    EXPECT_TRUE(form.File1.names().empty());
+}
+
+TEST_F(FileListTest, PickingANameFillsTheNameField) {
+    write_file("a.b.htm", "x");
+    form.File1_Refresh();
+    form.Text6.set_text("typed");
+    form.File1_Click();  // nothing selected
+    EXPECT_EQ(form.Text6.text(), "typed");
+    form.File1.select(0);
+    form.File1_Click();
+    EXPECT_EQ(form.Text6.text(), "a.b.htm");
+    form.Nome_File_HTML_TQ();
+    EXPECT_EQ(form.P.Nome_File_HTML, "a.htm");
+    EXPECT_EQ(form.P.Nome_File_TQ, "a.TQ");
+}
+
+}  // namespace
