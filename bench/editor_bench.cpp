@@ -59,7 +59,7 @@ void format_page(const Puzzle& p, const std::string& width, const std::string& h
     bool first = true;
     for (long x = 0; x < long(p.Max_X_Shape); ++x)
         for (long y = 0; y < long(p.Max_Y_Shape); ++y) {
-            if (board[x * Griglia_Shape_T::size1 + y] == 0) continue;
+            if (board[x * BoardGrid::size1 + y] == 0) continue;
             if (!first) out.push_back(',');
             first = false;
             put(out, x + 1);
@@ -70,7 +70,7 @@ void format_page(const Puzzle& p, const std::string& width, const std::string& h
     put(out, long(p.Num_Pezzi));
     out.append(">\r\n");
     for (long piece = 1; piece <= long(p.Num_Pezzi); ++piece) {
-        const std::int16_t* row = p.Dati_Pezzi.data() + piece * Dati_Pezzi_T::size1;
+        const std::int16_t* row = p.Dati_Pezzi.data() + piece * PieceTable::size1;
         out.append("<PARAM NAME=\"Piece");
         put(out, piece);
         out.append("\" VALUE=\"");
@@ -88,7 +88,7 @@ void format_colours(const Puzzle& p, std::string& out) {
     const std::uint8_t* board = p.Griglia_Shape.data();
     for (long x = 0; x < long(p.Max_X_Shape); ++x)
         for (long y = 0; y < long(p.Max_Y_Shape); ++y) {
-            const std::uint8_t colour = board[x * Griglia_Shape_T::size1 + y];
+            const std::uint8_t colour = board[x * BoardGrid::size1 + y];
             if (colour == 0) continue;
             put(out, colour);
             out.push_back(',');

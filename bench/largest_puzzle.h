@@ -13,13 +13,13 @@ inline void build_largest_puzzle(Form1& f) {
     for (long piece = 1; piece <= Max_Pezzi; ++piece) {
         p.Dati_Pezzi(piece, 1) = 8;
         p.Dati_Pezzi(piece, 2) = Max_Copie;
-        p.Dati_Pezzi(piece, 3) = Max_Celle_Pezzo;
+        p.Dati_Pezzi(piece, 3) = Max_Piece_Cells;
         // Cells spread over the grid, in capture order (x, then y): cell k
         // sits at k/198 of the grid, shifted by a per-piece offset smaller
         // than the spacing so that the pieces differ and never collide.
         const int shift = static_cast<int>(piece % 50);
-        for (int k = 0; k < Max_Celle_Pezzo; ++k) {
-            const int at = k * Max_Griglia_Pezzo * Max_Griglia_Pezzo / Max_Celle_Pezzo + shift;
+        for (int k = 0; k < Max_Piece_Cells; ++k) {
+            const int at = k * Max_Griglia_Pezzo * Max_Griglia_Pezzo / Max_Piece_Cells + shift;
             p.Dati_Pezzi(piece, 4 + 2 * k) = static_cast<std::int16_t>(at / Max_Griglia_Pezzo);
             p.Dati_Pezzi(piece, 5 + 2 * k) = static_cast<std::int16_t>(at % Max_Griglia_Pezzo);
         }

@@ -11,11 +11,11 @@ void write_colour_file(FileTable& files, int number, const std::string& name,
         const std::uint8_t colour = puzzle.Griglia_Shape(x, y);
         if (colour == 0) return;
         record.clear();
-        Appendi_Numero(record, colour);
+        append_number(record, colour);
         record += ',';
-        Appendi_Numero(record, x);
+        append_number(record, x);
         record += ',';
-        Appendi_Numero(record, y);
+        append_number(record, y);
         files.Scrivi_Riga(number, record);
     });
     files.Chiudi_File(number);
@@ -24,12 +24,12 @@ void write_colour_file(FileTable& files, int number, const std::string& name,
 void read_colour_file(FileTable& files, int number, const std::string& name, Puzzle& puzzle) {
     files.Apri_In_Lettura(number, name);
     while (!files.Fine_File(number)) {
-        const Valore_Generale colour = files.Lettore_Campi_Valore(number);
-        const Valore_Generale x = files.Lettore_Campi_Valore(number);
-        const Valore_Generale y = files.Lettore_Campi_Valore(number);
-        const std::int32_t cell_x = Arrotonda_Lungo(x.come_numero());
-        const std::int32_t cell_y = Arrotonda_Lungo(y.come_numero());
-        const std::uint8_t value = Arrotonda_Byte(Arrotonda_Lungo(colour.come_numero()));
+        const GeneralValue colour = files.read_general_value(number);
+        const GeneralValue x = files.read_general_value(number);
+        const GeneralValue y = files.read_general_value(number);
+        const std::int32_t cell_x = Arrotonda_Lungo(x.as_number());
+        const std::int32_t cell_y = Arrotonda_Lungo(y.as_number());
+        const std::uint8_t value = Arrotonda_Byte(Arrotonda_Lungo(colour.as_number()));
         // The grid checks both indices before it hands out the cell.
         puzzle.Griglia_Shape(cell_x, cell_y) = value;
     }

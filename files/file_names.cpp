@@ -2,7 +2,7 @@
 
 #include "files/file_table.h"
 
-std::pair<std::string, std::string> Forma_Nomi_File(std::string_view text) {
+std::pair<std::string, std::string> file_names_for(std::string_view text) {
     const std::string_view trimmed = trim_blanks(text);
     const std::string base(trimmed.substr(0, trimmed.find('.')));
     return {base + ".htm", base + ".TQ"};

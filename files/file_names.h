@@ -11,4 +11,4 @@
 // The page name and the colour file name for the field text: the text with
 // its blanks trimmed, cut in front of its first "." (a "." in a folder name
 // counts too), then ".htm" and ".TQ". Never fails.
-std::pair<std::string, std::string> Forma_Nomi_File(std::string_view text);
+std::pair<std::string, std::string> file_names_for(std::string_view text);

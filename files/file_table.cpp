@@ -275,9 +275,9 @@ std::string_view trim_blanks(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-double Valore_Generale::come_numero() const {
-    if (!numero) throw Failure("not a number: " + testo);
-    return *numero;
+double GeneralValue::as_number() const {
+    if (!number) throw Failure("not a number: " + text);
+    return *number;
 }
 
 struct FileTable::Impl {
@@ -342,10 +342,10 @@ const std::string& FileTable::Lettore_Campi(int number) {
     return impl_->open_as<FieldReader>(number, "reading").next_field();
 }
 
-Valore_Generale FileTable::Lettore_Campi_Valore(int number) {
-    Valore_Generale value{Lettore_Campi(number), std::nullopt};
-    const std::string_view number_text = trim_blanks(value.testo);
-    if (is_decimal(number_text)) value.numero = Numero_Da_Testo(number_text);
+GeneralValue FileTable::read_general_value(int number) {
+    GeneralValue value{Lettore_Campi(number), std::nullopt};
+    const std::string_view number_text = trim_blanks(value.text);
+    if (is_decimal(number_text)) value.number = Numero_Da_Testo(number_text);
     return value;
 }
 

@@ -31,12 +31,12 @@ std::string_view trim_blanks(std::string_view text);
 // A field read as a general value: a number when the field, blanks at both
 // ends removed, is a decimal number (an optional sign, digits with at most one
 // point, at least one digit); otherwise only its text.
-struct Valore_Generale {
-    std::string testo;
-    std::optional<double> numero;
+struct GeneralValue {
+    std::string text;
+    std::optional<double> number;
     // The number; throws Failure when the field is not a number, as a
     // conversion of text to a whole number does.
-    double come_numero() const;
+    double as_number() const;
 };
 
 class FileTable {
@@ -61,7 +61,7 @@ public:
     // or close of that number. Fails when no characters remain.
     const std::string& Lettore_Campi(int number);
     // The next field as a general value.
-    Valore_Generale Lettore_Campi_Valore(int number);
+    GeneralValue read_general_value(int number);
     // True when no characters remain to be read.
     bool Fine_File(int number);
     // Closes the file and frees its number, also when it fails; a file open

@@ -39,7 +39,7 @@ std::string_view value_from(std::string_view field, std::size_t position) {
 // the list's last y carries the closing quote and ">".
 bool bare_number(std::string_view field, double value, std::string& scratch) {
     scratch.clear();
-    Appendi_Numero(scratch, value);
+    append_number(scratch, value);
     return trim_blanks(field) == scratch;
 }
 

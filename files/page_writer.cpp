@@ -29,7 +29,7 @@ constexpr std::string_view Closing_Block = "\r\n<HR></P></center>\r\n</BODY>\r\n
 
 // The whole "Holes" line with its line end: 1-based x,y of every hole on
 // the board, column by column.
-void holes_line(std::string& out, const Griglia_Shape_T& shape, double max_x, double max_y) {
+void holes_line(std::string& out, const BoardGrid& shape, double max_x, double max_y) {
     out.assign("<PARAM NAME=Holes VALUE=\"");
     bool first = true;
     for (long x = 0; x <= max_x - 1; ++x) {
@@ -37,16 +37,16 @@ void holes_line(std::string& out, const Griglia_Shape_T& shape, double max_x, do
             if (shape(x, y) == 0) continue;
             if (!first) out.push_back(',');
             first = false;
-            Appendi_Numero(out, x + 1);
+            append_number(out, x + 1);
             out.push_back(',');
-            Appendi_Numero(out, y + 1);
+            append_number(out, y + 1);
         }
     }
     out.append("\">").append(Line_End);
 }
 
 // The line of piece p with its line end: R&R, copies, count, then the pairs.
-void piece_line(std::string& out, const Dati_Pezzi_T& table, long p) {
+void piece_line(std::string& out, const PieceTable& table, long p) {
     const ConstPieceRow row = piece_row(table, p);
     const int cells = row.stored_cells();
     // A count above the row's capacity is written as the pairs that follow
@@ -54,18 +54,18 @@ void piece_line(std::string& out, const Dati_Pezzi_T& table, long p) {
     // since the reader takes it as no cells too.
     const int count = row.count() < 0 ? row.count() : cells;
     out.assign("<PARAM NAME=\"Piece");
-    Appendi_Numero(out, p);
+    append_number(out, p);
     out.append("\" VALUE=\"");
-    Appendi_Numero(out, row.rr());
+    append_number(out, row.rr());
     out.push_back(',');
-    Appendi_Numero(out, row.copies());
+    append_number(out, row.copies());
     out.push_back(',');
-    Appendi_Numero(out, count);
+    append_number(out, count);
     for (int k = 0; k < cells; ++k) {
         out.push_back(',');
-        Appendi_Numero(out, row.x(k));
+        append_number(out, row.x(k));
         out.push_back(',');
-        Appendi_Numero(out, row.y(k));
+        append_number(out, row.y(k));
     }
     out.append("\">").append(Line_End);
 }
@@ -73,7 +73,7 @@ void piece_line(std::string& out, const Dati_Pezzi_T& table, long p) {
 // Room for the piece lines and the closing block, so that the text grows
 // once instead of doubling its way up. Captured cells lie on the 101-cell
 // piece grid: at most 8 characters a pair with their commas.
-std::size_t piece_lines_estimate(const Dati_Pezzi_T& table, double num_pezzi) {
+std::size_t piece_lines_estimate(const PieceTable& table, double num_pezzi) {
     std::size_t bytes = 64 + Closing_Block.size();
     for (long p = 1; p <= num_pezzi && p <= Max_Pezzi; ++p)
         bytes += 48 + 8 * std::size_t(piece_row(table, p).stored_cells());
@@ -113,7 +113,7 @@ void write_page(const Puzzle& puzzle, std::string_view width_text, std::string_v
     const double num_pezzi = puzzle.Num_Pezzi;
     sink.reserve(piece_lines_estimate(puzzle.Dati_Pezzi, num_pezzi));
     line.assign("<PARAM NAME=NumPieces VALUE=");
-    Appendi_Numero(line, num_pezzi);
+    append_number(line, num_pezzi);
     line.append(">").append(Line_End);
     sink.append(line);
     for (long p = 1; p <= num_pezzi; ++p) {

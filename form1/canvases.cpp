@@ -2,11 +2,11 @@
 
 namespace {
 
-constexpr Rgb Azzurro{192, 192, 255};  // a filled cell of a piece that has copies
-constexpr Rgb Rosso{255, 0, 0};        // a filled cell of a piece without copies
+constexpr Rgb Light_Blue{192, 192, 255};  // a filled cell of a piece that has copies
+constexpr Rgb Red{255, 0, 0};        // a filled cell of a piece without copies
 // A hole whose colour number has no swatch (only a colour file can bring one
 // in); mid grey keeps it visible as a hole.
-constexpr Rgb Grigio{128, 128, 128};
+constexpr Rgb Grey{128, 128, 128};
 
 // Side of a square cell so that the whole grid fits the canvas, its last
 // grid lines included (hence one pixel less than the inner size).
@@ -43,22 +43,22 @@ void Form1::Prepara_Base_Shape() {
 
 void Form1::Disegna(int filled) {
     // The colour follows the copies shown at the moment of painting.
-    const Rgb fill = filled == 0                             ? Bianco
-                     : Numero_Da_Testo(Text9.text()) != 0 ? Azzurro
-                                                            : Rosso;
+    const Rgb fill = filled == 0                             ? White
+                     : Numero_Da_Testo(Text9.text()) != 0 ? Light_Blue
+                                                            : Red;
     paint_cell(Picture1, P.Lato_Pezzo, P.Cella_X, P.Cella_Y, fill);
 }
 
 void Form1::Disegna2(int filled) {
     const int colour = P.Colore_Corrente;
-    const Rgb fill = filled == 0                      ? Bianco
+    const Rgb fill = filled == 0                      ? White
                      : colour >= 1 && colour <= 8 ? Picture4[colour - 1].back()
-                                                     : Grigio;
+                                                     : Grey;
     paint_cell(Picture2, P.Lato_Shape, P.Cella_X, P.Cella_Y, fill);
 }
 
 bool Form1::Trova_Cella(double x, double y, Canvas canvas) {
-    const bool piece = canvas == Canvas::Pezzo;
+    const bool piece = canvas == Canvas::Piece;
     const double side = piece ? P.Lato_Pezzo : P.Lato_Shape;
     const double max_x = piece ? P.Max_X_Pezzo : P.Max_X_Shape;
     const double max_y = piece ? P.Max_Y_Pezzo : P.Max_Y_Shape;

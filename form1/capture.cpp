@@ -11,10 +11,10 @@ void Form1::Ricalcola_Il_Pezzo() {
     P.Dati_Pezzi(r, 1) = Arrotonda_Intero(Numero_Da_Testo(Text10.text()));
     P.Dati_Pezzi(r, 2) = Arrotonda_Intero(Numero_Da_Testo(Text9.text()));
 
-    // The row has room for Max_Celle_Pezzo pairs; the editor refuses a cell
+    // The row has room for Max_Piece_Cells pairs; the editor refuses a cell
     // beyond that, and a grid filled by other means keeps its first cells in
     // walk order, so the count always equals the pairs stored.
-    const int n = std::min(filled_piece_cells(P), Max_Celle_Pezzo);
+    const int n = std::min(filled_piece_cells(P), Max_Piece_Cells);
     P.Dati_Pezzi(r, 3) = static_cast<std::int16_t>(n);
     int stored = 0;
     for_each_cell(P.Max_X_Pezzo, P.Max_Y_Pezzo, [&](int x, int y) {

@@ -55,7 +55,7 @@ void Raster::fill_rect(long x0, long y0, long x1, long y1, std::uint32_t value) 
 
 void Raster::line(double fx0, double fy0, double fx1, double fy1) {
     long x0 = to_pixel(fx0), y0 = to_pixel(fy0), x1 = to_pixel(fx1), y1 = to_pixel(fy1);
-    const std::uint32_t black = pack(Nero);
+    const std::uint32_t black = pack(Black);
     ++revision_;
     if (x0 == x1 || y0 == y1) {  // the grid's lines: straight and fast
         fill_rect(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), black);
@@ -78,7 +78,7 @@ void Raster::box(double fx0, double fy0, double fx1, double fy1, Rgb fill) {
     long x0 = to_pixel(fx0), y0 = to_pixel(fy0), x1 = to_pixel(fx1), y1 = to_pixel(fy1);
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
-    const std::uint32_t black = pack(Nero);
+    const std::uint32_t black = pack(Black);
     fill_rect(x0, y0, x1, y1, black);
     fill_rect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, pack(fill));
     ++revision_;

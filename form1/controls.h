@@ -14,8 +14,8 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
-constexpr Rgb Bianco{255, 255, 255};
-constexpr Rgb Nero{0, 0, 0};
+constexpr Rgb White{255, 255, 255};
+constexpr Rgb Black{0, 0, 0};
 
 // A single-line text box or a label: its text and a change count.
 class TextBox {
@@ -73,7 +73,7 @@ private:
 // A plain coloured box: the current-colour swatch and the palette.
 class Swatch {
 public:
-    explicit Swatch(Rgb back = Bianco) : back_(back) {}
+    explicit Swatch(Rgb back = White) : back_(back) {}
     Rgb back() const { return back_; }
     void set_back(Rgb back) {
         back_ = back;
@@ -92,7 +92,7 @@ private:
 // pixel, and whatever falls outside the image is clipped.
 class Raster {
 public:
-    Raster(int width, int height, Rgb background = Bianco);
+    Raster(int width, int height, Rgb background = White);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -3,7 +3,7 @@
 
 void Form1::Nome_File_HTML_TQ() {
     try {
-        auto [html, tq] = Forma_Nomi_File(Text6.text());
+        auto [html, tq] = file_names_for(Text6.text());
         P.Nome_File_HTML = std::move(html);
         P.Nome_File_TQ = std::move(tq);
     } catch (const std::exception&) {

@@ -18,7 +18,7 @@ constexpr FontSpec Ordinary{};
 
 using K = ControlKind;
 
-const std::vector<ControlSpec> Tabella = {
+const std::vector<ControlSpec> Layout_Table = {
     {"Label1", K::Label, 152, 0, 121, 17, 12, "SHAPE", Sans_825_Bold},
     {"Picture2", K::Canvas, 0, 16, 409, 393, 11, "", Ordinary},
     {"Text1", K::Panel, 0, 16, 409, 393, 1, "", Courier_105_Bold},
@@ -68,10 +68,10 @@ const std::vector<ControlSpec> Tabella = {
 
 }  // namespace
 
-const std::vector<ControlSpec>& Disposizione_Controlli() { return Tabella; }
+const std::vector<ControlSpec>& control_layout() { return Layout_Table; }
 
-const ControlSpec& Controllo(std::string_view name) {
-    for (const ControlSpec& c : Tabella)
+const ControlSpec& control_named(std::string_view name) {
+    for (const ControlSpec& c : Layout_Table)
         if (c.name == name) return c;
     throw std::out_of_range("no control named " + std::string(name));
 }
@@ -81,12 +81,12 @@ Form1::Form1(WindowOps* ops) : Picture3(Palette[0]), ops_(ops ? ops : &default_o
     File1_Refresh();
 }
 
-void Form1::Mostra_Clessidra() {
+void Form1::show_busy_pointer() {
     busy_pointer_ = true;
     ops_->BusyPointer(true);
 }
 
-void Form1::Mostra_Normale() {
+void Form1::show_normal_pointer() {
     busy_pointer_ = false;
     ops_->BusyPointer(false);
 }

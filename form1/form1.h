@@ -15,11 +15,11 @@
 #include "form1/controls.h"
 
 // Inner sizes of the two canvases (their widgets add a 2-pixel border).
-constexpr int Larghezza_Picture1 = 189, Altezza_Picture1 = 133;
-constexpr int Larghezza_Picture2 = 405, Altezza_Picture2 = 389;
+constexpr int Picture1_Width = 189, Picture1_Height = 133;
+constexpr int Picture2_Width = 405, Picture2_Height = 389;
 
 // Mouse buttons as the handlers receive them.
-constexpr int Tasto_Sinistro = 1, Tasto_Destro = 2, Tasto_Centrale = 4;
+constexpr int Left_Button = 1, Right_Button = 2, Middle_Button = 4;
 
 class Form1 {
 public:
@@ -42,16 +42,16 @@ public:
     TextBox Text9{"1"};                    // copies of the current piece (locked)
     TextBox Text10{"8"};                   // R&R of the current piece (locked)
     Label Label1{"SHAPE"}, Label2{"PIECES"};  // the two totals
-    Raster Picture1{Larghezza_Picture1, Altezza_Picture1};  // piece canvas
-    Raster Picture2{Larghezza_Picture2, Altezza_Picture2};  // board canvas
+    Raster Picture1{Picture1_Width, Picture1_Height};  // piece canvas
+    Raster Picture2{Picture2_Width, Picture2_Height};  // board canvas
     Swatch Picture3;                       // current colour
     std::array<Swatch, 8> Picture4;        // the palette, colour n at n - 1
     FileList File1;                        // "*.htm" in the current folder
     bool busy_pointer() const { return busy_pointer_; }
 
     // ---- window operations (form1/form1.cpp) --------------------------------
-    void Mostra_Clessidra();   // busy pointer over the window
-    void Mostra_Normale();     // normal pointer again
+    void show_busy_pointer();   // busy pointer over the window
+    void show_normal_pointer();     // normal pointer again
     void DoEvents();           // let pending window events run
     void Beep();
     WindowOps& ops() { return *ops_; }
@@ -85,7 +85,7 @@ public:
     void Prepara_Base_Shape(); // clear, size and rule the board canvas
     void Disegna(int filled);  // paint piece cell (Cella_X, Cella_Y)
     void Disegna2(int filled); // paint board cell (Cella_X, Cella_Y) in Colore_Corrente
-    enum class Canvas { Pezzo, Shape };
+    enum class Canvas { Piece, Shape };
     bool Trova_Cella(double x, double y, Canvas canvas);  // hit test into Cella_X, Cella_Y
 
     // ---- piece editor (form1/piece_editor.cpp) ------------------------------

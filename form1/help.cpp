@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int Numero_Help = 1;
+constexpr int Help_File = 1;
 
 bool ends_with_htm(const std::string& name) {
     constexpr std::string_view suffix = ".htm";
@@ -37,12 +37,12 @@ void Form1::Command1_Click() {
     Text1.show();
     try {
         Text1.set_text({});
-        Files.Apri_In_Lettura(Numero_Help, "Help.txt");
-        while (!Files.Fine_File(Numero_Help)) {
-            Text1.append(Files.Lettore_Campi(Numero_Help));
+        Files.Apri_In_Lettura(Help_File, "Help.txt");
+        while (!Files.Fine_File(Help_File)) {
+            Text1.append(Files.Lettore_Campi(Help_File));
             Text1.append("\r\n");
         }
-        Files.Chiudi_File(Numero_Help);
+        Files.Chiudi_File(Help_File);
     } catch (const std::exception&) {
         Text1.set_text("FILE ERROR");
         Files.Chiudi_Tutti_File();

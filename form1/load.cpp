@@ -38,7 +38,7 @@ private:
 }  // namespace
 
 void Form1::Command6_Click() {
-    Mostra_Clessidra();
+    show_busy_pointer();
     Resetta();
     Nome_File_HTML_TQ();
     Text1.set_text({});
@@ -53,10 +53,10 @@ void Form1::Command6_Click() {
         P.Colore_Corrente = 1;
         Picture3.set_back(Picture4[0].back());
         Command7_Click();
-        Mostra_Normale();
+        show_normal_pointer();
     } catch (const Failure&) {
         Beep();
-        Mostra_Normale();
+        show_normal_pointer();
         Files.Chiudi_Tutti_File();
         Command7_Click();
     }

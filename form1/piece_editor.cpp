@@ -14,15 +14,15 @@ std::optional<long> current_row(const TextBox& text4) {
     const double v = Numero_Da_Testo(text4.text());
     if (!(v > -1 && v < Max_Pezzi + 1)) return std::nullopt;
     const long row = Arrotonda_Lungo(v);
-    if (!Dati_Pezzi_T::in_bounds(row, 0)) return std::nullopt;
+    if (!PieceTable::in_bounds(row, 0)) return std::nullopt;
     return row;
 }
 
-// A row holds at most Max_Celle_Pezzo cells, so a click that would capture
+// A row holds at most Max_Piece_Cells cells, so a click that would capture
 // one more is refused.
 bool would_overfill(const Puzzle& p, long x, long y) {
     const bool captured = x <= p.Max_X_Pezzo - 1 && y <= p.Max_Y_Pezzo - 1;
-    return captured && p.Griglia_Pezzo(x, y) == 0 && filled_piece_cells(p) >= Max_Celle_Pezzo;
+    return captured && p.Griglia_Pezzo(x, y) == 0 && filled_piece_cells(p) >= Max_Piece_Cells;
 }
 
 // Enter, leaving the field or a double click: settle the typed number
@@ -71,9 +71,9 @@ void step_copies(Form1& f, int delta) {
 
 void Form1::Picture1_MouseUp(int button, int, double x, double y) {
     try {
-        if (!Trova_Cella(x, y, Canvas::Pezzo)) return;
+        if (!Trova_Cella(x, y, Canvas::Piece)) return;
         const long cx = Arrotonda_Lungo(P.Cella_X), cy = Arrotonda_Lungo(P.Cella_Y);
-        if (button == Tasto_Sinistro) {
+        if (button == Left_Button) {
             if (would_overfill(P, cx, cy)) {
                 Beep();
                 return;
@@ -102,10 +102,10 @@ void Form1::Ridisegna_Pezzo() {
     };
     Text10.set_text(Testo_Numero(entry(1)));
     Text9.set_text(Testo_Numero(entry(2)));
-    const int n = std::clamp<int>(entry(3), 0, Max_Celle_Pezzo);
+    const int n = std::clamp<int>(entry(3), 0, Max_Piece_Cells);
     for (int k = 0; k < n; ++k) {
         const long x = entry(4 + 2 * k), y = entry(5 + 2 * k);
-        if (!Griglia_Pezzo_T::in_bounds(x, y)) continue;
+        if (!PieceGrid::in_bounds(x, y)) continue;
         P.Cella_X = x;
         P.Cella_Y = y;
         P.Griglia_Pezzo(x, y) = -1;

@@ -25,10 +25,10 @@ void Form1::Command2_Click() {
     // piece editor still shows.
     const std::string piece_shown = Text4.text();
 
-    Mostra_Clessidra();
+    show_busy_pointer();
     Text1.show();
     PanelSink panel(*this);
     write_page(P, Text7.text(), Text8.text(), panel);
-    Mostra_Normale();
+    show_normal_pointer();
     Text4.set_text(piece_shown);
 }

@@ -26,7 +26,7 @@ void step(F&& f) {
 }  // namespace
 
 void Form1::Command7_Click() {
-    step([&] { Mostra_Clessidra(); });
+    step([&] { show_busy_pointer(); });
     step([&] {
         apply_setting(Text2, P.Max_X_Pezzo, Max_Griglia_Pezzo);
         apply_setting(Text3, P.Max_Y_Pezzo, Max_Griglia_Pezzo);
@@ -53,7 +53,7 @@ void Form1::Command7_Click() {
     Picture3.set_back(Picture4[0].back());
     step([&] { Label_Shape(); });
     step([&] { Label_Pezzi(); });
-    step([&] { Mostra_Normale(); });
+    step([&] { show_normal_pointer(); });
 }
 
 void Form1::Text2_LostFocus() { Command7_Click(); }
@@ -67,11 +67,11 @@ void Form1::Text7_LostFocus() { Command7_Click(); }
 void Form1::Text8_LostFocus() { Command7_Click(); }
 
 void Form1::Command8_Click() {
-    Mostra_Clessidra();
+    show_busy_pointer();
     Resetta();
     Command7_Click();
     File1_Refresh();
-    Mostra_Normale();
+    show_normal_pointer();
 }
 
 void Form1::Form_Load() {

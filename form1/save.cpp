@@ -20,6 +20,6 @@ void Form1::Command5_Click() {
         // Closing what this save opened keeps its file numbers free for the
         // next save; an unfinished file is dropped and the old one stays.
         Files.Chiudi_Tutti_File();
-        Mostra_Normale();
+        show_normal_pointer();
     }
 }

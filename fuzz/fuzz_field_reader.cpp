@@ -63,11 +63,11 @@ bool is_decimal(std::string_view t) {
     return digits > 0;
 }
 
-void check_value(const Valore_Generale& value, const std::string& expected) {
-    FUZZ_CHECK(value.testo == expected);
+void check_value(const GeneralValue& value, const std::string& expected) {
+    FUZZ_CHECK(value.text == expected);
     const std::string_view trimmed = trim_blanks(expected);
-    FUZZ_CHECK(value.numero.has_value() == is_decimal(trimmed));
-    if (value.numero) FUZZ_CHECK(*value.numero == Numero_Da_Testo(trimmed));
+    FUZZ_CHECK(value.number.has_value() == is_decimal(trimmed));
+    if (value.number) FUZZ_CHECK(*value.number == Numero_Da_Testo(trimmed));
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Every read takes at least one byte, so the reads are bounded.
             FUZZ_CHECK(++reads <= bytes.size());
             const std::string expected = plain.next();
-            if (as_values) check_value(files.Lettore_Campi_Valore(Number), expected);
+            if (as_values) check_value(files.read_general_value(Number), expected);
             else FUZZ_CHECK(files.Lettore_Campi(Number) == expected);
         }
         FUZZ_CHECK(plain.at_end());

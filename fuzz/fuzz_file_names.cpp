@@ -20,7 +20,7 @@ bool ends_with(std::string_view text, std::string_view tail) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const auto [html, tq] = Forma_Nomi_File(text);
+    const auto [html, tq] = file_names_for(text);
     FUZZ_CHECK(ends_with(html, ".htm"));
     FUZZ_CHECK(ends_with(tq, ".TQ"));
     const std::string_view base = std::string_view(html).substr(0, html.size() - 4);

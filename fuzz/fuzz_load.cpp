@@ -66,7 +66,7 @@ void check_same_carried(const Puzzle& a, const Puzzle& b) {
                   [&](int x, int y) { FUZZ_CHECK(a.Griglia_Shape(x, y) == b.Griglia_Shape(x, y)); });
     for (long p = 1; p <= a.Num_Pezzi; ++p) {
         const int count = a.Dati_Pezzi(p, 3);
-        FUZZ_CHECK(count <= Max_Celle_Pezzo);  // a longer row fails to load
+        FUZZ_CHECK(count <= Max_Piece_Cells);  // a longer row fails to load
         for (int column = 1; column <= 3 + 2 * std::max(count, 0); ++column)
             FUZZ_CHECK(a.Dati_Pezzi(p, column) == b.Dati_Pezzi(p, column));
     }

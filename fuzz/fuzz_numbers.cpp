@@ -24,13 +24,13 @@ void check_text_of(double v) {
     FUZZ_CHECK(text.front() != '.' && text.back() != '.');
     FUZZ_CHECK(Numero_Da_Testo(text) == v);
     std::string appended = "x";
-    Appendi_Numero(appended, v);
+    append_number(appended, v);
     FUZZ_CHECK(appended == "x" + text);
     // The leading blank marks a number that is not negative; -0 is not.
     FUZZ_CHECK(Testo_Con_Spazio(v) == (v < 0 ? "" : " ") + text);
     if (v == std::trunc(v) && std::fabs(v) < 9e18) {
         std::string whole;
-        Appendi_Numero(whole, static_cast<long long>(v));
+        append_number(whole, static_cast<long long>(v));
         FUZZ_CHECK(whole == text);
     }
 }

@@ -88,7 +88,7 @@ const std::vector<std::function<void(Form1&)>> Puzzles = {
     [](Form1& f) {  // a piece as large as its row holds
         set(f, f.Text5, "1");
         std::vector<std::pair<int, int>> cells;
-        for (int k = 0; k < Max_Celle_Pezzo; ++k) cells.push_back({k % 100, k / 100});
+        for (int k = 0; k < Max_Piece_Cells; ++k) cells.push_back({k % 100, k / 100});
         piece(f, 1, 1, 1, cells);
     },
 };

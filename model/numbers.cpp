@@ -53,16 +53,16 @@ double Numero_Da_Testo(std::string_view text) {
     return negative ? -value : value;
 }
 
-void Appendi_Intero(std::string& out, long long number) {
+void append_whole(std::string& out, long long number) {
     char digits[24];
     out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
-void Appendi_Numero(std::string& out, double number) {
+void append_number(std::string& out, double number) {
     // Whole values, by far the most common, skip the floating point formatter;
     // this also writes -0 as "0".
     if (number > -1e15 && number < 1e15 && number == std::floor(number)) {
-        Appendi_Intero(out, static_cast<long long>(number));
+        append_whole(out, static_cast<long long>(number));
         return;
     }
     char buffer[400];
@@ -77,14 +77,14 @@ void Appendi_Numero(std::string& out, double number) {
 
 std::string Testo_Numero(double number) {
     std::string text;
-    Appendi_Numero(text, number);
+    append_number(text, number);
     return text;
 }
 
 std::string Testo_Con_Spazio(double number) {
     std::string text;
     if (!(number < 0.0)) text.push_back(' ');
-    Appendi_Numero(text, number);
+    append_number(text, number);
     return text;
 }
 

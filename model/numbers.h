@@ -25,11 +25,11 @@ std::string Testo_Numero(double number);
 
 // Appends Testo_Numero(number) to out without a temporary: the writers' fast
 // path. The whole-number overload gives the same text for a whole value.
-void Appendi_Numero(std::string& out, double number);
-void Appendi_Intero(std::string& out, long long number);
+void append_number(std::string& out, double number);
+void append_whole(std::string& out, long long number);
 template <std::integral Int>
-void Appendi_Numero(std::string& out, Int number) {
-    Appendi_Intero(out, static_cast<long long>(number));
+void append_number(std::string& out, Int number) {
+    append_whole(out, static_cast<long long>(number));
 }
 
 // Nearest whole number, halves to the even neighbour whatever the floating

@@ -26,7 +26,7 @@ public:
     // The cells the row really holds: its count, kept within 0 and the
     // complete pairs a row has room for. A loaded row may claim more, or a
     // negative number.
-    int stored_cells() const { return std::clamp<int>(count(), 0, Max_Celle_Pezzo); }
+    int stored_cells() const { return std::clamp<int>(count(), 0, Max_Piece_Cells); }
 
     long row() const { return row_; }
 
@@ -35,8 +35,8 @@ private:
     long row_;
 };
 
-using PieceRow = PieceRowOf<Dati_Pezzi_T>;
-using ConstPieceRow = PieceRowOf<const Dati_Pezzi_T>;
+using PieceRow = PieceRowOf<PieceTable>;
+using ConstPieceRow = PieceRowOf<const PieceTable>;
 
-inline PieceRow piece_row(Dati_Pezzi_T& table, long row) { return {table, row}; }
-inline ConstPieceRow piece_row(const Dati_Pezzi_T& table, long row) { return {table, row}; }
+inline PieceRow piece_row(PieceTable& table, long row) { return {table, row}; }
+inline ConstPieceRow piece_row(const PieceTable& table, long row) { return {table, row}; }

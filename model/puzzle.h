@@ -17,18 +17,18 @@ constexpr std::int16_t Max_Griglia_Shape = 200;
 constexpr std::int16_t Max_Copie = 100;
 
 // Most cells a piece row can hold: columns 4..399 are 198 complete (x, y) pairs.
-constexpr int Max_Celle_Pezzo = (Max_Colonne_Dati - 3) / 2;
+constexpr int Max_Piece_Cells = (Max_Colonne_Dati - 3) / 2;
 
 // A fixed-size two-dimensional array indexed 0..last on each axis, with every
 // access checked: an index outside it throws IndexError, which the running
 // command's failure path takes.
 template <typename T, int Last0, int Last1>
-class Griglia {
+class Grid {
 public:
     static constexpr int size0 = Last0 + 1;
     static constexpr int size1 = Last1 + 1;
 
-    Griglia() : cells_(static_cast<std::size_t>(size0) * size1, T{}) {}
+    Grid() : cells_(static_cast<std::size_t>(size0) * size1, T{}) {}
 
     T& operator()(long i, long j) { return cells_[index(i, j)]; }
     const T& operator()(long i, long j) const { return cells_[index(i, j)]; }
@@ -42,7 +42,7 @@ public:
     const T* data() const { return cells_.data(); }
     T* data() { return cells_.data(); }
 
-    bool operator==(const Griglia&) const = default;
+    bool operator==(const Grid&) const = default;
 
 private:
     static std::size_t index(long i, long j) {
@@ -55,17 +55,17 @@ private:
 };
 
 // Piece grid, (x, y): 0 empty, nonzero (-1) filled.
-using Griglia_Pezzo_T = Griglia<std::int16_t, Max_Griglia_Pezzo, Max_Griglia_Pezzo>;
+using PieceGrid = Grid<std::int16_t, Max_Griglia_Pezzo, Max_Griglia_Pezzo>;
 // Board grid, (x, y): 0 open, 1..8 the palette colour of a hole.
-using Griglia_Shape_T = Griglia<std::uint8_t, Max_Griglia_Shape, Max_Griglia_Shape>;
+using BoardGrid = Grid<std::uint8_t, Max_Griglia_Shape, Max_Griglia_Shape>;
 // Piece table, (row, column): column 1 R&R, 2 copies, 3 cell count n, then
 // x, y pairs in columns 4 + 2k and 5 + 2k.
-using Dati_Pezzi_T = Griglia<std::int16_t, Max_Pezzi, Max_Colonne_Dati>;
+using PieceTable = Grid<std::int16_t, Max_Pezzi, Max_Colonne_Dati>;
 
 struct Puzzle {
-    Griglia_Pezzo_T Griglia_Pezzo;
-    Griglia_Shape_T Griglia_Shape;
-    Dati_Pezzi_T Dati_Pezzi;
+    PieceGrid Griglia_Pezzo;
+    BoardGrid Griglia_Shape;
+    PieceTable Dati_Pezzi;
 
     double Max_X_Pezzo = 5;
     double Max_Y_Pezzo = 3;

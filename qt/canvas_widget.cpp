@@ -36,14 +36,14 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
     p.fillRect(1, 1, 1, h - 3, QColor(64, 64, 64));
     p.fillRect(1, h - 2, w - 2, 1, QColor(212, 208, 200));
     p.fillRect(w - 2, 1, 1, h - 2, QColor(212, 208, 200));
-    const int inner_w = w - 2 * Bordo_Canvas, inner_h = h - 2 * Bordo_Canvas;
+    const int inner_w = w - 2 * Canvas_Border, inner_h = h - 2 * Canvas_Border;
     if (raster_) {
         const QImage image(reinterpret_cast<const uchar*>(raster_->data()), raster_->width(),
                            raster_->height(), raster_->width() * 4, QImage::Format_RGB32);
-        p.drawImage(Bordo_Canvas, Bordo_Canvas, image, 0, 0, inner_w, inner_h);
+        p.drawImage(Canvas_Border, Canvas_Border, image, 0, 0, inner_w, inner_h);
     } else {
         const Rgb c = swatch_->back();
-        p.fillRect(Bordo_Canvas, Bordo_Canvas, inner_w, inner_h, QColor(c.r, c.g, c.b));
+        p.fillRect(Canvas_Border, Canvas_Border, inner_w, inner_h, QColor(c.r, c.g, c.b));
     }
 }
 
@@ -51,9 +51,9 @@ namespace {
 
 int button_code(Qt::MouseButton b) {
     switch (b) {
-    case Qt::LeftButton: return Tasto_Sinistro;
-    case Qt::RightButton: return Tasto_Destro;
-    case Qt::MiddleButton: return Tasto_Centrale;
+    case Qt::LeftButton: return Left_Button;
+    case Qt::RightButton: return Right_Button;
+    case Qt::MiddleButton: return Middle_Button;
     default: return 0;
     }
 }
@@ -68,7 +68,7 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* e) {
     const QPointF at = e->position();
     if (raster_ && on_release) {
         const int button = button_code(e->button());
-        if (button != 0) on_release(button, at.x() - Bordo_Canvas, at.y() - Bordo_Canvas);
+        if (button != 0) on_release(button, at.x() - Canvas_Border, at.y() - Canvas_Border);
     } else if (swatch_ && on_click && pressed_inside_ && e->button() == Qt::LeftButton &&
                rect().contains(at.toPoint())) {
         on_click();

@@ -112,9 +112,9 @@ MainWindow::MainWindow()
     QFont::insertSubstitution("MS Sans Serif", "Liberation Sans Narrow");
     setFont(QFont("MS Sans Serif", 8.25));
     setObjectName("Form1");
-    setWindowTitle(to_qt(Titolo_Finestra));
+    setWindowTitle(to_qt(Window_Title));
     setWindowIcon(QPixmap(tilewright_icon_xpm));
-    setFixedSize(Larghezza_Finestra, Altezza_Finestra + SolveStrip::Height);
+    setFixedSize(Window_Width, Window_Height + SolveStrip::Height);
     build_widgets();
     connect_events();
     set_tab_order();
@@ -132,7 +132,7 @@ MainWindow::~MainWindow() {
 void MainWindow::build_widgets() {
     const QFont ordinary = font();
     Form1& f = *form_;
-    for (const ControlSpec& c : Disposizione_Controlli()) {
+    for (const ControlSpec& c : control_layout()) {
         QWidget* w = nullptr;
         switch (c.kind) {
         case ControlKind::Label: {
@@ -249,7 +249,7 @@ TextBox& MainWindow::text_box(int n) {
 
 void MainWindow::set_tab_order() {
     std::vector<const ControlSpec*> order;
-    for (const ControlSpec& c : Disposizione_Controlli())
+    for (const ControlSpec& c : control_layout())
         if (c.kind != ControlKind::Label) order.push_back(&c);
     std::sort(order.begin(), order.end(),
               [](const ControlSpec* a, const ControlSpec* b) { return a->tab < b->tab; });

@@ -56,8 +56,8 @@ std::vector<QColor> colours_for(const std::vector<int>& placement, int width, in
 SolutionOverlay::SolutionOverlay(QWidget* board) : QWidget(board) {
     setObjectName("SolutionOverlay");
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setGeometry(Bordo_Canvas, Bordo_Canvas, board->width() - 2 * Bordo_Canvas,
-                board->height() - 2 * Bordo_Canvas);
+    setGeometry(Canvas_Border, Canvas_Border, board->width() - 2 * Canvas_Border,
+                board->height() - 2 * Canvas_Border);
     hide();
 }
 

@@ -36,7 +36,7 @@ std::size_t tilings_to_keep(const solver::Problem& problem) {
 SolveStrip::SolveStrip(MainWindow& window, QWidget& board, RunCommand run_command)
     : QWidget(&window), window_(window), run_command_(std::move(run_command)) {
     setObjectName("SolveStrip");
-    setGeometry(0, Altezza_Finestra, Larghezza_Finestra, Height);
+    setGeometry(0, Window_Height, Window_Width, Height);
     solve_ = new QPushButton("SOLVE", this);
     solve_->setObjectName("SolveButton");
     solve_->setToolTip("Search for tilings of the board; press again to stop");
@@ -48,7 +48,7 @@ SolveStrip::SolveStrip(MainWindow& window, QWidget& board, RunCommand run_comman
     status_ = new QLabel(this);
     status_->setObjectName("SolveStatus");
     status_->setTextFormat(Qt::PlainText);
-    status_->setGeometry(184, 3, Larghezza_Finestra - 188, 25);
+    status_->setGeometry(184, 3, Window_Width - 188, 25);
     overlay_ = new SolutionOverlay(&board);
 
     QObject::connect(solve_, &QPushButton::clicked, this, [this] { solve_clicked(); });

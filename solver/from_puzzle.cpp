@@ -17,18 +17,18 @@ int covered(double setting, int available) {
 
 Problem from_puzzle(const Puzzle& puzzle) {
     Problem problem;
-    const int width = covered(puzzle.Max_X_Shape, Griglia_Shape_T::size0);
-    const int height = covered(puzzle.Max_Y_Shape, Griglia_Shape_T::size1);
+    const int width = covered(puzzle.Max_X_Shape, BoardGrid::size0);
+    const int height = covered(puzzle.Max_Y_Shape, BoardGrid::size1);
     problem.board = Board::rectangle(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             if (puzzle.Griglia_Shape(x, y) != 0) problem.board.set_hole(x, y);
 
     const auto& table = puzzle.Dati_Pezzi;
-    const int rows = covered(puzzle.Num_Pezzi, Dati_Pezzi_T::size0 - 1);
+    const int rows = covered(puzzle.Num_Pezzi, PieceTable::size0 - 1);
     for (int row = 1; row <= rows; ++row) {
         const int copies = table(row, 2);
-        const int cells = std::min<int>(table(row, 3), Max_Celle_Pezzo);
+        const int cells = std::min<int>(table(row, 3), Max_Piece_Cells);
         if (copies < 1 || cells < 1) continue;
         Piece piece;
         piece.id = row;

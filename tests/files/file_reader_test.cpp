@@ -131,24 +131,24 @@ void PrintTo(const ValueCase& c, std::ostream* os) {
     *os << ::testing::PrintToString(std::string(c.field));
 }
 
-class GeneralValue : public TempDirTest, public ::testing::WithParamInterface<ValueCase> {};
+class GeneralValues : public TempDirTest, public ::testing::WithParamInterface<ValueCase> {};
 
-TEST_P(GeneralValue, IsANumberOnlyForADecimalText) {
+TEST_P(GeneralValues, IsANumberOnlyForADecimalText) {
     const ValueCase& c = GetParam();
     write_file("in.txt", std::string(c.field) + "\r\n");
     FileTable files;
     files.Apri_In_Lettura(N, "in.txt");
-    const Valore_Generale value = files.Lettore_Campi_Valore(N);
-    EXPECT_EQ(value.numero, c.number) << '"' << c.field << '"';
+    const GeneralValue value = files.read_general_value(N);
+    EXPECT_EQ(value.number, c.number) << '"' << c.field << '"';
     if (c.number) {
-        EXPECT_EQ(value.come_numero(), *c.number);
+        EXPECT_EQ(value.as_number(), *c.number);
     } else {
-        EXPECT_THROW(value.come_numero(), Failure);
+        EXPECT_THROW(value.as_number(), Failure);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fields, GeneralValue,
+    Fields, GeneralValues,
     ::testing::Values(ValueCase{"12", 12}, ValueCase{"  12  ", 12}, ValueCase{"-3.5", -3.5},
                       ValueCase{"+.5", 0.5}, ValueCase{"5.", 5},
                       ValueCase{"007", 7},

@@ -10,7 +10,7 @@ struct SideCase {
 };
 
 void PrintTo(const SideCase& c, std::ostream* os) {
-    *os << (c.canvas == Form1::Canvas::Pezzo ? "piece " : "board ") << c.width << "x"
+    *os << (c.canvas == Form1::Canvas::Piece ? "piece " : "board ") << c.width << "x"
         << c.height << " with " << c.max_x << " x " << c.max_y;
 }
 
@@ -19,7 +19,7 @@ class CellSide : public ::testing::TestWithParam<SideCase> {};
 TEST_P(CellSide, FitsTheWholeGridWithinTheCanvas) {
     const SideCase& c = GetParam();
     Form1 f;
-    if (c.canvas == Form1::Canvas::Pezzo) {
+    if (c.canvas == Form1::Canvas::Piece) {
         f.Picture1 = Raster(c.width, c.height);
         f.P.Max_X_Pezzo = c.max_x;
         f.P.Max_Y_Pezzo = c.max_y;
@@ -36,15 +36,15 @@ TEST_P(CellSide, FitsTheWholeGridWithinTheCanvas) {
 
 using C = Form1::Canvas;
 INSTANTIATE_TEST_SUITE_P(Sizes, CellSide, ::testing::Values(
-    SideCase{C::Pezzo, Larghezza_Picture1, Altezza_Picture1, 5, 3, 37},
-    SideCase{C::Pezzo, Larghezza_Picture1, Altezza_Picture1, 1, 100, 1},
-    SideCase{C::Pezzo, Larghezza_Picture1, Altezza_Picture1, 100, 100, 1},
-    SideCase{C::Pezzo, Larghezza_Picture1, Altezza_Picture1, 2.5, 1, 75},
-    SideCase{C::Shape, Larghezza_Picture2, Altezza_Picture2, 10, 6, 40},
-    SideCase{C::Shape, Larghezza_Picture2, Altezza_Picture2, 200, 200, 1},
+    SideCase{C::Piece, Picture1_Width, Picture1_Height, 5, 3, 37},
+    SideCase{C::Piece, Picture1_Width, Picture1_Height, 1, 100, 1},
+    SideCase{C::Piece, Picture1_Width, Picture1_Height, 100, 100, 1},
+    SideCase{C::Piece, Picture1_Width, Picture1_Height, 2.5, 1, 75},
+    SideCase{C::Shape, Picture2_Width, Picture2_Height, 10, 6, 40},
+    SideCase{C::Shape, Picture2_Width, Picture2_Height, 200, 200, 1},
     // Exactly as tall as the usable height keeps the width-based side.
     SideCase{C::Shape, 101, 61, 10, 6, 10},
-    SideCase{C::Pezzo, 101, 61, 10, 6, 10}));
+    SideCase{C::Piece, 101, 61, 10, 6, 10}));
 
 struct HitCase {
     double x, y;
@@ -62,7 +62,7 @@ TEST_P(HitTest, FindsTheCellUnderThePointerOrLeavesTheCursorAlone) {
     f.P.Cella_X = -7;
     f.P.Cella_Y = -7;
     ASSERT_EQ(f.P.Lato_Pezzo, 37);
-    EXPECT_EQ(f.Trova_Cella(c.x, c.y, Form1::Canvas::Pezzo), c.found);
+    EXPECT_EQ(f.Trova_Cella(c.x, c.y, Form1::Canvas::Piece), c.found);
     EXPECT_EQ(f.P.Cella_X, c.found ? c.cell_x : -7);
     EXPECT_EQ(f.P.Cella_Y, c.found ? c.cell_y : -7);
 }
@@ -89,25 +89,25 @@ TEST_F(StartedForm, TheHitTestFollowsEachCanvasItsOwnSettings) {
 TEST_F(StartedForm, GridLinesLieOnTheMultiplesOfTheSideAndCellsAreWhite) {
     const Raster& c = f.Picture1;  // 5 x 3 cells of 37
     for (int i = 0; i <= 5; ++i)
-        for (int y : {0, 20, 111}) EXPECT_EQ(c.pixel(37 * i, y), Nero) << i << "," << y;
+        for (int y : {0, 20, 111}) EXPECT_EQ(c.pixel(37 * i, y), Black) << i << "," << y;
     for (int j = 0; j <= 3; ++j)
-        for (int x : {0, 20, 185}) EXPECT_EQ(c.pixel(x, 37 * j), Nero) << x << "," << j;
-    EXPECT_EQ(c.pixel(18, 18), Bianco);
-    EXPECT_EQ(c.pixel(38, 38), Bianco);
-    EXPECT_EQ(c.pixel(184, 110), Bianco);
-    EXPECT_EQ(c.pixel(186, 20), Bianco);  // right of the grid
-    EXPECT_EQ(c.pixel(20, 112), Bianco);  // below it
+        for (int x : {0, 20, 185}) EXPECT_EQ(c.pixel(x, 37 * j), Black) << x << "," << j;
+    EXPECT_EQ(c.pixel(18, 18), White);
+    EXPECT_EQ(c.pixel(38, 38), White);
+    EXPECT_EQ(c.pixel(184, 110), White);
+    EXPECT_EQ(c.pixel(186, 20), White);  // right of the grid
+    EXPECT_EQ(c.pixel(20, 112), White);  // below it
 }
 
 TEST_F(StartedForm, AFractionalWidthRulesHalfACellBeyondTheLastVerticalLine) {
     redraw_with(f.Text2, "2.5");  // 188 / 2.5 = 75.2; 75 * 3 > 132, so 132 / 3 = 44
     ASSERT_EQ(f.P.Lato_Pezzo, 44);
     const Raster& c = f.Picture1;
-    for (int x : {0, 44, 88}) EXPECT_EQ(c.pixel(x, 20), Nero) << x;
-    EXPECT_EQ(c.pixel(110, 20), Bianco);  // no line at 2.5 cells
-    EXPECT_EQ(c.pixel(110, 44), Nero);    // the horizontal lines run there
-    EXPECT_EQ(c.pixel(111, 44), Bianco);
-    EXPECT_TRUE(f.Trova_Cella(100, 20, Form1::Canvas::Pezzo));
+    for (int x : {0, 44, 88}) EXPECT_EQ(c.pixel(x, 20), Black) << x;
+    EXPECT_EQ(c.pixel(110, 20), White);  // no line at 2.5 cells
+    EXPECT_EQ(c.pixel(110, 44), Black);    // the horizontal lines run there
+    EXPECT_EQ(c.pixel(111, 44), White);
+    EXPECT_TRUE(f.Trova_Cella(100, 20, Form1::Canvas::Piece));
     EXPECT_EQ(f.P.Cella_X, 2);
 }
 
@@ -118,10 +118,10 @@ TEST_F(StartedForm, PreparingThePieceCanvasEmptiesTheWholePieceGridButNotTheBoar
     f.P.Griglia_Shape(1, 1) = 2;
     f.Prepara_Base_Pezzo();
     f.Prepara_Base_Shape();
-    EXPECT_EQ(f.P.Griglia_Pezzo, Griglia_Pezzo_T{});
+    EXPECT_EQ(f.P.Griglia_Pezzo, PieceGrid{});
     EXPECT_EQ(f.P.Griglia_Shape(150, 150), 4);
     EXPECT_EQ(f.P.Griglia_Shape(1, 1), 2);
-    EXPECT_EQ(board_cell(1, 1), Bianco);  // the redraw paints holes, not the preparation
+    EXPECT_EQ(board_cell(1, 1), White);  // the redraw paints holes, not the preparation
 }
 
 TEST_F(StartedForm, NeighbouringBoxesShareTheirEdge) {
@@ -132,12 +132,12 @@ TEST_F(StartedForm, NeighbouringBoxesShareTheirEdge) {
         f.Disegna(-1);
     }
     const Raster& c = f.Picture1;
-    EXPECT_EQ(c.pixel(36, 18), Azzurro);
-    EXPECT_EQ(c.pixel(37, 18), Nero);
-    EXPECT_EQ(c.pixel(38, 18), Azzurro);
-    EXPECT_EQ(c.pixel(74, 18), Nero);
-    EXPECT_EQ(c.pixel(18, 37), Nero);
-    EXPECT_EQ(c.pixel(18, 38), Bianco);
+    EXPECT_EQ(c.pixel(36, 18), Light_Blue);
+    EXPECT_EQ(c.pixel(37, 18), Black);
+    EXPECT_EQ(c.pixel(38, 18), Light_Blue);
+    EXPECT_EQ(c.pixel(74, 18), Black);
+    EXPECT_EQ(c.pixel(18, 37), Black);
+    EXPECT_EQ(c.pixel(18, 38), White);
 }
 
 struct PieceFillCase {
@@ -159,9 +159,9 @@ TEST_P(PieceFill, FollowsTheCopiesShownWhenPainted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, PieceFill, ::testing::Values(
-    PieceFillCase{-1, "0", Rosso}, PieceFillCase{-1, "1", Azzurro},
-    PieceFillCase{1, "100", Azzurro}, PieceFillCase{-1, "", Rosso},
-    PieceFillCase{0, "1", Bianco}, PieceFillCase{0, "0", Bianco}));
+    PieceFillCase{-1, "0", Red}, PieceFillCase{-1, "1", Light_Blue},
+    PieceFillCase{1, "100", Light_Blue}, PieceFillCase{-1, "", Red},
+    PieceFillCase{0, "1", White}, PieceFillCase{0, "0", White}));
 
 struct HoleFillCase {
     int colour;
@@ -182,9 +182,9 @@ TEST_P(HoleFill, TakesTheSwatchOfTheCurrentColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, HoleFill, ::testing::Values(
-    HoleFillCase{1, -1, Azzurro}, HoleFillCase{3, -1, Arancio}, HoleFillCase{6, 1, Ciano},
-    HoleFillCase{8, -1, Rgb{255, 0, 255}}, HoleFillCase{5, 0, Bianco},
+    HoleFillCase{1, -1, Light_Blue}, HoleFillCase{3, -1, Orange}, HoleFillCase{6, 1, Cyan},
+    HoleFillCase{8, -1, Rgb{255, 0, 255}}, HoleFillCase{5, 0, White},
     // No swatch for these: grey keeps the hole visible.
-    HoleFillCase{0, -1, Grigio}, HoleFillCase{9, -1, Grigio}, HoleFillCase{255, -1, Grigio}));
+    HoleFillCase{0, -1, Grey}, HoleFillCase{9, -1, Grey}, HoleFillCase{255, -1, Grey}));
 
 }  // namespace

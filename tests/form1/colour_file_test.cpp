@@ -73,7 +73,7 @@ TEST_F(ColourFile, RoundTripGivesBackEveryCell) {
     for (int x = 0; x <= 200; ++x)
         for (int y = 0; y <= 200; ++y)
             if (random() % 3 == 0) grid(x, y) = std::uint8_t(1 + random() % 255);
-    const Griglia_Shape_T written = grid;
+    const BoardGrid written = grid;
     form.Scrivi_Colori();
     grid.fill(0);
     form.Leggi_Colori();
@@ -109,7 +109,7 @@ TEST_P(ReadColours, StoresTheRecordsBeforeAnyBadOne) {
         form.Leggi_Colori();
         EXPECT_EQ(form.Files.open_count(), 0);
     }
-    Griglia_Shape_T expected;
+    BoardGrid expected;
     expected.fill(9);
     for (const Cell& cell : c.cells) expected(cell.x, cell.y) = std::uint8_t(cell.colour);
     EXPECT_TRUE(grid == expected);

@@ -18,16 +18,16 @@ void PrintTo(const NameCase& c, std::ostream* os) {
     *os << ::testing::PrintToString(std::string(c.field));
 }
 
-class FormaNomiFile : public ::testing::TestWithParam<NameCase> {};
+class FileNamesFor : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(FormaNomiFile, CutsAtTheFirstPointAfterTrimming) {
-    const auto [html, tq] = Forma_Nomi_File(GetParam().field);
+TEST_P(FileNamesFor, CutsAtTheFirstPointAfterTrimming) {
+    const auto [html, tq] = file_names_for(GetParam().field);
     EXPECT_EQ(html, GetParam().html);
     EXPECT_EQ(tq, GetParam().tq);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fields, FormaNomiFile,
+    Fields, FileNamesFor,
     ::testing::Values(NameCase{"puzzle", "puzzle.htm", "puzzle.TQ"},
                       NameCase{"puzzle.htm", "puzzle.htm", "puzzle.TQ"},
                       NameCase{"  my.old.puzzle.htm  ", "my.htm", "my.TQ"},

@@ -11,7 +11,7 @@
 namespace {
 
 // Stores a piece row: R&R, copies, count, then the pairs.
-void pezzo(Form1& f, int p, const std::vector<int>& entries) {
+void piece(Form1& f, int p, const std::vector<int>& entries) {
     for (std::size_t i = 0; i < entries.size(); ++i)
         f.P.Dati_Pezzi(p, long(i) + 1) = std::int16_t(entries[i]);
 }
@@ -25,21 +25,21 @@ struct PageCase {
     std::vector<std::string> parameter_lines;
 };
 
-std::vector<std::string> linee_vuote(int pieces) {
+std::vector<std::string> blank_lines(int pieces) {
     std::vector<std::string> lines;
-    for (int p = 1; p <= pieces; ++p) lines.push_back(riga_pezzo(p, "0,0,0"));
+    for (int p = 1; p <= pieces; ++p) lines.push_back(piece_line(p, "0,0,0"));
     return lines;
 }
 
 // A row that claims 250 cells: columns 4..400 all hold values, and only the
 // 198 complete pairs in columns 4..399 may reach the page.
-void riga_troppo_lunga(Form1& f) {
-    pezzo(f, 1, {4, 2, 250});
+void too_long_line(Form1& f) {
+    piece(f, 1, {4, 2, 250});
     for (int c = 4; c <= Max_Colonne_Dati; ++c) f.P.Dati_Pezzi(1, c) = std::int16_t(c % 97);
     f.P.Dati_Pezzi(1, 400) = 9999;
 }
 
-std::string lista_troppo_lunga() {
+std::string too_long_list() {
     std::string list = "4,2,198";
     for (int c = 4; c <= 399; ++c) list.append(",").append(std::to_string(c % 97));
     return list;
@@ -49,7 +49,7 @@ const PageCase Cases[] = {
     {"DefaultPuzzleAfterReset", default_puzzle,
      concat({"<PARAM NAME=PuzzleWidth VALUE=10>", "<PARAM NAME=PuzzleHeight VALUE=6>",
              "<PARAM NAME=Holes VALUE=\"\">", "<PARAM NAME=NumPieces VALUE=12>"},
-            linee_vuote(12))},
+            blank_lines(12))},
     {"BoardThreeByTwoWithTwoPieces",
      [](Form1& f) {
          f.Resetta();
@@ -57,11 +57,11 @@ const PageCase Cases[] = {
          f.Text7.set_text("3"), f.Text8.set_text("2");
          f.P.Griglia_Shape(0, 1) = 1;
          f.P.Griglia_Shape(2, 0) = 5;
-         pezzo(f, 1, {8, 1, 2, 0, 0, 1, 0});
+         piece(f, 1, {8, 1, 2, 0, 0, 1, 0});
      },
      {"<PARAM NAME=PuzzleWidth VALUE=3>", "<PARAM NAME=PuzzleHeight VALUE=2>",
       "<PARAM NAME=Holes VALUE=\"1,2,3,1\">", "<PARAM NAME=NumPieces VALUE=2>",
-      riga_pezzo(1, "8,1,2,0,0,1,0"), riga_pezzo(2, "0,0,0")}},
+      piece_line(1, "8,1,2,0,0,1,0"), piece_line(2, "0,0,0")}},
     {"CornerHolesOneBasedAndHolesBeyondTheBoardLeftOut",
      [](Form1& f) {
          f.Resetta();
@@ -74,7 +74,7 @@ const PageCase Cases[] = {
      },
      {"<PARAM NAME=PuzzleWidth VALUE=10>", "<PARAM NAME=PuzzleHeight VALUE=6>",
       "<PARAM NAME=Holes VALUE=\"1,1,10,6\">", "<PARAM NAME=NumPieces VALUE=1>",
-      riga_pezzo(1, "0,0,0")}},
+      piece_line(1, "0,0,0")}},
     {"FractionalSizesAndFieldsCopiedAsTheyStand",
      [](Form1& f) {
          f.Resetta();
@@ -87,27 +87,27 @@ const PageCase Cases[] = {
      },
      concat({"<PARAM NAME=PuzzleWidth VALUE= 10>", "<PARAM NAME=PuzzleHeight VALUE=abc>",
              "<PARAM NAME=Holes VALUE=\"2,1\">", "<PARAM NAME=NumPieces VALUE=7.5>"},
-            linee_vuote(7))},
+            blank_lines(7))},
     {"CountsOutsideTheRowAndLeftoverPairs",
      [](Form1& f) {
          f.Resetta();
          f.P.Num_Pezzi = 3;
-         riga_troppo_lunga(f);
-         pezzo(f, 2, {2, 1, -3, 5, 5});
-         pezzo(f, 3, {8, 2, 0, 7, 7});  // emptied piece: its old pairs stay behind
+         too_long_line(f);
+         piece(f, 2, {2, 1, -3, 5, 5});
+         piece(f, 3, {8, 2, 0, 7, 7});  // emptied piece: its old pairs stay behind
      },
      {"<PARAM NAME=PuzzleWidth VALUE=10>", "<PARAM NAME=PuzzleHeight VALUE=6>",
       "<PARAM NAME=Holes VALUE=\"\">", "<PARAM NAME=NumPieces VALUE=3>",
-      riga_pezzo(1, lista_troppo_lunga()), riga_pezzo(2, "2,1,-3"), riga_pezzo(3, "8,2,0")}},
+      piece_line(1, too_long_list()), piece_line(2, "2,1,-3"), piece_line(3, "8,2,0")}},
     {"NegativeAndWideEntriesWrittenAsTheyStand",
      [](Form1& f) {
          f.Resetta();
          f.P.Num_Pezzi = 1;
-         pezzo(f, 1, {-1, 32767, 1, -32768, 100});
+         piece(f, 1, {-1, 32767, 1, -32768, 100});
      },
      {"<PARAM NAME=PuzzleWidth VALUE=10>", "<PARAM NAME=PuzzleHeight VALUE=6>",
       "<PARAM NAME=Holes VALUE=\"\">", "<PARAM NAME=NumPieces VALUE=1>",
-      riga_pezzo(1, "-1,32767,1,-32768,100")}},
+      piece_line(1, "-1,32767,1,-32768,100")}},
     {"NoPieces",
      [](Form1& f) {
          f.Resetta();
@@ -128,7 +128,7 @@ TEST_P(PageWriter, BuildsThePageInThePanelAndLeavesTheModelAlone) {
 
     f.Command2_Click();
 
-    EXPECT_EQ(f.Text1.text(), pagina(GetParam().parameter_lines));
+    EXPECT_EQ(f.Text1.text(), page_of(GetParam().parameter_lines));
     EXPECT_TRUE(f.P == before);
 }
 
@@ -162,7 +162,7 @@ TEST(PageWriterBytes, PageAndStoredFileOfTheTenBySixExample) {
     f.P.Num_Pezzi = 1;
     f.P.Griglia_Shape(2, 0) = 3;
     f.P.Griglia_Shape(4, 3) = 7;
-    pezzo(f, 1, {8, 1, 2, 0, 0, 1, 0});
+    piece(f, 1, {8, 1, 2, 0, 0, 1, 0});
 
     f.Command2_Click();
 
@@ -183,11 +183,11 @@ TEST(PageWriterBytes, RunningTwiceReplacesTheEarlierPanelText) {
     const auto generation = f.Text1.generation();
     f.Command2_Click();
 
-    EXPECT_EQ(first, pagina(concat({"<PARAM NAME=PuzzleWidth VALUE=10>",
+    EXPECT_EQ(first, page_of(concat({"<PARAM NAME=PuzzleWidth VALUE=10>",
                                     "<PARAM NAME=PuzzleHeight VALUE=6>",
                                     "<PARAM NAME=Holes VALUE=\"\">",
                                     "<PARAM NAME=NumPieces VALUE=12>"},
-                                   linee_vuote(12))));
+                                   blank_lines(12))));
     EXPECT_EQ(f.Text1.text(), first);
     EXPECT_EQ(f.Text1.generation(), generation + 1);
 }
@@ -219,11 +219,11 @@ TEST(PageWriterBytes, LargestPuzzle) {
                                       "<PARAM NAME=PuzzleHeight VALUE=200>",
                                       "<PARAM NAME=Holes VALUE=\"" + holes + "\">",
                                       "<PARAM NAME=NumPieces VALUE=1000>"};
-    for (int p = 1; p <= Max_Pezzi; ++p) lines.push_back(riga_pezzo(p, cells));
+    for (int p = 1; p <= Max_Pezzi; ++p) lines.push_back(piece_line(p, cells));
 
     f.Command2_Click();
 
-    EXPECT_EQ(f.Text1.text(), pagina(lines));
+    EXPECT_EQ(f.Text1.text(), page_of(lines));
 }
 
 TEST(PageWriterBytes, MorePiecesThanTheTableHoldsFail) {
@@ -282,7 +282,7 @@ TEST_F(PageWriterProgress, ShowsEachPieceThenGivesThePieceFieldBack) {
     }
     EXPECT_TRUE(ops.seen[0].panel.ends_with("<PARAM NAME=PuzzleHeight VALUE=6>\r\n"));
     EXPECT_TRUE(ops.seen[1].panel.ends_with("<PARAM NAME=Holes VALUE=\"\">\r\n"));
-    EXPECT_TRUE(ops.seen[13].panel.ends_with(riga_pezzo(12, "0,0,0") + "\r\n"));
+    EXPECT_TRUE(ops.seen[13].panel.ends_with(piece_line(12, "0,0,0") + "\r\n"));
     EXPECT_EQ(f.Text4.text(), " 2.5");
     EXPECT_FALSE(f.busy_pointer());
     EXPECT_EQ(ops.busy_shown, 1);

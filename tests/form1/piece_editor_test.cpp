@@ -17,14 +17,14 @@ protected:
 
 TEST_F(PieceEditor, AFreshPieceIsRedUntilItHasCopies) {
     click_piece(2, 1);
-    EXPECT_EQ(piece_cell(2, 1), Rosso);
+    EXPECT_EQ(piece_cell(2, 1), Red);
     EXPECT_EQ(f.Text10.text(), "8");
     EXPECT_EQ(row(1, 1), (std::vector<int>{8, 0, 1, 2, 1}));
     EXPECT_EQ(f.Label2.text(), "PIECES (0)");
 
     f.Command13_Click();
     EXPECT_EQ(f.Text9.text(), "1");
-    EXPECT_EQ(piece_cell(2, 1), Azzurro);
+    EXPECT_EQ(piece_cell(2, 1), Light_Blue);
     EXPECT_EQ(f.Label2.text(), "PIECES (1)");
 }
 
@@ -45,23 +45,23 @@ TEST_P(OtherButtons, EmptyTheCellAndStillCapture) {
     click_piece(3, 0);
     f.Text10.set_text("0");  // shows that the capture runs again
     click_piece(1, 1, GetParam().button);
-    EXPECT_EQ(piece_cell(1, 1), Bianco);
+    EXPECT_EQ(piece_cell(1, 1), White);
     EXPECT_EQ(f.P.Griglia_Pezzo(1, 1), 0);
     EXPECT_EQ(f.Text10.text(), "8");
     EXPECT_EQ(row(1, 1), (std::vector<int>{8, 0, 1, 3, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, OtherButtons, ::testing::Values(
-    ButtonCase{Tasto_Destro, true}, ButtonCase{Tasto_Centrale, true},
-    ButtonCase{Tasto_Destro, false}));
+    ButtonCase{Right_Button, true}, ButtonCase{Middle_Button, true},
+    ButtonCase{Right_Button, false}));
 
 TEST_F(PieceEditor, AReleaseOffTheGridChangesNothing) {
     const auto pixels = f.Picture1.revision();
     for (auto [x, y] : {std::pair{185.0, 10.0}, {10.0, 111.0}, {-1.0, 10.0}, {10.0, -40.0}})
-        f.Picture1_MouseUp(Tasto_Sinistro, 0, x, y);
+        f.Picture1_MouseUp(Left_Button, 0, x, y);
     EXPECT_EQ(f.Picture1.revision(), pixels);
     EXPECT_EQ(f.Text10.text(), "0");
-    EXPECT_EQ(f.P.Dati_Pezzi, Dati_Pezzi_T{});
+    EXPECT_EQ(f.P.Dati_Pezzi, PieceTable{});
 }
 
 TEST_F(PieceEditor, The199thCellIsRefusedWithABeep) {
@@ -69,26 +69,26 @@ TEST_F(PieceEditor, The199thCellIsRefusedWithABeep) {
     f.Text3.set_text("14");  // 210 cells
     f.Command7_Click();
     int clicked = 0;
-    for (int x = 0; x < 15 && clicked < Max_Celle_Pezzo; ++x)
-        for (int y = 0; y < 14 && clicked < Max_Celle_Pezzo; ++y, ++clicked) click_piece(x, y);
-    ASSERT_EQ(f.P.Dati_Pezzi(1, 3), Max_Celle_Pezzo);
-    const Dati_Pezzi_T before = f.P.Dati_Pezzi;
+    for (int x = 0; x < 15 && clicked < Max_Piece_Cells; ++x)
+        for (int y = 0; y < 14 && clicked < Max_Piece_Cells; ++y, ++clicked) click_piece(x, y);
+    ASSERT_EQ(f.P.Dati_Pezzi(1, 3), Max_Piece_Cells);
+    const PieceTable before = f.P.Dati_Pezzi;
     const auto pixels = f.Picture1.revision();
 
     click_piece(14, 13);
     EXPECT_EQ(ops.beeps, 1);
     EXPECT_EQ(f.P.Griglia_Pezzo(14, 13), 0);
-    EXPECT_EQ(piece_cell(14, 13), Bianco);
+    EXPECT_EQ(piece_cell(14, 13), White);
     EXPECT_EQ(f.Picture1.revision(), pixels);
     EXPECT_EQ(f.P.Dati_Pezzi, before);
 
     // A filled cell clicked again is no new cell; freeing one makes room.
     click_piece(0, 0);
     EXPECT_EQ(ops.beeps, 1);
-    click_piece(0, 0, Tasto_Destro);
+    click_piece(0, 0, Right_Button);
     click_piece(14, 13);
     EXPECT_EQ(ops.beeps, 1);
-    EXPECT_EQ(f.P.Dati_Pezzi(1, 3), Max_Celle_Pezzo);
+    EXPECT_EQ(f.P.Dati_Pezzi(1, 3), Max_Piece_Cells);
     EXPECT_EQ(f.P.Dati_Pezzi(1, 398), 14);
     EXPECT_EQ(f.P.Dati_Pezzi(1, 399), 13);
 }
@@ -98,7 +98,7 @@ TEST_F(PieceEditor, CellsBeyondANarrowerGridShowUntilTheNextCapture) {
     click_piece(0, 0);
     f.Command13_Click();
     redraw_with(f.Text2, "3");  // 3 x 3 cells of 44: x = 4 lies at 176..220
-    EXPECT_EQ(f.Picture1.pixel(180, 22), Azzurro);
+    EXPECT_EQ(f.Picture1.pixel(180, 22), Light_Blue);
     EXPECT_EQ(f.P.Dati_Pezzi(1, 3), 2);
     click_piece(1, 1);
     EXPECT_EQ(row(1, 2), (std::vector<int>{8, 1, 2, 0, 0, 1, 1}));
@@ -125,12 +125,12 @@ TEST_P(OddRows, ShowTheCellsThatLieOnTheGrid) {
         f.P.Dati_Pezzi(1, 5 + 2 * k) = c.cells[k].second;
     }
     ASSERT_NO_THROW(f.Ridisegna_Pezzo());
-    Griglia_Pezzo_T expected;
+    PieceGrid expected;
     for (auto [x, y] : c.shown) expected(x, y) = -1;
     EXPECT_EQ(f.P.Griglia_Pezzo, expected);
     for (auto [x, y] : c.shown) {
         if (f.P.Lato_Pezzo * (x + 1) >= f.Picture1.width()) continue;  // off the canvas
-        EXPECT_EQ(piece_cell(x, y), Azzurro) << x << "," << y;
+        EXPECT_EQ(piece_cell(x, y), Light_Blue) << x << "," << y;
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(PieceEditor, ANumberBeyondTheTableShowsAnEmptyPiece) {
         EXPECT_EQ(f.Text4.text(), kept);
         EXPECT_EQ(f.Text10.text(), "0");
         EXPECT_EQ(f.Text9.text(), "0");
-        EXPECT_EQ(f.P.Griglia_Pezzo, Griglia_Pezzo_T{});
+        EXPECT_EQ(f.P.Griglia_Pezzo, PieceGrid{});
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(PieceEditor, ButtonsOnANumberBeyondTheTableChangeNothing) {
     f.Text4.set_text("1001");
     f.Text10.set_text("4");
     f.Text9.set_text("3");
-    const Dati_Pezzi_T before = f.P.Dati_Pezzi;
+    const PieceTable before = f.P.Dati_Pezzi;
     for (auto click : {&Form1::Command9_Click, &Form1::Command10_Click}) {
         ASSERT_NO_THROW((f.*click)());
         EXPECT_EQ(f.Text10.text(), "4");
@@ -170,7 +170,7 @@ TEST_F(PieceEditor, ButtonsOnANumberBeyondTheTableChangeNothing) {
         EXPECT_EQ(f.Text9.text(), "0");  // the empty piece it shows
     }
     EXPECT_EQ(f.P.Dati_Pezzi, before);
-    f.Picture1_MouseUp(Tasto_Sinistro, 0, 10, 10);  // its failure path ignores the release
+    f.Picture1_MouseUp(Left_Button, 0, 10, 10);  // its failure path ignores the release
     EXPECT_EQ(f.P.Dati_Pezzi, before);
 }
 
@@ -271,7 +271,7 @@ TEST_F(PieceEditor, CopiesStepWithinZeroToTheMostAndAlwaysRedraw) {
         (f.*c.click)();
         EXPECT_EQ(f.Text9.text(), Testo_Numero(c.to)) << c.from;
         EXPECT_EQ(f.P.Dati_Pezzi(3, 2), c.to) << c.from;
-        EXPECT_EQ(piece_cell(1, 0), c.to ? Azzurro : Rosso) << c.from;
+        EXPECT_EQ(piece_cell(1, 0), c.to ? Light_Blue : Red) << c.from;
         EXPECT_EQ(f.Label2.text(), "PIECES (" + Testo_Numero(2 * c.to) + ")") << c.from;
     }
 }

@@ -24,9 +24,9 @@ TEST(Resetta, EmptiesEveryArrayWholeAndRestoresTheDefaultSizes) {
 
     f.Resetta();
 
-    EXPECT_EQ(f.P.Griglia_Pezzo, Griglia_Pezzo_T{});
-    EXPECT_EQ(f.P.Griglia_Shape, Griglia_Shape_T{});
-    EXPECT_EQ(f.P.Dati_Pezzi, Dati_Pezzi_T{});
+    EXPECT_EQ(f.P.Griglia_Pezzo, PieceGrid{});
+    EXPECT_EQ(f.P.Griglia_Shape, BoardGrid{});
+    EXPECT_EQ(f.P.Dati_Pezzi, PieceTable{});
     EXPECT_EQ(f.P.Max_X_Pezzo, 5);
     EXPECT_EQ(f.P.Max_Y_Pezzo, 3);
     EXPECT_EQ(f.P.Num_Pezzi, 12);

@@ -19,17 +19,17 @@ TEST_F(Startup, ShowsTheDefaultPuzzleEmptyAndDrawn) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(fields[i]->text(), texts[i]);
     EXPECT_FALSE(f.Text1.visible());
     EXPECT_EQ(f.P.Colore_Corrente, 1);
-    EXPECT_EQ(f.Picture3.back(), Azzurro);
+    EXPECT_EQ(f.Picture3.back(), Light_Blue);
 
     ASSERT_EQ(f.P.Lato_Pezzo, 37);
     ASSERT_EQ(f.P.Lato_Shape, 40);
     for (int x = 0; x < 5; ++x)
-        for (int y = 0; y < 3; ++y) EXPECT_EQ(piece_cell(x, y), Bianco);
+        for (int y = 0; y < 3; ++y) EXPECT_EQ(piece_cell(x, y), White);
     for (int x = 0; x < 10; ++x)
-        for (int y = 0; y < 6; ++y) EXPECT_EQ(board_cell(x, y), Bianco);
-    EXPECT_EQ(f.Picture1.pixel(185, 111), Nero);  // the far corner of a 5 x 3 grid
-    EXPECT_EQ(f.Picture2.pixel(400, 240), Nero);  // and of a 10 x 6 board
-    EXPECT_EQ(f.Picture2.pixel(401, 100), Bianco);
+        for (int y = 0; y < 6; ++y) EXPECT_EQ(board_cell(x, y), White);
+    EXPECT_EQ(f.Picture1.pixel(185, 111), Black);  // the far corner of a 5 x 3 grid
+    EXPECT_EQ(f.Picture2.pixel(400, 240), Black);  // and of a 10 x 6 board
+    EXPECT_EQ(f.Picture2.pixel(401, 100), White);
     EXPECT_FALSE(f.busy_pointer());
 }
 
@@ -80,7 +80,7 @@ TEST_F(Startup, EverySettingsFieldRedrawsWhenItLosesTheFocus) {
         lose_focus();
         EXPECT_EQ(f.Text4.text(), "1");
         EXPECT_EQ(f.P.Colore_Corrente, 1);
-        EXPECT_EQ(f.Picture3.back(), Azzurro);
+        EXPECT_EQ(f.Picture3.back(), Light_Blue);
         EXPECT_FALSE(f.Text1.visible());
     }
 }
@@ -98,7 +98,7 @@ TEST_F(Startup, RedrawShowsPieceOneAndTheTotals) {
     f.Command7_Click();
     EXPECT_EQ(f.Text10.text(), "4");
     EXPECT_EQ(f.Text9.text(), "2");
-    EXPECT_EQ(piece_cell(3, 2), Azzurro);
+    EXPECT_EQ(piece_cell(3, 2), Light_Blue);
     EXPECT_EQ(f.Label1.text(), "SHAPE (59)");
     EXPECT_EQ(f.Label2.text(), "PIECES (7)");
 }
@@ -110,11 +110,11 @@ TEST_F(Startup, RedrawPaintsEveryHoleInItsOwnColour) {
     click_board(2, 4);
     f.P.Griglia_Shape(5, 5) = 9;  // only a colour file brings such a number
     f.Command7_Click();
-    EXPECT_EQ(board_cell(1, 0), Arancio);
-    EXPECT_EQ(board_cell(2, 4), Ciano);
-    EXPECT_EQ(board_cell(5, 5), Grigio);
-    EXPECT_EQ(board_cell(0, 0), Bianco);
-    EXPECT_EQ(f.Picture3.back(), Azzurro);
+    EXPECT_EQ(board_cell(1, 0), Orange);
+    EXPECT_EQ(board_cell(2, 4), Cyan);
+    EXPECT_EQ(board_cell(5, 5), Grey);
+    EXPECT_EQ(board_cell(0, 0), White);
+    EXPECT_EQ(f.Picture3.back(), Light_Blue);
     EXPECT_EQ(f.P.Colore_Corrente, 1);
     EXPECT_EQ(f.Label1.text(), "SHAPE (57)");
 }
@@ -127,9 +127,9 @@ TEST_F(Startup, HolesBeyondASmallerBoardSurviveAndComeBack) {
     EXPECT_EQ(f.Label1.text(), "SHAPE (30)");
     for (int x = 0; x < f.Picture2.width(); ++x)
         for (int y = 0; y < f.Picture2.height(); ++y)
-            ASSERT_NE(f.Picture2.pixel(x, y), Arancio) << x << "," << y;
+            ASSERT_NE(f.Picture2.pixel(x, y), Orange) << x << "," << y;
     redraw_with(f.Text7, "10");
-    EXPECT_EQ(board_cell(8, 1), Arancio);
+    EXPECT_EQ(board_cell(8, 1), Orange);
     EXPECT_EQ(f.Label1.text(), "SHAPE (59)");
 }
 
@@ -149,14 +149,14 @@ TEST_F(Startup, ResetEmptiesThePuzzleButKeepsTheFileNameAndPanelText) {
     f.Text6.set_text("mine.htm");
     f.Text1.set_text("page");
     f.Command8_Click();
-    EXPECT_EQ(f.P.Dati_Pezzi, Dati_Pezzi_T{});
-    EXPECT_EQ(f.P.Griglia_Shape, Griglia_Shape_T{});
+    EXPECT_EQ(f.P.Dati_Pezzi, PieceTable{});
+    EXPECT_EQ(f.P.Griglia_Shape, BoardGrid{});
     EXPECT_EQ(f.Text8.text(), "6");
     EXPECT_EQ(f.P.Max_Y_Shape, 6);
     EXPECT_EQ(f.Text6.text(), "mine.htm");
     EXPECT_EQ(f.Text1.text(), "page");
-    EXPECT_EQ(board_cell(2, 2), Bianco);
-    EXPECT_EQ(piece_cell(1, 1), Bianco);
+    EXPECT_EQ(board_cell(2, 2), White);
+    EXPECT_EQ(piece_cell(1, 1), White);
     EXPECT_EQ(f.Label1.text(), "SHAPE (60)");
     EXPECT_EQ(f.Label2.text(), "PIECES (0)");
 }
@@ -192,7 +192,7 @@ TEST(BusyPointer, AFailingStepDoesNotStopTheRedraw) {
     EXPECT_EQ(f.Label1.text(), "SHAPE (60)");
     EXPECT_EQ(f.Label2.text(), "PIECES (0)");
     EXPECT_EQ(f.P.Lato_Shape, 40);
-    EXPECT_EQ(f.Picture2.pixel(400, 240), Nero);
+    EXPECT_EQ(f.Picture2.pixel(400, 240), Black);
     EXPECT_EQ(ops.changes.back(), false);
 }
 

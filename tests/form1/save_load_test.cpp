@@ -17,14 +17,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // The file the save stores: the page and one more line end.
-std::string salvata(const std::vector<std::string>& parametri) { return pagina(parametri) + "\r\n"; }
+std::string saved(const std::vector<std::string>& params) { return page_of(params) + "\r\n"; }
 
-const std::vector<std::string> Esempio = {
+const std::vector<std::string> Example = {
     "<PARAM NAME=PuzzleWidth VALUE=10>",
     "<PARAM NAME=PuzzleHeight VALUE=6>",
-    riga_buchi("3,1,5,4"),
+    holes_line("3,1,5,4"),
     "<PARAM NAME=NumPieces VALUE=1>",
-    riga_pezzo(1, "8,1,2,0,0,1,0"),
+    piece_line(1, "8,1,2,0,0,1,0"),
 };
 
 // Records what the settings fields show each time a command raises the busy
@@ -80,7 +80,7 @@ protected:
 TEST_F(SaveLoad, TheWorkedExampleIsSavedAsThePageAndItsColours) {
     draw_worked_example();
     save("example");
-    EXPECT_EQ(read_file("example.htm"), salvata(Esempio));
+    EXPECT_EQ(read_file("example.htm"), saved(Example));
     EXPECT_EQ(read_file("example.TQ"), "3,2,0\r\n6,4,3\r\n");
     EXPECT_EQ(f->Text6.text(), "example");
     EXPECT_FALSE(f->Text1.visible());
@@ -90,7 +90,7 @@ TEST_F(SaveLoad, TheWorkedExampleIsSavedAsThePageAndItsColours) {
 }
 
 TEST_F(SaveLoad, TheWorkedExampleLoadsWithItsTraceAndFields) {
-    write_file("example.htm", salvata(Esempio));
+    write_file("example.htm", saved(Example));
     write_file("example.TQ", "3,2,0\r\n6,4,3\r\n");
     load("example.htm");
 
@@ -139,60 +139,60 @@ std::vector<LoadCase> load_cases() {
         // Twelve one-field lines more put the width at the 20th read of its search.
         std::vector<std::string> lines(12, "filler");
         lines.push_back("<PARAM NAME=PuzzleWidth VALUE=7>");
-        lines = concat(lines, {H6, riga_buchi(""), num("0")});
-        cases.push_back({"WidthKeyAtTheTwentiethRead", salvata(lines), "", false, 10, 6, 0, {}, {},
+        lines = concat(lines, {H6, holes_line(""), num("0")});
+        cases.push_back({"WidthKeyAtTheTwentiethRead", saved(lines), "", false, 10, 6, 0, {}, {},
                          "ALTEZZA SHAPE:   6\r\n\r\n"});
     }
-    cases.push_back({"NoHolesLine", salvata({W10, H6, num("1"), riga_pezzo(1, "8,1,1,0,0")}), "", false,
+    cases.push_back({"NoHolesLine", saved({W10, H6, num("1"), piece_line(1, "8,1,1,0,0")}), "", false,
                      10, 6, 1, {}, {{8, 1, 1, 0, 0}},
                      "LARGHEZZA SHAPE: 10\r\nALTEZZA SHAPE:   6\r\n\r\nPezzo 1\r\n"});
-    cases.push_back({"EmptyHolesList", salvata({W10, H6, riga_buchi(""), num("0")}), "", false, 10, 6, 0,
+    cases.push_back({"EmptyHolesList", saved({W10, H6, holes_line(""), num("0")}), "", false, 10, 6, 0,
                      {}, {}, "LARGHEZZA SHAPE: 10\r\nALTEZZA SHAPE:   6\r\n\r\n"});
-    cases.push_back({"SinglePair", salvata({W10, H6, riga_buchi("3,1"), num("0")}), "1,2,0\r\n", false,
+    cases.push_back({"SinglePair", saved({W10, H6, holes_line("3,1"), num("0")}), "1,2,0\r\n", false,
                      10, 6, 0, {{2, 0}}, {}, nullptr});
     cases.push_back({"FirstXZeroLeavesTheRestToThePieceCount",
-                     salvata({W10, H6, riga_buchi("0,2,3,4"), num("1"), riga_pezzo(1, "1,1,1,0,0")}), "", false,
+                     saved({W10, H6, holes_line("0,2,3,4"), num("1"), piece_line(1, "1,1,1,0,0")}), "", false,
                      10, 6, 1, {}, {{1, 1, 1, 0, 0}}, nullptr});
     cases.push_back({"YFieldWithALeadingZeroEndsTheList",
-                     salvata({W10, H6, riga_buchi("3,01,5,4"), num("0")}), "1,2,0\r\n", false, 10, 6, 0,
+                     saved({W10, H6, holes_line("3,01,5,4"), num("0")}), "1,2,0\r\n", false, 10, 6, 0,
                      {{2, 0}}, {}, nullptr});
-    cases.push_back({"HoleBeyondTheBoardIsKept", salvata({W10, H6, riga_buchi("15,2"), num("0")}),
+    cases.push_back({"HoleBeyondTheBoardIsKept", saved({W10, H6, holes_line("15,2"), num("0")}),
                      "1,14,1\r\n", false, 10, 6, 0, {{14, 1}}, {}, nullptr});
-    cases.push_back({"HoleYOfZeroFails", salvata({W10, H6, riga_buchi("3,1,4,0"), num("0")}), "", true,
+    cases.push_back({"HoleYOfZeroFails", saved({W10, H6, holes_line("3,1,4,0"), num("0")}), "", true,
                      10, 6, 12, {{2, 0}}, {}, nullptr});
-    cases.push_back({"HoleOf202Fails", salvata({W10, H6, riga_buchi("202,1"), num("0")}), "", true, 10,
+    cases.push_back({"HoleOf202Fails", saved({W10, H6, holes_line("202,1"), num("0")}), "", true, 10,
                      6, 12, {}, {}, nullptr});
     cases.push_back({"PieceCountOneAboveThePieceLines",
-                     salvata({W10, H6, riga_buchi(""), num("2"), riga_pezzo(1, "2,3,1,4,0")}), "", false, 10, 6,
+                     saved({W10, H6, holes_line(""), num("2"), piece_line(1, "2,3,1,4,0")}), "", false, 10, 6,
                      2, {}, {{2, 3, 1, 4, 0}, {0, 0, 0}}, nullptr});
     cases.push_back({"PieceCountTwoAboveThePieceLinesFails",
-                     salvata({W10, H6, riga_buchi(""), num("3"), riga_pezzo(1, "2,3,1,4,0")}), "", true, 10, 6,
+                     saved({W10, H6, holes_line(""), num("3"), piece_line(1, "2,3,1,4,0")}), "", true, 10, 6,
                      3, {}, {{2, 3, 1, 4, 0}, {0, 0, 0}, {0, 0, 0}}, nullptr});
     cases.push_back({"MissingPieceLineTakesTheNextWithIt",
-                     salvata({W10, H6, riga_buchi(""), num("3"), riga_pezzo(2, "1,1,1,0,0"),
-                             riga_pezzo(3, "1,1,1,0,0")}),
+                     saved({W10, H6, holes_line(""), num("3"), piece_line(2, "1,1,1,0,0"),
+                             piece_line(3, "1,1,1,0,0")}),
                      "", true, 10, 6, 3, {}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, nullptr});
     cases.push_back({"FractionalCountReadsTwoPieces",
-                     salvata({W10, H6, riga_buchi(""), num("2.5"), riga_pezzo(1, "2.5,1,0"),
-                             riga_pezzo(2, "3.5,1,0")}),
+                     saved({W10, H6, holes_line(""), num("2.5"), piece_line(1, "2.5,1,0"),
+                             piece_line(2, "3.5,1,0")}),
                      "", false, 10, 6, 2.5, {}, {{2, 1, 0}, {4, 1, 0}}, nullptr});
-    cases.push_back({"FractionalWidthIsKept", salvata({"<PARAM NAME=PuzzleWidth VALUE=10.5>", H6,
-                                                      riga_buchi(""), num("0")}),
+    cases.push_back({"FractionalWidthIsKept", saved({"<PARAM NAME=PuzzleWidth VALUE=10.5>", H6,
+                                                      holes_line(""), num("0")}),
                      "", false, 10.5, 6, 0, {}, {}, "LARGHEZZA SHAPE: 10.5\r\nALTEZZA SHAPE:   6\r\n\r\n"});
     {
         std::string cells;
         for (int k = 0; k < 199; ++k) cells.append(",").append(std::to_string(k % 100)).append(",0");
         cases.push_back({"PieceOf199CellsFails",
-                         salvata({W10, H6, riga_buchi(""), num("1"), riga_pezzo(1, "8,1,199" + cells)}), "",
+                         saved({W10, H6, holes_line(""), num("1"), piece_line(1, "8,1,199" + cells)}), "",
                          true, 10, 6, 1, {}, {}, nullptr});
     }
     {
-        std::vector<std::string> lines = {W10, H6, riga_buchi(""), num("1001")};
-        for (int n = 1; n <= 1001; ++n) lines.push_back(riga_pezzo(n, "1,1,0"));
-        cases.push_back({"Piece1001Fails", salvata(lines), "", true, 10, 6, 1001, {}, {}, nullptr});
+        std::vector<std::string> lines = {W10, H6, holes_line(""), num("1001")};
+        for (int n = 1; n <= 1001; ++n) lines.push_back(piece_line(n, "1,1,0"));
+        cases.push_back({"Piece1001Fails", saved(lines), "", true, 10, 6, 1001, {}, {}, nullptr});
     }
     cases.push_back({"NoColourFileKeepsThePageWithHolesOfColourOne",
-                     salvata({W10, H6, riga_buchi("1,1"), num("1"), riga_pezzo(1, "4,2,1,0,0")}), nullptr, true,
+                     saved({W10, H6, holes_line("1,1"), num("1"), piece_line(1, "4,2,1,0,0")}), nullptr, true,
                      10, 6, 1, {{0, 0}}, {{4, 2, 1, 0, 0}}, nullptr});
     cases.push_back({"EmptyPageFails", "", "", true, 10, 6, 12, {}, {}, ""});
     return cases;
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, LoadEdges, ::testing::ValuesIn(load_cases()),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SaveLoad, APieceCountTwoAboveLeavesTheSizesThatResetWrote) {
-    write_file("t.htm", salvata({W10, H6, riga_buchi(""), num("3"), riga_pezzo(1, "2,3,1,40,0")}));
+    write_file("t.htm", saved({W10, H6, holes_line(""), num("3"), piece_line(1, "2,3,1,40,0")}));
     load("t");
     EXPECT_EQ(ops.beeps, 1);
     EXPECT_EQ(f->P.Max_X_Pezzo, 5);
@@ -348,12 +348,12 @@ protected:
             EXPECT_NE(e.path().filename().string()[0], '.') << e.path() << " left behind";
         save("good");
         EXPECT_EQ(f->Text6.text(), "good");
-        EXPECT_EQ(read_file("good.htm"), salvata(Esempio));
+        EXPECT_EQ(read_file("good.htm"), saved(Example));
     }
 };
 
 TEST_F(SaveFailure, AFullDiskAtAnyByteKeepsTheOldFiles) {
-    const std::size_t page_bytes = salvata(Esempio).size();
+    const std::size_t page_bytes = saved(Example).size();
     for (std::uint64_t n : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{100},
                             std::uint64_t{page_bytes - 1}, std::uint64_t{page_bytes},
                             std::uint64_t{page_bytes + 5}}) {

@@ -64,18 +64,18 @@ public:  // the command table below drives the window through these
     // The colour in the middle of board cell (x, y) as the widget shows it.
     QColor cell(const QImage& board, int x, int y) {
         const double side = window->form().P.Lato_Shape;
-        return board.pixelColor(int(Bordo_Canvas + side * x + side / 2),
-                                int(Bordo_Canvas + side * y + side / 2));
+        return board.pixelColor(int(Canvas_Border + side * x + side / 2),
+                                int(Canvas_Border + side * y + side / 2));
     }
 };
 
 TEST_F(Solving, TheStripLiesBelowTheDesignedAreaAndWaitsForSolve) {
-    EXPECT_EQ(window->size(), QSize(Larghezza_Finestra, Altezza_Finestra + SolveStrip::Height));
+    EXPECT_EQ(window->size(), QSize(Window_Width, Window_Height + SolveStrip::Height));
     auto* strip = child("SolveStrip");
-    EXPECT_EQ(strip->geometry(), QRect(0, Altezza_Finestra, Larghezza_Finestra, SolveStrip::Height));
+    EXPECT_EQ(strip->geometry(), QRect(0, Window_Height, Window_Width, SolveStrip::Height));
     for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (w == strip) continue;
-        EXPECT_LT(w->geometry().bottom(), Altezza_Finestra) << w->objectName().toStdString();
+        EXPECT_LT(w->geometry().bottom(), Window_Height) << w->objectName().toStdString();
     }
     EXPECT_EQ(child<QPushButton>("SolveButton")->text(), "SOLVE");
     EXPECT_EQ(child<QPushButton>("NextSolutionButton")->text(), "Next solution");

@@ -16,17 +16,17 @@ const std::string Coda = "\r\n<HR></P></center>\r\n</BODY>\r\n</HTML>\r\n";
 
 }  // namespace
 
-std::string pagina(const std::vector<std::string>& parameter_lines) {
+std::string page_of(const std::vector<std::string>& parameter_lines) {
     std::string page = Testa;
     for (const std::string& line : parameter_lines) page.append(line).append("\r\n");
     return page + Coda;
 }
 
-std::string riga_buchi(const std::string& list) {
+std::string holes_line(const std::string& list) {
     return "<PARAM NAME=Holes VALUE=\"" + list + "\">";
 }
 
-std::string riga_pezzo(int p, const std::string& list) {
+std::string piece_line(int p, const std::string& list) {
     return "<PARAM NAME=\"Piece" + std::to_string(p) + "\" VALUE=\"" + list + "\">";
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 // The page as the preview builds it; the save stores it with one more CR LF.
-std::string pagina(const std::vector<std::string>& parameter_lines);
-std::string riga_buchi(const std::string& list);
-std::string riga_pezzo(int p, const std::string& list);
+std::string page_of(const std::vector<std::string>& parameter_lines);
+std::string holes_line(const std::string& list);
+std::string piece_line(int p, const std::string& list);
 std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b);

@@ -7,12 +7,12 @@ std::string saved_page(int width, int height, const std::string& holes,
     std::vector<std::string> lines = {
         "<PARAM NAME=PuzzleWidth VALUE=" + std::to_string(width) + ">",
         "<PARAM NAME=PuzzleHeight VALUE=" + std::to_string(height) + ">",
-        riga_buchi(holes),
+        holes_line(holes),
         "<PARAM NAME=NumPieces VALUE=" + std::to_string(pieces.size()) + ">",
     };
     for (std::size_t p = 0; p < pieces.size(); ++p)
-        lines.push_back(riga_pezzo(static_cast<int>(p) + 1, pieces[p]));
-    return pagina(lines) + "\r\n";
+        lines.push_back(piece_line(static_cast<int>(p) + 1, pieces[p]));
+    return page_of(lines) + "\r\n";
 }
 
 std::string tetrominoes_4x5_page() {
