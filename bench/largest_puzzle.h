@@ -4,6 +4,7 @@
 // every cell is a hole, coloured 1..8 in turn. Its page is about 1.5 MB.
 
 #include "model/grid_walk.h"
+#include "model/piece_row.h"
 #include "form1/form1.h"
 
 // Fills the model and the five settings fields; the caller applies them with
@@ -11,17 +12,18 @@
 inline void build_largest_puzzle(Form1& f) {
     Puzzle& p = f.P;
     for (long piece = 1; piece <= Max_Pezzi; ++piece) {
-        p.Dati_Pezzi(piece, 1) = 8;
-        p.Dati_Pezzi(piece, 2) = Max_Copie;
-        p.Dati_Pezzi(piece, 3) = Max_Piece_Cells;
+        const PieceRow row = piece_row(p.Dati_Pezzi, piece);
+        row.rr() = 8;
+        row.copies() = Max_Copie;
+        row.count() = Max_Piece_Cells;
         // Cells spread over the grid, in capture order (x, then y): cell k
         // sits at k/198 of the grid, shifted by a per-piece offset smaller
         // than the spacing so that the pieces differ and never collide.
         const int shift = static_cast<int>(piece % 50);
         for (int k = 0; k < Max_Piece_Cells; ++k) {
             const int at = k * Max_Griglia_Pezzo * Max_Griglia_Pezzo / Max_Piece_Cells + shift;
-            p.Dati_Pezzi(piece, 4 + 2 * k) = static_cast<std::int16_t>(at / Max_Griglia_Pezzo);
-            p.Dati_Pezzi(piece, 5 + 2 * k) = static_cast<std::int16_t>(at % Max_Griglia_Pezzo);
+            row.x(k) = static_cast<std::int16_t>(at / Max_Griglia_Pezzo);
+            row.y(k) = static_cast<std::int16_t>(at % Max_Griglia_Pezzo);
         }
     }
     int hole = 0;

@@ -1,4 +1,3 @@
-#include <exception>
 
 #include "form1/form1.h"
 
@@ -14,7 +13,7 @@ void Form1::Picture2_MouseUp(int button, int, double x, double y) {
             Disegna2(0);
         }
         Label_Shape();
-    } catch (const std::exception&) {
+    } catch (const Failure&) {
         // A release that cannot be handled is ignored; what it changed stays.
     }
 }

@@ -1,26 +1,28 @@
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "model/grid_walk.h"
+#include "model/piece_row.h"
 #include "form1/form1.h"
 
 void Form1::Ricalcola_Il_Pezzo() {
     // A piece captured for the first time gets the R&R value 8.
     if (Numero_Da_Testo(Text10.text()) == 0) Text10.set_text("8");
-    const long r = Arrotonda_Lungo(Numero_Da_Testo(Text4.text()));
-    P.Dati_Pezzi(r, 1) = Arrotonda_Intero(Numero_Da_Testo(Text10.text()));
-    P.Dati_Pezzi(r, 2) = Arrotonda_Intero(Numero_Da_Testo(Text9.text()));
+    const PieceRow row = piece_row(P.Dati_Pezzi, Arrotonda_Lungo(Numero_Da_Testo(Text4.text())));
+    row.rr() = Arrotonda_Intero(Numero_Da_Testo(Text10.text()));
+    row.copies() = Arrotonda_Intero(Numero_Da_Testo(Text9.text()));
 
     // The row has room for Max_Piece_Cells pairs; the editor refuses a cell
     // beyond that, and a grid filled by other means keeps its first cells in
     // walk order, so the count always equals the pairs stored.
     const int n = std::min(filled_piece_cells(P), Max_Piece_Cells);
-    P.Dati_Pezzi(r, 3) = static_cast<std::int16_t>(n);
+    row.count() = static_cast<std::int16_t>(n);
     int stored = 0;
     for_each_cell(P.Max_X_Pezzo, P.Max_Y_Pezzo, [&](int x, int y) {
         if (P.Griglia_Pezzo(x, y) == 0 || stored == n) return;
-        P.Dati_Pezzi(r, 4 + 2 * stored) = static_cast<std::int16_t>(x);
-        P.Dati_Pezzi(r, 5 + 2 * stored) = static_cast<std::int16_t>(y);
+        row.x(stored) = static_cast<std::int16_t>(x);
+        row.y(stored) = static_cast<std::int16_t>(y);
         ++stored;
     });
     Label_Pezzi();
@@ -30,8 +32,10 @@ void Form1::Label_Pezzi() {
     // A loaded row may hold any 16-bit count and copies, so each area is
     // multiplied in 64 bits: the product of two 16-bit values always fits.
     std::int64_t total = 0;
-    for (int p = 1; p <= P.Num_Pezzi; ++p)
-        total += std::int64_t{P.Dati_Pezzi(p, 3)} * P.Dati_Pezzi(p, 2);
+    for (int p = 1; p <= P.Num_Pezzi; ++p) {
+        const ConstPieceRow row = piece_row(std::as_const(P.Dati_Pezzi), p);
+        total += std::int64_t{row.count()} * row.copies();
+    }
     Label2.set_text("PIECES (" + Testo_Numero(static_cast<double>(total)) + ")");
 }
 

@@ -6,7 +6,7 @@ void Form1::Nome_File_HTML_TQ() {
         auto [html, tq] = file_names_for(Text6.text());
         P.Nome_File_HTML = std::move(html);
         P.Nome_File_TQ = std::move(tq);
-    } catch (const std::exception&) {
+    } catch (const Failure&) {
         Text6.set_text("*** ERROR FILE ***");
     }
 }

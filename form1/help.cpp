@@ -43,7 +43,7 @@ void Form1::Command1_Click() {
             Text1.append("\r\n");
         }
         Files.Chiudi_File(Help_File);
-    } catch (const std::exception&) {
+    } catch (const Failure&) {
         Text1.set_text("FILE ERROR");
         Files.Chiudi_Tutti_File();
     }

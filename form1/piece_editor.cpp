@@ -1,9 +1,10 @@
 #include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <optional>
+#include <utility>
 
 #include "model/grid_walk.h"
+#include "model/piece_row.h"
 #include "form1/form1.h"
 
 namespace {
@@ -49,7 +50,7 @@ void step_rr(Form1& f, const Step (&steps)[3]) {
     for (const Step& s : steps) {
         if (v != s.from) continue;
         f.Text10.set_text(Testo_Numero(s.to));
-        f.P.Dati_Pezzi(*row, 1) = static_cast<std::int16_t>(s.to);
+        piece_row(f.P.Dati_Pezzi, *row).rr() = static_cast<std::int16_t>(s.to);
     }
 }
 
@@ -60,7 +61,7 @@ void step_copies(Form1& f, int delta) {
     if (row && room) {
         c += delta;
         f.Text9.set_text(Testo_Numero(c));
-        f.P.Dati_Pezzi(*row, 2) = Arrotonda_Intero(c);
+        piece_row(f.P.Dati_Pezzi, *row).copies() = Arrotonda_Intero(c);
     }
     // Redrawn also when nothing changed: the cells take the colour of the copies.
     f.Ridisegna_Pezzo();
@@ -86,7 +87,7 @@ void Form1::Picture1_MouseUp(int button, int, double x, double y) {
         }
         Ricalcola_Il_Pezzo();
         Label_Pezzi();
-    } catch (const std::exception&) {
+    } catch (const Failure&) {
         // A release that cannot be handled is ignored; what it changed stays.
     }
 }
@@ -97,14 +98,16 @@ void Form1::Ridisegna_Pezzo() {
     // beyond what a row can hold, or with cells off the grid, shows the
     // cells it really has that lie on the grid.
     const std::optional<long> row = current_row(Text4);
-    const auto entry = [&](int column) -> std::int16_t {
-        return row ? P.Dati_Pezzi(*row, column) : std::int16_t{0};
-    };
-    Text10.set_text(Testo_Numero(entry(1)));
-    Text9.set_text(Testo_Numero(entry(2)));
-    const int n = std::clamp<int>(entry(3), 0, Max_Piece_Cells);
-    for (int k = 0; k < n; ++k) {
-        const long x = entry(4 + 2 * k), y = entry(5 + 2 * k);
+    if (!row) {
+        Text10.set_text(Testo_Numero(0));
+        Text9.set_text(Testo_Numero(0));
+        return;
+    }
+    const ConstPieceRow piece = piece_row(std::as_const(P.Dati_Pezzi), *row);
+    Text10.set_text(Testo_Numero(piece.rr()));
+    Text9.set_text(Testo_Numero(piece.copies()));
+    for (int k = 0; k < piece.stored_cells(); ++k) {
+        const long x = piece.x(k), y = piece.y(k);
         if (!PieceGrid::in_bounds(x, y)) continue;
         P.Cella_X = x;
         P.Cella_Y = y;

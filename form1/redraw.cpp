@@ -1,4 +1,3 @@
-#include <exception>
 
 #include "model/grid_walk.h"
 #include "form1/form1.h"
@@ -19,7 +18,7 @@ template <typename F>
 void step(F&& f) {
     try {
         f();
-    } catch (const std::exception&) {
+    } catch (const Failure&) {
     }
 }
 

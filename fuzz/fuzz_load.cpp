@@ -13,6 +13,7 @@
 
 #include "fuzz_support.h"
 #include "model/grid_walk.h"
+#include "model/piece_row.h"
 #include "form1/form1.h"
 
 namespace {
@@ -65,10 +66,11 @@ void check_same_carried(const Puzzle& a, const Puzzle& b) {
     for_each_cell(a.Max_X_Shape, a.Max_Y_Shape,
                   [&](int x, int y) { FUZZ_CHECK(a.Griglia_Shape(x, y) == b.Griglia_Shape(x, y)); });
     for (long p = 1; p <= a.Num_Pezzi; ++p) {
-        const int count = a.Dati_Pezzi(p, 3);
-        FUZZ_CHECK(count <= Max_Piece_Cells);  // a longer row fails to load
-        for (int column = 1; column <= 3 + 2 * std::max(count, 0); ++column)
-            FUZZ_CHECK(a.Dati_Pezzi(p, column) == b.Dati_Pezzi(p, column));
+        const ConstPieceRow ra = piece_row(a.Dati_Pezzi, p), rb = piece_row(b.Dati_Pezzi, p);
+        FUZZ_CHECK(ra.count() <= Max_Piece_Cells);  // a longer row fails to load
+        FUZZ_CHECK(ra.rr() == rb.rr() && ra.copies() == rb.copies() && ra.count() == rb.count());
+        for (int k = 0; k < ra.stored_cells(); ++k)
+            FUZZ_CHECK(ra.x(k) == rb.x(k) && ra.y(k) == rb.y(k));
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include "fuzz_support.h"
 #include "form1/form1.h"
+#include "model/piece_row.h"
 
 namespace {
 
@@ -49,12 +50,13 @@ void set(Form1& f, TextBox& field, const std::string& text) {
 }
 
 void piece(Form1& f, int n, int rr, int copies, const std::vector<std::pair<int, int>>& cells) {
-    f.P.Dati_Pezzi(n, 1) = static_cast<std::int16_t>(rr);
-    f.P.Dati_Pezzi(n, 2) = static_cast<std::int16_t>(copies);
-    f.P.Dati_Pezzi(n, 3) = static_cast<std::int16_t>(cells.size());
+    const PieceRow row = piece_row(f.P.Dati_Pezzi, n);
+    row.rr() = static_cast<std::int16_t>(rr);
+    row.copies() = static_cast<std::int16_t>(copies);
+    row.count() = static_cast<std::int16_t>(cells.size());
     for (std::size_t k = 0; k < cells.size(); ++k) {
-        f.P.Dati_Pezzi(n, 4 + 2 * long(k)) = static_cast<std::int16_t>(cells[k].first);
-        f.P.Dati_Pezzi(n, 5 + 2 * long(k)) = static_cast<std::int16_t>(cells[k].second);
+        row.x(int(k)) = static_cast<std::int16_t>(cells[k].first);
+        row.y(int(k)) = static_cast<std::int16_t>(cells[k].second);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/piece_row.h"
+
 namespace solver {
 namespace {
 
@@ -27,14 +29,14 @@ Problem from_puzzle(const Puzzle& puzzle) {
     const auto& table = puzzle.Dati_Pezzi;
     const int rows = covered(puzzle.Num_Pezzi, PieceTable::size0 - 1);
     for (int row = 1; row <= rows; ++row) {
-        const int copies = table(row, 2);
-        const int cells = std::min<int>(table(row, 3), Max_Piece_Cells);
-        if (copies < 1 || cells < 1) continue;
+        const ConstPieceRow entries = piece_row(table, row);
+        const int cells = entries.stored_cells();
+        if (entries.copies() < 1 || cells < 1) continue;
         Piece piece;
         piece.id = row;
-        piece.rr = table(row, 1);
-        piece.copies = copies;
-        for (int k = 0; k < cells; ++k) piece.cells.push_back({table(row, 4 + 2 * k), table(row, 5 + 2 * k)});
+        piece.rr = entries.rr();
+        piece.copies = entries.copies();
+        for (int k = 0; k < cells; ++k) piece.cells.push_back({entries.x(k), entries.y(k)});
         problem.pieces.push_back(std::move(piece));
     }
     return problem;

@@ -167,7 +167,7 @@ struct PointerOps : WindowOps {
     void BusyPointer(bool busy) override {
         WindowOps::BusyPointer(busy);
         changes.push_back(busy);
-        if (busy && fail_on_busy) throw std::runtime_error("no pointer");
+        if (busy && fail_on_busy) throw Failure("no pointer");
     }
     std::vector<bool> changes;
     bool fail_on_busy = false;
