@@ -118,7 +118,7 @@ MainWindow::MainWindow()
     build_widgets();
     connect_events();
     set_tab_order();
-    solve_strip_ = new SolveStrip(*this, *picture2_, [this](const std::function<void()>& h) { run(h); });
+    solve_strip_ = new SolveStrip(*this, *this, *picture2_);
     qApp->installEventFilter(this);
     since_push_.start();
     run([this] { form_->Form_Load(); });
@@ -313,6 +313,10 @@ void MainWindow::run(const std::function<void()>& handler) {
         close_pending_ = false;
         close();
     }
+}
+
+void MainWindow::hide_panel() {
+    if (form_->Text1.visible()) run([this] { form_->Command11_Click(); });
 }
 
 void MainWindow::pump_events() {

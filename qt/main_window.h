@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "form1/form1.h"
+#include "qt/strip_host.h"
 
 class CanvasWidget;
 class QLabel;
@@ -20,14 +21,19 @@ class QPlainTextEdit;
 class QPushButton;
 class SolveStrip;
 
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, private StripHost {
 public:
     MainWindow();
     ~MainWindow() override;
 
     Form1& form() { return *form_; }
     // True while a handler runs; input events are dropped meanwhile.
-    bool command_running() const { return running_; }
+    bool command_running() const override { return running_; }
+
+private:
+    // What the strips below the window may ask of it.
+    const Puzzle& puzzle() const override { return form_->P; }
+    void hide_panel() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,7 +7,6 @@
 #include "solver/from_puzzle.h"
 #include "form1/layout.h"
 #include "qt/background_search.h"
-#include "qt/main_window.h"
 #include "qt/solution_overlay.h"
 #include "qt/text_convert.h"
 
@@ -33,8 +32,8 @@ std::size_t tilings_to_keep(const solver::Problem& problem) {
 
 }  // namespace
 
-SolveStrip::SolveStrip(MainWindow& window, QWidget& board, RunCommand run_command)
-    : QWidget(&window), window_(window), run_command_(std::move(run_command)) {
+SolveStrip::SolveStrip(QWidget& parent, StripHost& host, QWidget& board)
+    : QWidget(&parent), host_(host) {
     setObjectName("SolveStrip");
     setGeometry(0, Window_Height, Window_Width, Height);
     solve_ = new QPushButton("SOLVE", this);
@@ -77,25 +76,25 @@ void SolveStrip::clear() {
 void SolveStrip::solve_clicked() {
     // A command that pauses for events must not meet a search started from
     // a half-changed puzzle.
-    if (window_.command_running()) return;
+    if (host_.command_running()) return;
     if (search_ && !finished_) {
         search_->cancel();  // its last news says so
         return;
     }
     // The tiling goes on the board, which the text panel would hide.
-    if (window_.form().Text1.visible()) run_command_([this] { window_.form().Command11_Click(); });
+    host_.hide_panel();
     clear();
     start();
 }
 
 void SolveStrip::next_clicked() {
-    if (window_.command_running() || kept_.size() < 2) return;
+    if (host_.command_running() || kept_.size() < 2) return;
     show((shown_ + 1) % kept_.size());
     show_status();
 }
 
 void SolveStrip::start() {
-    const Puzzle& puzzle = window_.form().P;
+    const Puzzle& puzzle = host_.puzzle();
     solver::Problem problem = solver::from_puzzle(puzzle);
     board_width_ = problem.board.width;
     board_height_ = problem.board.height;

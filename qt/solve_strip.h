@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "qt/strip_host.h"
 #include "solver/solve.h"
 
 class BackgroundSearch;
-class MainWindow;
 class QLabel;
 class QPushButton;
 class SolutionOverlay;
@@ -24,10 +24,8 @@ class SolveStrip : public QWidget {
 public:
     // Pixels the window grows by, below everything else.
     static constexpr int Height = 30;
-    // The window's way of running a Form1 handler.
-    using RunCommand = std::function<void(const std::function<void()>&)>;
-
-    SolveStrip(MainWindow& window, QWidget& board, RunCommand run_command);
+    // `board` is the board canvas the tilings are painted over.
+    SolveStrip(QWidget& parent, StripHost& host, QWidget& board);
     // Stops every search and waits for its workers.
     ~SolveStrip() override;
 
@@ -42,8 +40,7 @@ private:
     void show(std::size_t index);
     void show_status();
 
-    MainWindow& window_;
-    RunCommand run_command_;
+    StripHost& host_;
     QPushButton* solve_ = nullptr;
     QPushButton* next_ = nullptr;
     QLabel* status_ = nullptr;

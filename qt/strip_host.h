@@ -1,0 +1,19 @@
+#pragma once
+// What the additions below and beside the designed window may ask of it, and
+// no more: the puzzle as it stands, whether one of the editor's commands is
+// running, and hiding the text panel over the board. They never reach the
+// window's widgets.
+
+#include "form1/form1.h"
+
+class StripHost {
+public:
+    virtual ~StripHost() = default;
+    // The puzzle being edited, for reading.
+    virtual const Puzzle& puzzle() const = 0;
+    // True while a command runs; an addition starts nothing then.
+    virtual bool command_running() const = 0;
+    // Hides the text panel that lies over the board, by the editor's own
+    // "Cancel text", when it is shown.
+    virtual void hide_panel() = 0;
+};
