@@ -89,6 +89,11 @@ struct Puzzle {
     bool operator==(const Puzzle&) const = default;
 };
 
+// Whether two models hold the same puzzle: the board grid, the piece table
+// and the five size settings. The piece grid only shows a row of the table,
+// and the rest is the painting cursor and the names.
+bool same_puzzle(const Puzzle& a, const Puzzle& b);
+
 // A size setting as REDRAW keeps it: within 1 .. limit, not made whole.
 inline double setting_in_range(double value, double limit) {
     if (value < 1) value = 1;
