@@ -73,9 +73,9 @@ void piece_line(std::string& out, const PieceTable& table, long p) {
 // Room for the piece lines and the closing block, so that the text grows
 // once instead of doubling its way up. Captured cells lie on the 101-cell
 // piece grid: at most 8 characters a pair with their commas.
-std::size_t piece_lines_estimate(const PieceTable& table, double num_pezzi) {
+std::size_t piece_lines_estimate(const PieceTable& table, double piece_count) {
     std::size_t bytes = 64 + Closing_Block.size();
-    for (long p = 1; p <= num_pezzi && p <= Max_Pezzi; ++p)
+    for (long p = 1; p <= piece_count && p <= Max_Pezzi; ++p)
         bytes += 48 + 8 * std::size_t(piece_row(table, p).stored_cells());
     return bytes;
 }
@@ -110,13 +110,13 @@ void write_page(const Puzzle& puzzle, std::string_view width_text, std::string_v
     sink.append(line);
     sink.pause();
 
-    const double num_pezzi = puzzle.Num_Pezzi;
-    sink.reserve(piece_lines_estimate(puzzle.Dati_Pezzi, num_pezzi));
+    const double piece_count = puzzle.Num_Pezzi;
+    sink.reserve(piece_lines_estimate(puzzle.Dati_Pezzi, piece_count));
     line.assign("<PARAM NAME=NumPieces VALUE=");
-    append_number(line, num_pezzi);
+    append_number(line, piece_count);
     line.append(">").append(Line_End);
     sink.append(line);
-    for (long p = 1; p <= num_pezzi; ++p) {
+    for (long p = 1; p <= piece_count; ++p) {
         piece_line(line, puzzle.Dati_Pezzi, p);
         sink.append(line);
         sink.piece_written(p);
