@@ -5,7 +5,9 @@
 
 const char* const Usage =
     "usage: tilewright-solve [--count] [--distinct] [--first | --all | --limit N] "
-    "[--threads N] PAGE.htm";
+    "[--threads N]\n"
+    "                        [--part K/N] [--checkpoint FILE [--checkpoint-every S]] PAGE.htm\n"
+    "       tilewright-solve --sum FILE...";
 
 const char* const Help_Text =
     "Finds the ways to cover the open cells of a board saved by tilewright with its\n"
@@ -21,6 +23,13 @@ const char* const Help_Text =
     "  --limit N      stop after N solutions\n"
     "  --threads N    threads for a search of every solution (default: all cores);\n"
     "                 with more than one, printed solutions come in no fixed order\n"
+    "  --part K/N     search only part K of N (0 <= K < N) and end with the line\n"
+    "                 \"part K/N solutions: C page DIGEST\", for a job array\n"
+    "  --sum FILE...  add up the part lines in the files: every part of one page,\n"
+    "                 each once\n"
+    "  --checkpoint FILE  keep the finished share of a count in FILE, and on a\n"
+    "                 new start with the same FILE go on from there\n"
+    "  --checkpoint-every S  write the checkpoint every S seconds (default 5)\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
     "\n"
@@ -62,6 +71,14 @@ public:
                 return a;
             }
         }
+        if (sum_) {
+            if (a.count || a.distinct || !mode_.empty() || a.threads || a.part || checkpoint_options_)
+                throw UsageError("--sum takes no other option");
+            if (pages.empty()) throw UsageError("no file given");
+            a.sum = pages;
+            return a;
+        }
+        check_split_options(a);
         if (pages.empty()) throw UsageError("no page given");
         if (pages.size() > 1) throw UsageError("one page at a time: \"" + pages[1] + "\" is one more");
         a.page = pages.front();
@@ -75,7 +92,8 @@ private:
         const std::string name = arg.substr(0, equals);
         std::optional<std::string> inline_value;
         if (equals != std::string::npos) inline_value = arg.substr(equals + 1);
-        const bool takes_value = name == "--limit" || name == "--threads";
+        const bool takes_value = name == "--limit" || name == "--threads" || name == "--part" ||
+                                 name == "--checkpoint" || name == "--checkpoint-every";
         if (inline_value && !takes_value) throw UsageError(name + " takes no value");
 
         if (name == "--help" || name == "-h") a.help = true;
@@ -87,7 +105,15 @@ private:
         else if (name == "--limit") mode(name, whole_number(name, value(name, inline_value), UINT64_MAX), a);
         else if (name == "--threads")
             a.threads = static_cast<unsigned>(whole_number(name, value(name, inline_value), Max_Threads));
+        else if (name == "--part") a.part = part(name, value(name, inline_value));
+        else if (name == "--sum") sum_ = true;
+        else if (name == "--checkpoint") {
+            a.checkpoint = value(name, inline_value);
+            if (a.checkpoint.empty()) throw UsageError("--checkpoint needs a file name");
+        } else if (name == "--checkpoint-every")
+            a.checkpoint_seconds = seconds(name, value(name, inline_value));
         else throw UsageError("unknown option " + name);
+        if (name.rfind("--checkpoint", 0) == 0) checkpoint_options_ = true;
         return a.help || a.version;
     }
 
@@ -105,9 +131,36 @@ private:
         a.limit = limit;
     }
 
+    static Part part(const std::string& name, const std::string& text) {
+        const std::optional<Part> p = parse_part(text);
+        if (!p) throw UsageError(name + " needs K/N with K from 0 to N - 1, not \"" + text + "\"");
+        return *p;
+    }
+
+    static double seconds(const std::string& name, const std::string& text) {
+        double s = 0;
+        const char* end = text.data() + text.size();
+        const auto [at, error] = std::from_chars(text.data(), end, s);
+        if (text.empty() || error != std::errc{} || at != end || !(s > 0 && s <= 1e6))
+            throw UsageError(name + " needs a number of seconds above 0, not \"" + text + "\"");
+        return s;
+    }
+
+    void check_split_options(const Arguments& a) const {
+        const bool limited = mode_ == "--first" || mode_ == "--limit";
+        if (a.part && limited) throw UsageError("--part and " + mode_ + " cannot go together");
+        if (checkpoint_options_ && a.checkpoint.empty())
+            throw UsageError("--checkpoint-every needs --checkpoint");
+        if (!a.checkpoint.empty() && limited)
+            throw UsageError("--checkpoint and " + mode_ + " cannot go together");
+        if (!a.checkpoint.empty() && !a.count) throw UsageError("--checkpoint needs --count");
+    }
+
     const std::vector<std::string>& args_;
     std::size_t next_ = 0;
     std::string mode_;
+    bool sum_ = false;
+    bool checkpoint_options_ = false;
 };
 
 }  // namespace

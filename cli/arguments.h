@@ -2,16 +2,23 @@
 // The command line of tilewright-solve.
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "cli/parts.h"
 
 struct Arguments {
     bool count = false;       // print no grids, only the number
     bool distinct = false;    // one solution per class of board symmetries
     std::uint64_t limit = 0;  // stop after this many; 0 finds them all
     unsigned threads = 0;     // for a search of all solutions; 0 uses every core
+    std::optional<Part> part;  // count only these subtrees, for a job array
+    std::string checkpoint;    // the file that keeps the finished subtrees
+    double checkpoint_seconds = 5;  // between two writes of it
     std::string page;
+    std::vector<std::string> sum;  // --sum: the files of a job array's parts
     bool help = false;
     bool version = false;
 };
@@ -22,8 +29,10 @@ struct UsageError : std::runtime_error {
 };
 
 // The arguments after the program's name. --help and --version win over
-// anything else on the line.
+// anything else on the line. A split count's parts need their every
+// solution, and a checkpoint keeps counts, not grids: --part and
+// --checkpoint refuse --first and --limit, and --checkpoint wants --count.
 Arguments parse_arguments(const std::vector<std::string>& args);
 
-extern const char* const Usage;      // one line, no line end
+extern const char* const Usage;      // no line end
 extern const char* const Help_Text;  // what --help prints after the usage line

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "cli/grid_text.h"
 #include "cli/page_loader.h"
 #include "cli/progress_line.h"
+#include "cli/split_count.h"
 #include "solver/solve.h"
 
 namespace {
@@ -42,6 +44,15 @@ int solve_page(const Arguments& args) {
     options.distinct = args.distinct;
     options.threads = args.threads;
     options.keep_solutions = false;
+    std::unique_ptr<SplitCount> split;
+    if (args.part || !args.checkpoint.empty()) {
+        try {
+            split = std::make_unique<SplitCount>(args, problem, options);
+        } catch (const SplitCountError& e) {
+            return fail(args.page + ": " + e.what());
+        }
+        split->attach(options);
+    }
     options.on_progress = [&](const solver::Progress& p) { progress.update(p); };
     if (!args.count)
         options.on_solution = [&](const solver::Solution& s) {
@@ -54,12 +65,34 @@ int solve_page(const Arguments& args) {
     progress.erase();
     if (result.status == solver::Status::invalid) return fail(args.page + ": " + result.error);
 
-    write((args.distinct ? "distinct solutions: " : "solutions: ") + std::to_string(result.count) +
-          "\n");
+    std::string last_line = solutions_label(args.distinct) + ": " + std::to_string(result.count);
+    if (split) {
+        try {
+            last_line = split->last_line();
+        } catch (const SplitCountError& e) {
+            return fail(args.page + ": " + e.what());
+        }
+    } else if (result.overflow) {
+        return fail(args.page + ": " + Count_Overflow);
+    }
+    write(last_line + "\n");
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("cannot write the solutions");
     std::fprintf(stderr, "time: %.3f s, %s nodes\n", progress.elapsed().count(),
                  short_count(result.nodes).c_str());
-    return result.count > 0 ? Found : None;
+    // A part without solutions has done its work as well as one with them.
+    const std::uint64_t count = split ? split->counts().total().value_or(0) : result.count;
+    return count > 0 || args.part ? Found : None;
+}
+
+int add_up_parts(const std::vector<std::string>& files) {
+    try {
+        const Total total = sum_parts(files);
+        write(solutions_label(total.distinct) + ": " + std::to_string(total.count) + "\n");
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("cannot write the total");
+        return total.count > 0 ? Found : None;
+    } catch (const SumError& e) {
+        return fail(e.what());
+    }
 }
 
 }  // namespace
@@ -81,5 +114,5 @@ int main(int argc, char** argv) {
         std::printf("tilewright-solve %s\n", TILEWRIGHT_VERSION);
         return Found;
     }
-    return solve_page(args);
+    return args.sum.empty() ? solve_page(args) : add_up_parts(args.sum);
 }

@@ -1,0 +1,152 @@
+#include "cli/parts.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <map>
+
+const char* const Count_Overflow = "more than 18446744073709551615 solutions: the count does not fit";
+
+namespace {
+
+std::optional<std::uint64_t> number(std::string_view text) {
+    std::uint64_t n = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, n);
+    if (text.empty() || text[0] == '+' || error != std::errc{} || at != end) return std::nullopt;
+    return n;
+}
+
+bool take(std::string_view& text, std::string_view prefix) {
+    if (text.substr(0, prefix.size()) != prefix) return false;
+    text.remove_prefix(prefix.size());
+    return true;
+}
+
+std::string_view take_word(std::string_view& text) {
+    const std::size_t blank = std::min(text.find(' '), text.size());
+    const std::string_view word = text.substr(0, blank);
+    text.remove_prefix(blank);
+    return word;
+}
+
+// Where each part's line was found, to name both files of a duplicate.
+struct Found {
+    PartCount count;
+    std::string file;
+};
+
+class Summer {
+public:
+    void add(const PartCount& c, const std::string& file) {
+        if (first_) {
+            if (c.digest != first_->count.digest)
+                throw SumError(first_->file + " and " + file + " are counts of different pages (" +
+                               first_->count.digest + ", " + c.digest + ")");
+            if (c.distinct != first_->count.distinct)
+                throw SumError(first_->file + " counts " + solutions_label(first_->count.distinct) +
+                               ", " + file + " " + solutions_label(c.distinct));
+            if (c.part.count != first_->count.part.count)
+                throw SumError(first_->file + " has part " + part_name(first_->count.part) + ", " +
+                               file + " part " + part_name(c.part) + ": not one split");
+        } else {
+            first_ = Found{c, file};
+        }
+        const auto [at, fresh] = seen_.emplace(c.part.index, file);
+        if (!fresh)
+            throw SumError("part " + part_name(c.part) + " is twice there, in " + at->second +
+                           " and " + file);
+        const std::optional<std::uint64_t> sum = add_counts(total_, c.count);
+        if (!sum) throw SumError(Count_Overflow);
+        total_ = *sum;
+    }
+
+    Total total() const {
+        if (!first_) throw SumError("no part line in the files");
+        const std::uint64_t parts = first_->count.part.count;
+        std::string missing;
+        std::uint64_t listed = 0, absent = 0;
+        for (std::uint64_t k = 0; k < parts; ++k) {
+            if (seen_.count(k)) continue;
+            if (++absent <= Parts_Listed) {
+                if (listed++ > 0) missing += ", ";
+                missing += part_name(Part{k, parts});
+            }
+        }
+        if (absent > Parts_Listed) missing += " and " + std::to_string(absent - Parts_Listed) + " more";
+        if (absent > 0) throw SumError("missing part" + std::string(absent > 1 ? "s " : " ") + missing);
+        return Total{first_->count.distinct, total_};
+    }
+
+private:
+    static constexpr std::uint64_t Parts_Listed = 10;
+
+    std::optional<Found> first_;
+    std::map<std::uint64_t, std::string> seen_;
+    std::uint64_t total_ = 0;
+};
+
+}  // namespace
+
+std::optional<Part> parse_part(std::string_view text) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const std::optional<std::uint64_t> k = number(text.substr(0, slash));
+    const std::optional<std::uint64_t> n = number(text.substr(slash + 1));
+    if (!k || !n || *k >= *n) return std::nullopt;
+    return Part{*k, *n};
+}
+
+std::string part_name(const Part& part) {
+    return std::to_string(part.index) + "/" + std::to_string(part.count);
+}
+
+std::string solutions_label(bool distinct) { return distinct ? "distinct solutions" : "solutions"; }
+
+std::string part_line(const PartCount& c) {
+    return "part " + part_name(c.part) + " " + solutions_label(c.distinct) + ": " +
+           std::to_string(c.count) + " page " + c.digest;
+}
+
+std::optional<PartCount> parse_part_line(std::string_view line) {
+    PartCount c;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!take(line, "part ")) return std::nullopt;
+    const std::optional<Part> part = parse_part(take_word(line));
+    if (!part) return std::nullopt;
+    c.part = *part;
+    c.distinct = take(line, " distinct");
+    if (!take(line, " solutions: ")) return std::nullopt;
+    const std::optional<std::uint64_t> count = number(take_word(line));
+    if (!count || !take(line, " page ")) return std::nullopt;
+    c.count = *count;
+    c.digest = std::string(line);
+    if (c.digest.size() != 16 || c.digest.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return std::nullopt;
+    return c;
+}
+
+Total sum_parts(const std::vector<std::string>& files) {
+    Summer sum;
+    for (const std::string& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) throw SumError("cannot read " + file + ": " + std::strerror(errno));
+        bool any = false;
+        for (std::string line; std::getline(in, line);) {
+            if (const std::optional<PartCount> c = parse_part_line(line)) {
+                sum.add(*c, file);
+                any = true;
+            }
+        }
+        if (in.bad()) throw SumError("cannot read " + file + ": " + std::strerror(errno));
+        if (!any) throw SumError(file + " holds no part line");
+    }
+    return sum.total();
+}
+
+std::optional<std::uint64_t> add_counts(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return std::nullopt;
+    return sum;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// A count kept subtree by subtree, as --part, --checkpoint and the MPI run
+// keep it: each finished subtree's count is recorded (in the checkpoint file
+// when there is one), and the last line is printed only once every subtree
+// of the part has its count, exactly once.
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <stop_token>
+#include <string>
+
+#include "cli/arguments.h"
+#include "cli/checkpoint.h"
+#include "solver/solve.h"
+
+// A count that cannot be started or finished; the message says why.
+struct SplitCountError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class SplitCount {
+public:
+    // Cuts the search as solve() with these options will (without searching
+    // it) and reads the checkpoint the arguments name, if any.
+    SplitCount(const Arguments& args, const solver::Problem& problem,
+               const solver::SolveOptions& options);
+
+    std::uint64_t subtrees() const { return subtrees_; }  // of the whole search
+    const Part& part() const { return key_.part; }
+    bool in_part(std::uint64_t subtree) const { return subtree % key_.part.count == key_.part.index; }
+    Checkpoint& counts() { return *counts_; }
+
+    // The subtree's count of the kind this count prints.
+    void record(std::uint64_t subtree, std::uint64_t count, std::uint64_t distinct_count);
+    // Every option that hands the search's finished subtrees to this, and a
+    // stop for a checkpoint that cannot be written: a long count that could
+    // not start again from its file had better end now than in a week.
+    void attach(solver::SolveOptions& options);
+
+    // "solutions: C", or with --part the part line; the checkpoint written.
+    std::string last_line();
+
+private:
+    std::uint64_t subtrees_ = 0;
+    CountKey key_;
+    bool part_line_ = false;
+    std::unique_ptr<Checkpoint> counts_;
+    std::stop_source stop_;
+};
