@@ -1,0 +1,454 @@
+// tilewright-solve-mpi: counts the tilings of a saved page on every rank of
+// an MPI run. Rank 0 reads the page, hands the puzzle to every rank and then
+// the subtrees of the search one at a time to whichever rank asks, so that a
+// few hard subtrees leave nobody idle; it searches too, on a thread of its
+// own, and adds up the subtrees' counts, printing a total only when every
+// subtree has been counted exactly once. A rank that dies takes the run down
+// with it (mpirun ends every rank and says which one died): no total then.
+
+#include <mpi.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/page_loader.h"
+#include "cli/problem_text.h"
+#include "cli/progress_line.h"
+#include "cli/split_count.h"
+#include "solver/solve.h"
+
+namespace {
+
+constexpr int Found = 0, None = 1, Failed = 2;
+constexpr int Coordinator = 0;
+
+const char* const Mpi_Usage =
+    "usage: mpirun [-np RANKS] tilewright-solve-mpi --count [--distinct] "
+    "[--first | --all | --limit N]\n"
+    "                        [--threads N] [--checkpoint FILE [--checkpoint-every S]] PAGE.htm";
+
+const char* const Mpi_Help =
+    "Counts the ways to cover the open cells of a board saved by tilewright with its\n"
+    "pieces, as tilewright-solve --count does, sharing the search out among the ranks\n"
+    "of an MPI run. The last line gives the number of solutions; the time taken and\n"
+    "the work each rank did go to standard error.\n"
+    "\n"
+    "  --count        print only the number of solutions (the only output there is)\n"
+    "  --distinct     count a solution and its turns and mirror images once\n"
+    "  --all          count every solution (the default)\n"
+    "  --first        stop at the first solution\n"
+    "  --limit N      stop after N solutions\n"
+    "  --threads N    search threads on each rank (default 1)\n"
+    "  --checkpoint FILE  keep the finished share of the count in FILE, and on a\n"
+    "                 new start with the same FILE go on from there\n"
+    "  --checkpoint-every S  write the checkpoint every S seconds (default 5)\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n"
+    "\n"
+    "Exit status: 0 solutions found, 1 none, 2 a page that cannot be read, a puzzle\n"
+    "that cannot be solved as given, bad arguments, or a rank that failed.\n";
+
+// What the ranks say to each other. Every message is an array of 64-bit
+// numbers; the finished subtrees ride along as (subtree, count, distinct
+// count) triples.
+enum Tag : int {
+    Ask = 1,  // to rank 0: nodes so far, finished subtrees; answered by Give
+    Give,     // from rank 0: a subtree to search, or No_Subtree
+    Stop,     // from rank 0: enough solutions, end the search
+    Done,     // to rank 0: status, count, nodes, overflow, finished subtrees
+    Error,    // to rank 0: the text of a failure that ends the run
+    Finish,   // from rank 0: nothing more will come, end
+};
+constexpr std::uint64_t No_Subtree = UINT64_MAX;
+constexpr std::size_t Triple = 3;
+
+using Message = std::vector<std::uint64_t>;
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "tilewright-solve-mpi: %s\n", message.c_str());
+    return Failed;
+}
+
+int rank_count() {
+    int ranks = 1;
+    MPI_Comm_size(MPI_COMM_WORLD, &ranks);
+    return ranks;
+}
+
+void send(const Message& m, int to, Tag tag) {
+    MPI_Send(m.data(), static_cast<int>(m.size()), MPI_UINT64_T, to, tag, MPI_COMM_WORLD);
+}
+
+// Waits for a message without holding a core: a rank that waits long (for
+// the last subtrees of the others) must not slow down the ranks that search
+// on the same machine, as a blocking receive that polls flat out would.
+MPI_Status wait_for(int source, int tag) {
+    MPI_Status status;
+    auto pause = std::chrono::microseconds(1);
+    for (int flag = 0;;) {
+        MPI_Iprobe(source, tag, MPI_COMM_WORLD, &flag, &status);
+        if (flag) return status;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(500));
+    }
+}
+
+Message receive(const MPI_Status& status) {
+    int size = 0;
+    MPI_Get_count(&status, MPI_UINT64_T, &size);
+    Message m(static_cast<std::size_t>(size));
+    MPI_Recv(m.data(), size, MPI_UINT64_T, status.MPI_SOURCE, status.MPI_TAG, MPI_COMM_WORLD,
+             MPI_STATUS_IGNORE);
+    return m;
+}
+
+std::string receive_text(const MPI_Status& status) {
+    int size = 0;
+    MPI_Get_count(&status, MPI_CHAR, &size);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    MPI_Recv(text.data(), size, MPI_CHAR, status.MPI_SOURCE, status.MPI_TAG, MPI_COMM_WORLD,
+             MPI_STATUS_IGNORE);
+    return text;
+}
+
+solver::SolveOptions search_options(const Arguments& args) {
+    solver::SolveOptions options;
+    options.max_solutions = args.limit;
+    options.distinct = args.distinct;
+    options.threads = args.threads == 0 ? 1 : args.threads;
+    options.keep_solutions = false;
+    return options;
+}
+
+// Rank 0's puzzle, as text, on every rank; empty when rank 0 could not read
+// it (and said why).
+std::string share(std::string text) {
+    long long size = static_cast<long long>(text.size());
+    MPI_Bcast(&size, 1, MPI_LONG_LONG, Coordinator, MPI_COMM_WORLD);
+    text.resize(static_cast<std::size_t>(size));
+    if (size > 0) MPI_Bcast(text.data(), static_cast<int>(size), MPI_CHAR, Coordinator, MPI_COMM_WORLD);
+    return text;
+}
+
+// A rank other than 0: searches the subtrees rank 0 gives it.
+void work(const Arguments& args, const solver::Problem& problem) {
+    solver::SolveOptions options = search_options(args);
+    Message finished;  // triples not yet sent
+    std::uint64_t nodes = 0;
+    std::stop_source stop;
+    bool given_all = false;
+    // The search makes these calls one at a time, so the MPI calls in them
+    // never overlap, as MPI_THREAD_SERIALIZED asks.
+    options.on_subtree = [&](std::uint64_t s, std::uint64_t count, std::uint64_t distinct_count) {
+        finished.insert(finished.end(), {s, count, distinct_count});
+    };
+    options.on_progress = [&](const solver::Progress& p) {
+        nodes = p.nodes;
+        int flag = 0;
+        MPI_Iprobe(Coordinator, Stop, MPI_COMM_WORLD, &flag, MPI_STATUS_IGNORE);
+        if (flag) stop.request_stop();
+    };
+    options.next_subtree = [&]() -> std::optional<std::uint64_t> {
+        if (given_all) return std::nullopt;
+        Message ask = {nodes};
+        ask.insert(ask.end(), finished.begin(), finished.end());
+        finished.clear();
+        send(ask, Coordinator, Ask);
+        const Message give = receive(wait_for(Coordinator, Give));
+        if (give.empty() || give[0] == No_Subtree) {
+            given_all = true;
+            return std::nullopt;
+        }
+        return give[0];
+    };
+    options.stop = stop.get_token();
+
+    const solver::SolveResult result = solver::solve(problem, options);
+    if (result.status == solver::Status::invalid) {
+        const std::string& error = result.error;
+        MPI_Send(error.data(), static_cast<int>(error.size()), MPI_CHAR, Coordinator, Error,
+                 MPI_COMM_WORLD);
+    } else {
+        Message done = {static_cast<std::uint64_t>(result.status), result.count, result.nodes,
+                        result.overflow};
+        done.insert(done.end(), finished.begin(), finished.end());
+        send(done, Coordinator, Done);
+    }
+    // A Stop may still be on its way; Finish comes after it.
+    for (MPI_Status status = wait_for(Coordinator, MPI_ANY_TAG);; status = wait_for(Coordinator, MPI_ANY_TAG)) {
+        receive(status);
+        if (status.MPI_TAG == Finish) return;
+    }
+}
+
+struct RankWork {
+    std::uint64_t subtrees = 0;
+    std::uint64_t nodes = 0;
+    bool done = false;
+};
+
+// Rank 0: hands out the subtrees, searches some itself, adds up.
+class Coordination {
+public:
+    Coordination(const Arguments& args, const solver::Problem& problem)
+        : args_(args), problem_(problem), options_(search_options(args)),
+          split_(args, problem, options_), ranks_(static_cast<std::size_t>(rank_count())),
+          progress_(stderr, isatty(STDERR_FILENO)) {
+        for (std::uint64_t s = 0; s < split_.subtrees(); ++s)
+            if (!split_.counts().done(s)) todo_.push_back(s);
+    }
+
+    int run() {
+        std::thread own([this] { search_here(); });
+        int ended = 0;
+        auto pause = std::chrono::microseconds(1);
+        while (ended < static_cast<int>(ranks_.size())) {
+            int flag = 0;
+            MPI_Status status;
+            MPI_Iprobe(MPI_ANY_SOURCE, MPI_ANY_TAG, MPI_COMM_WORLD, &flag, &status);
+            if (flag) {
+                if (status.MPI_TAG == Error) {
+                    fail("rank " + std::to_string(status.MPI_SOURCE) + ": " + receive_text(status));
+                    MPI_Abort(MPI_COMM_WORLD, Failed);
+                }
+                ended += answer(status.MPI_SOURCE, status.MPI_TAG, receive(status));
+                pause = std::chrono::microseconds(1);
+            } else if (own_done_.exchange(false)) {
+                ++ended;
+            } else {
+                // Short enough that a rank asking for work waits little.
+                std::this_thread::sleep_for(pause);
+                pause = std::min(pause * 2, std::chrono::microseconds(100));
+            }
+            show_progress();
+        }
+        own.join();
+        progress_.erase();
+        for (int r = 1; r < static_cast<int>(ranks_.size()); ++r) send({}, r, Finish);
+        return report();
+    }
+
+private:
+    // Takes one message; 1 when it is the rank's last.
+    int answer(int rank, int tag, Message m) {
+        RankWork& work = ranks_[static_cast<std::size_t>(rank)];
+        if (tag == Ask) {
+            work.nodes = m.empty() ? work.nodes : m[0];
+            take_finished(work, m, 1);
+            const std::optional<std::uint64_t> s = next();
+            send({s.value_or(No_Subtree)}, rank, Give);
+            return 0;
+        }
+        m.resize(std::max<std::size_t>(m.size(), 4));
+        ended(work, static_cast<solver::Status>(m[0]), m[1], m[2], m[3] != 0);
+        take_finished(work, m, 4);
+        return 1;
+    }
+
+    void take_finished(RankWork& work, const Message& m, std::size_t from) {
+        for (std::size_t i = from; i + Triple <= m.size(); i += Triple) record(work, m[i], m[i + 1], m[i + 2]);
+    }
+
+    std::optional<std::uint64_t> next() {
+        const std::lock_guard lock(mutex_);
+        if (halted_ || next_todo_ >= todo_.size()) return std::nullopt;
+        return todo_[next_todo_++];
+    }
+
+    void record(RankWork& work, std::uint64_t s, std::uint64_t count, std::uint64_t distinct_count) {
+        split_.record(s, count, distinct_count);
+        const std::lock_guard lock(mutex_);
+        ++work.subtrees;
+        const std::optional<std::uint64_t> sum = add_counts(counted_, args_.distinct ? distinct_count : count);
+        counted_ = sum.value_or(UINT64_MAX);
+        if ((args_.limit != 0 && counted_ >= args_.limit) || !split_.counts().failure().empty()) halt();
+    }
+
+    void ended(RankWork& work, solver::Status status, std::uint64_t count, std::uint64_t nodes,
+               bool overflow) {
+        const std::lock_guard lock(mutex_);
+        work.done = true;
+        work.nodes = nodes;
+        overflow_ = overflow_ || overflow;
+        if (status == solver::Status::limit_reached || (args_.limit != 0 && count >= args_.limit)) {
+            limit_reached_ = true;
+            halt();
+        }
+    }
+
+    // Enough solutions, or a checkpoint that cannot be written: no more
+    // subtrees, and those under way end now.
+    void halt() {
+        if (halted_) return;
+        halted_ = true;
+        own_stop_.request_stop();
+        stop_others_ = true;
+    }
+
+    void search_here() {
+        solver::SolveOptions options = options_;
+        RankWork& work = ranks_[Coordinator];
+        options.next_subtree = [this] { return next(); };
+        options.on_subtree = [&](std::uint64_t s, std::uint64_t count, std::uint64_t distinct_count) {
+            record(work, s, count, distinct_count);
+        };
+        options.on_progress = [&](const solver::Progress& p) {
+            const std::lock_guard lock(mutex_);
+            work.nodes = p.nodes;
+        };
+        options.stop = own_stop_.get_token();
+        const solver::SolveResult result = solver::solve(problem_, options);
+        if (result.status == solver::Status::invalid) {
+            const std::lock_guard lock(mutex_);
+            own_error_ = result.error;
+        } else {
+            ended(work, result.status, result.count, result.nodes, result.overflow);
+        }
+        own_done_ = true;
+    }
+
+    void show_progress() {
+        std::uint64_t nodes = 0, counted = 0;
+        bool stop_others = false;
+        {
+            const std::lock_guard lock(mutex_);
+            if (!own_error_.empty()) {
+                fail(args_.page + ": " + own_error_);
+                MPI_Abort(MPI_COMM_WORLD, Failed);
+            }
+            for (const RankWork& w : ranks_) nodes += w.nodes;
+            counted = counted_;
+            stop_others = std::exchange(stop_others_, false);
+        }
+        if (stop_others)
+            for (int r = 1; r < static_cast<int>(ranks_.size()); ++r)
+                if (!ranks_[static_cast<std::size_t>(r)].done) send({}, r, Stop);
+        progress_.update(solver::Progress{counted, nodes});
+    }
+
+    int report() {
+        std::uint64_t count = 0;
+        if (args_.limit != 0 && (limit_reached_ || counted_ >= args_.limit)) {
+            count = args_.limit;
+            write_line(solutions_label(args_.distinct) + ": " + std::to_string(count));
+        } else {
+            if (overflow_) return fail(args_.page + ": " + Count_Overflow);
+            try {
+                write_line(split_.last_line());
+            } catch (const SplitCountError& e) {
+                return fail(args_.page + ": " + e.what());
+            }
+            count = split_.counts().total().value_or(0);
+        }
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("cannot write the count");
+        std::uint64_t nodes = 0;
+        std::string line = "ranks:";
+        for (std::size_t r = 0; r < ranks_.size(); ++r) {
+            const RankWork& w = ranks_[r];
+            line += (r ? "; " : " ") + std::to_string(r) + ": " + std::to_string(w.subtrees) +
+                    " subtrees, " + short_count(w.nodes) + " nodes";
+            nodes += w.nodes;
+        }
+        std::fprintf(stderr, "%s\ntime: %.3f s, %s nodes\n", line.c_str(), progress_.elapsed().count(),
+                     short_count(nodes).c_str());
+        return count > 0 ? Found : None;
+    }
+
+    static void write_line(const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+
+    const Arguments& args_;
+    const solver::Problem& problem_;
+    const solver::SolveOptions options_;
+    SplitCount split_;
+    std::vector<RankWork> ranks_;  // by rank
+    ProgressLine progress_;
+
+    std::mutex mutex_;  // what the search thread shares with the messages
+    std::vector<std::uint64_t> todo_;
+    std::size_t next_todo_ = 0;
+    std::uint64_t counted_ = 0;  // solutions in the finished subtrees, as printed
+    bool halted_ = false, stop_others_ = false, limit_reached_ = false, overflow_ = false;
+    std::string own_error_;
+    std::stop_source own_stop_;
+    std::atomic<bool> own_done_{false};
+};
+
+// The arguments, or the exit status when there is nothing to count.
+std::optional<int> check_arguments(int argc, char** argv, bool speaks, Arguments& args) {
+    try {
+        args = parse_arguments(std::vector<std::string>(argv + 1, argv + argc));
+        if (args.help || args.version) {
+            if (speaks && args.help) std::printf("%s\n\n%s", Mpi_Usage, Mpi_Help);
+            if (speaks && args.version) std::printf("tilewright-solve-mpi %s\n", TILEWRIGHT_VERSION);
+            return Found;
+        }
+        if (!args.sum.empty() || args.part)
+            throw UsageError("the ranks share the subtrees out themselves: --part and --sum are "
+                             "for tilewright-solve");
+        if (!args.count) throw UsageError("tilewright-solve-mpi only counts: give --count");
+        return std::nullopt;
+    } catch (const UsageError& e) {
+        if (speaks) {
+            fail(e.what());
+            std::fprintf(stderr, "%s\n", Mpi_Usage);
+        }
+        return Failed;
+    }
+}
+
+int count_on_ranks(int argc, char** argv) {
+    int rank = 0;
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+    Arguments args;
+    if (const std::optional<int> status = check_arguments(argc, argv, rank == Coordinator, args))
+        return *status;
+    if (rank != Coordinator) {
+        const std::string text = share("");
+        if (text.empty()) return Failed;
+        work(args, problem_from_text(text));
+        return Found;
+    }
+    // Everything that can go wrong before the search goes wrong here, so
+    // that the other ranks are told by an empty puzzle rather than killed.
+    solver::Problem problem;
+    std::unique_ptr<Coordination> coordination;
+    try {
+        problem = load_page(args.page);
+        if (const std::string error = solver::problem_error(problem); !error.empty())
+            throw SplitCountError(error);
+        coordination = std::make_unique<Coordination>(args, problem);
+    } catch (const SplitCountError& e) {
+        fail(args.page + ": " + e.what());
+    } catch (const std::exception& e) {
+        fail(e.what());
+    }
+    if (share(coordination ? problem_text(problem) : "").empty()) return Failed;
+    return coordination->run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int provided = 0;
+    MPI_Init_thread(&argc, &argv, MPI_THREAD_SERIALIZED, &provided);
+    if (provided < MPI_THREAD_SERIALIZED) {
+        fail("this MPI cannot take calls from the search's threads (no MPI_THREAD_SERIALIZED)");
+        MPI_Abort(MPI_COMM_WORLD, Failed);
+    }
+    const int status = count_on_ranks(argc, argv);
+    MPI_Finalize();
+    return status;
+}
