@@ -47,7 +47,7 @@ void Checkpoint::read() {
         if (line() != Heading) throw CheckpointError(path_ + " is not a checkpoint of tilewright-solve");
         const std::string page = line(), its_part = line(), its_kind = line();
         if (page != "page " + key_.digest)
-            throw CheckpointError(path_ + " is the checkpoint of another page or split (" + page + ")");
+            throw CheckpointError(path_ + " is the checkpoint of another page or split");
         if (its_part != part)
             throw CheckpointError(path_ + " is the checkpoint of " + its_part + ", not " + part);
         if (its_kind != kind)

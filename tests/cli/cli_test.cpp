@@ -1,10 +1,6 @@
 // tilewright-solve as a user runs it: on pages in a folder, reading its
 // output, error messages and exit status.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -12,18 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include "program_run.h"
 #include "support/saved_pages.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Usage_Line =
-    "usage: tilewright-solve [--count] [--distinct] [--first | --all | --limit N] "
-    "[--threads N] PAGE.htm";
+const std::vector<std::string> Usage_Lines = {
+    "usage: tilewright-solve [--count] [--distinct] [--first | --all | --limit N] [--threads N]",
+    "                        [--part K/N] [--checkpoint FILE [--checkpoint-every S]] PAGE.htm",
+    "       tilewright-solve --sum FILE..."};
 
 std::string sample(const char* name) { return std::string(TILEWRIGHT_RUN_FOLDER) + "/" + name; }
 
@@ -39,35 +35,11 @@ const std::set<std::string> Ring_Tilings = {"AAB\nB.B\nBAA\n", "BAA\nB.B\nAAB\n"
 // tilings, each with the 24 orders of the dominoes.
 const std::string Four_Dominoes = saved_page(4, 2, "", std::vector<std::string>(4, "4,1,2,0,0,1,0"));
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
 class SolveCommand : public TempDirTest {
 protected:
-    static Outcome solve(const std::vector<std::string>& args) {
-        std::vector<std::string> argv_text = {TILEWRIGHT_SOLVE};
-        argv_text.insert(argv_text.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argv_text) argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, "out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&files, 2, "err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        Outcome run;
-        if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&files);
-        run.out = read_file("out.txt");
-        run.err = read_file("err.txt");
-        return run;
+    static Outcome solve(std::vector<std::string> args) {
+        args.insert(args.begin(), TILEWRIGHT_SOLVE);
+        return run_program(args);
     }
 };
 
@@ -234,7 +206,7 @@ TEST_P(Failures, ExitTwoWithOneLineOnStandardError) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     std::vector<std::string> expected = {"tilewright-solve: " + c.message};
-    if (c.usage) expected.push_back(Usage_Line);
+    if (c.usage) expected.insert(expected.end(), Usage_Lines.begin(), Usage_Lines.end());
     EXPECT_EQ(lines_of(run.err), expected);
 }
 
@@ -261,7 +233,26 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"limit without a number", {"ring.htm", "--limit"}, "--limit needs a number", true},
         FailureCase{"threads of 0", {"--threads=0", "ring.htm"},
                     "--threads needs a whole number from 1 to 1024, not \"0\"", true},
-        FailureCase{"value for a flag", {"--count=1", "ring.htm"}, "--count takes no value", true}));
+        FailureCase{"value for a flag", {"--count=1", "ring.htm"}, "--count takes no value", true},
+        FailureCase{"part past the last", {"--part", "4/4", "ring.htm"},
+                    "--part needs K/N with K from 0 to N - 1, not \"4/4\"", true},
+        FailureCase{"part of nothing", {"--part=0/0", "ring.htm"},
+                    "--part needs K/N with K from 0 to N - 1, not \"0/0\"", true},
+        FailureCase{"part not a fraction", {"--part", "1", "ring.htm"},
+                    "--part needs K/N with K from 0 to N - 1, not \"1\"", true},
+        FailureCase{"part with a limit", {"--part", "0/2", "--first", "ring.htm"},
+                    "--part and --first cannot go together", true},
+        FailureCase{"checkpoint of grids", {"--checkpoint", "c.ckp", "ring.htm"},
+                    "--checkpoint needs --count", true},
+        FailureCase{"checkpoint with a limit", {"--count", "--limit=3", "--checkpoint", "c", "ring.htm"},
+                    "--checkpoint and --limit cannot go together", true},
+        FailureCase{"checkpoint interval alone", {"--count", "--checkpoint-every", "2", "ring.htm"},
+                    "--checkpoint-every needs --checkpoint", true},
+        FailureCase{"checkpoint interval of 0",
+                    {"--count", "--checkpoint", "c", "--checkpoint-every", "0", "ring.htm"},
+                    "--checkpoint-every needs a number of seconds above 0, not \"0\"", true},
+        FailureCase{"sum with options", {"--sum", "--distinct", "a.txt"}, "--sum takes no other option", true},
+        FailureCase{"sum of nothing", {"--sum"}, "no file given", true}));
 
 // Pages of one-cell pieces, one a row, on a strip with a hole at its end.
 class ManyRows : public SolveCommand, public ::testing::WithParamInterface<int> {
@@ -312,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ManyRows, ::testing::Values(62, 63, 120));
 TEST_F(SolveCommand, HelpAndVersionNeedNoPage) {
     const Outcome help = solve({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(lines_of(help.out).front(), Usage_Line);
+    EXPECT_EQ(lines_of(help.out).front(), Usage_Lines.front());
     EXPECT_NE(help.out.find("--threads N"), std::string::npos);
     const Outcome version = solve({"--version"});
     EXPECT_EQ(version.status, 0);

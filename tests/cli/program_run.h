@@ -1,0 +1,36 @@
+#pragma once
+// Running a program as a user runs it from a shell, in the current folder:
+// its standard output and error go to files that are read when it ends.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+struct Outcome {
+    int status = -1;  // the exit status; -1 for a program ended by a signal
+    std::string out, err;
+};
+
+class ProgramRun {
+public:
+    // Starts argv[0] with the arguments; out and err name the files for its
+    // standard output and error.
+    explicit ProgramRun(const std::vector<std::string>& argv, std::string out = "out.txt",
+                        std::string err = "err.txt");
+    ~ProgramRun();  // kills the program if it still runs
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool running();
+    Outcome wait();
+
+private:
+    pid_t pid_ = -1;
+    std::string out_, err_;
+    Outcome outcome_;
+};
+
+// Runs the program to its end.
+Outcome run_program(const std::vector<std::string>& argv);

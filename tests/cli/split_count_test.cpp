@@ -1,0 +1,268 @@
+// A count split into parts for a job array and added up with --sum, and a
+// count kept in a checkpoint file and started again from it.
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "counted_pages.h"
+#include "program_run.h"
+#include "support/saved_pages.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> solve_command(std::vector<std::string> args) {
+    args.insert(args.begin(), TILEWRIGHT_SOLVE);
+    return args;
+}
+
+Outcome solve(const std::vector<std::string>& args) { return run_program(solve_command(args)); }
+
+class Parts : public TempDirTest, public ::testing::WithParamInterface<CountedPage> {};
+
+TEST_P(Parts, FourPartsAddUpToTheWholeCountAllAndDistinct) {
+    const CountedPage& page = GetParam();
+    for (const bool distinct : {false, true}) {
+        SCOPED_TRACE(distinct ? "distinct" : "all");
+        std::vector<std::string> sum = {"--sum"};
+        std::string digest;
+        for (int k = 0; k < 4; ++k) {
+            std::vector<std::string> args = {"--count", "--threads", "2", "--part", std::to_string(k) + "/4",
+                                             sample_page(page.name)};
+            if (distinct) args.insert(args.begin(), "--distinct");
+            const Outcome part = solve(args);
+            // A part with no solutions has still done its work.
+            EXPECT_EQ(part.status, 0) << part.err;
+            const std::string head = "part " + std::to_string(k) + "/4 " +
+                                     (distinct ? "distinct solutions: " : "solutions: ");
+            ASSERT_EQ(part.out.rfind(head, 0), 0u) << part.out;
+            const std::string page_digest = part.out.substr(part.out.find(" page ") + 6);
+            if (k == 0) digest = page_digest;
+            EXPECT_EQ(page_digest, digest) << "one page, one digest";
+            write_file("part" + std::to_string(k) + ".txt", part.out + part.err);
+            sum.push_back("part" + std::to_string(k) + ".txt");
+        }
+        const Outcome total = solve(sum);
+        EXPECT_EQ(total.status, 0) << total.err;
+        EXPECT_EQ(total.out, count_line(distinct, distinct ? page.distinct : page.all));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, Parts, ::testing::ValuesIn(Counted_Pages));
+
+TEST_F(TempDirTest, PartsOfAPuzzleWithoutTilingsSumToNoneWithStatusOne) {
+    write_file("none.htm", tetrominoes_4x5_page());
+    const Outcome part0 = solve({"--count", "--part", "0/2", "none.htm"});
+    const Outcome part1 = solve({"--count", "--part=1/2", "none.htm"});
+    EXPECT_EQ(part0.status, 0) << part0.err;
+    write_file("a.txt", part0.out);
+    write_file("b.txt", part1.out);
+    const Outcome total = solve({"--sum", "a.txt", "b.txt"});
+    EXPECT_EQ(total.status, 1) << total.err;
+    EXPECT_EQ(total.out, "solutions: 0\n");
+}
+
+// Lines written by hand: --sum reads nothing but them.
+const std::string Page_A = " page 00000000000000aa\n", Page_B = " page 00000000000000bb\n";
+
+struct SumCase {
+    const char* label;
+    std::vector<std::string> files;  // the contents of a.txt, b.txt, ...
+    std::string message;             // "" for a sum that works
+    std::string out;
+};
+
+void PrintTo(const SumCase& c, std::ostream* os) { *os << c.label; }
+
+class Sums : public TempDirTest, public ::testing::WithParamInterface<SumCase> {};
+
+TEST_P(Sums, EveryPartOfOnePageExactlyOnce) {
+    const SumCase& c = GetParam();
+    std::vector<std::string> args = {"--sum"};
+    for (std::size_t i = 0; i < c.files.size(); ++i) {
+        const std::string name = std::string(1, static_cast<char>('a' + i)) + ".txt";
+        write_file(name, c.files[i]);
+        args.push_back(name);
+    }
+    const Outcome run = solve(args);
+    if (c.message.empty()) {
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+    } else {
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "tilewright-solve: " + c.message + "\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Sums,
+    ::testing::Values(
+        SumCase{"parts in any order, among other lines, CR LF too",
+                {"time: 1 s\npart 2/3 solutions: 5" + Page_A,
+                 "part 0/3 solutions: 7 page 00000000000000aa\r\n" "part 1/3 solutions: 0" + Page_A},
+                "", "solutions: 12\n"},
+        SumCase{"distinct",
+                {"part 0/2 distinct solutions: 3" + Page_A, "part 1/2 distinct solutions: 4" + Page_A},
+                "", "distinct solutions: 7\n"},
+        SumCase{"missing part",
+                {"part 0/4 solutions: 1" + Page_A, "part 2/4 solutions: 1" + Page_A},
+                "missing parts 1/4, 3/4", ""},
+        SumCase{"many missing",
+                {"part 0/100 solutions: 1" + Page_A},
+                "missing parts 1/100, 2/100, 3/100, 4/100, 5/100, 6/100, 7/100, 8/100, 9/100, 10/100 "
+                "and 89 more", ""},
+        SumCase{"duplicate part",
+                {"part 0/2 solutions: 1" + Page_A, "part 1/2 solutions: 1" + Page_A,
+                 "part 1/2 solutions: 1" + Page_A},
+                "part 1/2 is twice there, in b.txt and c.txt", ""},
+        SumCase{"two pages",
+                {"part 0/2 solutions: 1" + Page_A, "part 1/2 solutions: 1" + Page_B},
+                "a.txt and b.txt are counts of different pages (00000000000000aa, 00000000000000bb)", ""},
+        SumCase{"two kinds of count",
+                {"part 0/2 solutions: 1" + Page_A, "part 1/2 distinct solutions: 1" + Page_A},
+                "a.txt counts solutions, b.txt distinct solutions", ""},
+        SumCase{"two splits",
+                {"part 0/2 solutions: 1" + Page_A, "part 1/3 solutions: 1" + Page_A},
+                "a.txt has part 0/2, b.txt part 1/3: not one split", ""},
+        SumCase{"a file without a part line",
+                {"part 0/1 solutions: 1" + Page_A, "solutions: 3\n"}, "b.txt holds no part line", ""},
+        SumCase{"a sum past 64 bits",
+                {"part 0/2 solutions: 18446744073709551615" + Page_A, "part 1/2 solutions: 1" + Page_A},
+                "more than 18446744073709551615 solutions: the count does not fit", ""}));
+
+TEST_F(TempDirTest, SumOfAFileThatCannotBeReadSaysSo) {
+    const Outcome run = solve({"--sum", "gone.txt"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "tilewright-solve: cannot read gone.txt: No such file or directory\n");
+}
+
+// ---- checkpoints --------------------------------------------------------------
+
+// A count long enough to be killed in the middle: 86316 tilings.
+const std::string Long_Count =
+    saved_page(8, 6, "", {"8,2,4,0,0,1,0,2,0,3,0", "8,3,4,0,0,0,1,1,0,1,1", "8,2,4,0,0,1,0,1,1,2,0",
+                          "8,3,4,0,0,0,1,1,0,2,0", "8,2,4,0,1,1,0,1,1,2,0"});
+const std::uint64_t Long_Count_Tilings = 86316;
+
+// The lines of the checkpoint after its heading, page, part and kind.
+std::vector<std::string> subtree_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\r')));
+    return lines.size() > 4 ? std::vector<std::string>(lines.begin() + 4, lines.end())
+                            : std::vector<std::string>{};
+}
+
+class Checkpoints : public TempDirTest {
+protected:
+    // Starts the command, waits for its first checkpoint, kills it; false
+    // when it ended before that.
+    static bool kill_after_first_checkpoint(const std::vector<std::string>& command, const std::string& file) {
+        ProgramRun run(command);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (run.running() && std::chrono::steady_clock::now() < give_up) {
+            if (!subtree_lines(read_file(file)).empty()) {
+                ::kill(run.pid(), SIGKILL);
+                return run.wait().status == -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+};
+
+TEST_F(Checkpoints, ACountKilledAfterItsFirstCheckpointGoesOnFromItToTheSameTotal) {
+    write_file("long.htm", Long_Count);
+    const std::vector<std::string> args = {"--count", "--threads", "2", "--checkpoint", "count.ckp",
+                                           "--checkpoint-every", "0.05", "long.htm"};
+    ASSERT_TRUE(kill_after_first_checkpoint(solve_command(args), "count.ckp"))
+        << "the count ended before its first checkpoint: it needs a larger puzzle";
+    const std::size_t kept = subtree_lines(read_file("count.ckp")).size();
+    const Outcome again = solve(args);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, count_line(false, Long_Count_Tilings));
+    EXPECT_GT(subtree_lines(read_file("count.ckp")).size(), kept);
+}
+
+TEST_F(Checkpoints, SubtreesInTheFileAreNotSearchedAgain) {
+    const std::string page = sample_page("pentominoes-6x10");
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{"--count"}, {"--count", "--distinct"}, {"--count", "--part", "1/3"}}) {
+        SCOPED_TRACE(mode.back());
+        std::vector<std::string> args = mode;
+        args.insert(args.end(), {"--checkpoint", "p.ckp", page});
+        fs::remove("p.ckp");
+        ASSERT_EQ(solve(args).status, 0);
+        // Every subtree counted once more, as 1: the total is then the number
+        // of subtrees, read from the file alone.
+        std::istringstream in(read_file("p.ckp"));
+        std::string forged;
+        int line_number = 0, subtrees = 0;
+        for (std::string line; std::getline(in, line); ++line_number) {
+            if (line_number >= 4) {
+                line = line.substr(0, line.find(' ')) + " 1\r";
+                ++subtrees;
+            }
+            forged += line + "\n";
+        }
+        write_file("p.ckp", forged);
+        const Outcome again = solve(args);
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_NE(again.out.find("solutions: " + std::to_string(subtrees)), std::string::npos) << again.out;
+    }
+}
+
+struct RefusedCase {
+    const char* label;
+    std::vector<std::string> first, second;  // the second run finds the first's file
+    std::string message;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.label; }
+
+class RefusedCheckpoints : public TempDirTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedCheckpoints, AFileOfAnotherCountIsRefusedAndLeftAsItWas) {
+    const RefusedCase& c = GetParam();
+    write_file("ring.htm", saved_page(3, 3, "2,2", {"1,2,2,0,0,1,0", "1,2,2,0,0,0,1"}));
+    write_file("dominoes.htm", saved_page(4, 2, "", std::vector<std::string>(4, "4,1,2,0,0,1,0")));
+    ASSERT_EQ(solve(c.first).status, 0);
+    const std::string before = read_file("x.ckp");
+    const Outcome run = solve(c.second);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "tilewright-solve: " + c.message + "\n");
+    EXPECT_EQ(read_file("x.ckp"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedCheckpoints,
+    ::testing::Values(
+        RefusedCase{"another page",
+                    {"--count", "--checkpoint", "x.ckp", "ring.htm"},
+                    {"--count", "--checkpoint", "x.ckp", "dominoes.htm"},
+                    "dominoes.htm: x.ckp is the checkpoint of another page or split"},
+        RefusedCase{"another part",
+                    {"--count", "--part", "0/2", "--checkpoint", "x.ckp", "ring.htm"},
+                    {"--count", "--part", "1/2", "--checkpoint", "x.ckp", "ring.htm"},
+                    "ring.htm: x.ckp is the checkpoint of part 0/2, not part 1/2"},
+        RefusedCase{"another kind",
+                    {"--count", "--checkpoint", "x.ckp", "ring.htm"},
+                    {"--count", "--distinct", "--checkpoint", "x.ckp", "ring.htm"},
+                    "ring.htm: x.ckp is the checkpoint of a count of solutions, not distinct solutions"},
+        RefusedCase{"not a checkpoint",
+                    {"--count", "--checkpoint", "x.ckp", "ring.htm"},
+                    {"--count", "--checkpoint", "ring.htm", "ring.htm"},
+                    "ring.htm: ring.htm is not a checkpoint of tilewright-solve"}));
+
+}  // namespace
