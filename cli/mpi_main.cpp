@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -62,15 +63,19 @@ const char* const Mpi_Help =
 // numbers; the finished subtrees ride along as (subtree, count, distinct
 // count) triples.
 enum Tag : int {
-    Ask = 1,  // to rank 0: nodes so far, finished subtrees; answered by Give
-    Give,     // from rank 0: a subtree to search, or No_Subtree
+    Ask = 1,  // to rank 0: nodes so far, subtrees wanted, finished subtrees
+    Give,     // from rank 0: subtrees to search; none when all are given out
     Stop,     // from rank 0: enough solutions, end the search
     Done,     // to rank 0: status, count, nodes, overflow, finished subtrees
     Error,    // to rank 0: the text of a failure that ends the run
     Finish,   // from rank 0: nothing more will come, end
 };
-constexpr std::uint64_t No_Subtree = UINT64_MAX;
 constexpr std::size_t Triple = 3;
+
+// A rank asks for as many subtrees at a time as take it about this long, so
+// that a puzzle of a great many small subtrees does not spend its time on
+// messages, nor one of a few large ones on a rank that holds too many.
+constexpr std::chrono::milliseconds Batch_Time{50};
 
 using Message = std::vector<std::uint64_t>;
 
@@ -158,18 +163,27 @@ void work(const Arguments& args, const solver::Problem& problem) {
         MPI_Iprobe(Coordinator, Stop, MPI_COMM_WORLD, &flag, MPI_STATUS_IGNORE);
         if (flag) stop.request_stop();
     };
+    std::deque<std::uint64_t> batch;
+    std::uint64_t wanted = 1;
+    auto asked = std::chrono::steady_clock::now();
     options.next_subtree = [&]() -> std::optional<std::uint64_t> {
-        if (given_all) return std::nullopt;
-        Message ask = {nodes};
-        ask.insert(ask.end(), finished.begin(), finished.end());
-        finished.clear();
-        send(ask, Coordinator, Ask);
-        const Message give = receive(wait_for(Coordinator, Give));
-        if (give.empty() || give[0] == No_Subtree) {
-            given_all = true;
-            return std::nullopt;
+        if (batch.empty() && !given_all) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - asked < Batch_Time / 2) wanted *= 2;
+            else if (now - asked > Batch_Time * 2 && wanted > 1) wanted /= 2;
+            asked = now;
+            Message ask = {nodes, wanted};
+            ask.insert(ask.end(), finished.begin(), finished.end());
+            finished.clear();
+            send(ask, Coordinator, Ask);
+            const Message give = receive(wait_for(Coordinator, Give));
+            batch.assign(give.begin(), give.end());
+            given_all = give.empty();
         }
-        return give[0];
+        if (batch.empty()) return std::nullopt;
+        const std::uint64_t s = batch.front();
+        batch.pop_front();
+        return s;
     };
     options.stop = stop.get_token();
 
@@ -243,10 +257,10 @@ private:
     int answer(int rank, int tag, Message m) {
         RankWork& work = ranks_[static_cast<std::size_t>(rank)];
         if (tag == Ask) {
-            work.nodes = m.empty() ? work.nodes : m[0];
-            take_finished(work, m, 1);
-            const std::optional<std::uint64_t> s = next();
-            send({s.value_or(No_Subtree)}, rank, Give);
+            m.resize(std::max<std::size_t>(m.size(), 2));
+            work.nodes = m[0];
+            take_finished(work, m, 2);
+            send(batch(m[1]), rank, Give);
             return 0;
         }
         m.resize(std::max<std::size_t>(m.size(), 4));
@@ -260,9 +274,23 @@ private:
     }
 
     std::optional<std::uint64_t> next() {
+        const Message one = batch(1);
+        if (one.empty()) return std::nullopt;
+        return one.front();
+    }
+
+    // Up to `wanted` subtrees, and never more than a share of those left
+    // that lets every rank still have some near the end.
+    Message batch(std::uint64_t wanted) {
         const std::lock_guard lock(mutex_);
-        if (halted_ || next_todo_ >= todo_.size()) return std::nullopt;
-        return todo_[next_todo_++];
+        if (halted_) return {};
+        const std::size_t left = todo_.size() - next_todo_;
+        const std::size_t share = std::max<std::size_t>(1, left / (2 * ranks_.size()));
+        const std::size_t n = std::min<std::size_t>({static_cast<std::size_t>(wanted), share, left});
+        Message subtrees(todo_.begin() + static_cast<std::ptrdiff_t>(next_todo_),
+                         todo_.begin() + static_cast<std::ptrdiff_t>(next_todo_ + n));
+        next_todo_ += n;
+        return subtrees;
     }
 
     void record(RankWork& work, std::uint64_t s, std::uint64_t count, std::uint64_t distinct_count) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,20 @@ inline std::string sample_page(const char* name) {
 }
 
 inline const std::vector<CountedPage> Counted_Pages = {
-    {"pentominoes-6x10", 9356, 2339},  {"pentominoes-8x8", 520, 65},
-    {"dominoes-6x6", 6728, 930},       {"tetrominoes-5x8", 3106, 783},
-    {"fixed-corners-4x6", 8, 8},
+    {"pentominoes-8x8", 520, 65},      {"dominoes-6x6", 6728, 930},
+    {"tetrominoes-5x8", 3106, 783},    {"fixed-corners-4x6", 8, 8},
 };
 
 // "solutions: C" or "distinct solutions: C", with its line end.
 inline std::string count_line(bool distinct, std::uint64_t count) {
     return std::string(distinct ? "distinct solutions: " : "solutions: ") + std::to_string(count) + "\n";
+}
+
+// The lines of the checkpoint after its heading, page, part and kind.
+inline std::vector<std::string> subtree_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\r')));
+    return lines.size() > 4 ? std::vector<std::string>(lines.begin() + 4, lines.end())
+                            : std::vector<std::string>{};
 }

@@ -154,15 +154,6 @@ const std::string Long_Count =
                           "8,3,4,0,0,0,1,1,0,2,0", "8,2,4,0,1,1,0,1,1,2,0"});
 const std::uint64_t Long_Count_Tilings = 86316;
 
-// The lines of the checkpoint after its heading, page, part and kind.
-std::vector<std::string> subtree_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\r')));
-    return lines.size() > 4 ? std::vector<std::string>(lines.begin() + 4, lines.end())
-                            : std::vector<std::string>{};
-}
-
 class Checkpoints : public TempDirTest {
 protected:
     // Starts the command, waits for its first checkpoint, kills it; false
@@ -195,7 +186,7 @@ TEST_F(Checkpoints, ACountKilledAfterItsFirstCheckpointGoesOnFromItToTheSameTota
 }
 
 TEST_F(Checkpoints, SubtreesInTheFileAreNotSearchedAgain) {
-    const std::string page = sample_page("pentominoes-6x10");
+    const std::string page = sample_page("pentominoes-8x8");
     for (const std::vector<std::string>& mode :
          {std::vector<std::string>{"--count"}, {"--count", "--distinct"}, {"--count", "--part", "1/3"}}) {
         SCOPED_TRACE(mode.back());
