@@ -98,18 +98,14 @@ struct AreaRule {
 template <int W>
 class BitTree;
 
-// Completion counts by state, in a table of fixed size that stops taking new
-// states when it is three quarters full: the walk then counts the rest
-// plainly, so a small budget costs speed, never a wrong count.
+// Completion counts by state, in a table that doubles as it fills up to its
+// budget and then takes no new states: the walk counts the rest plainly, so
+// a small budget costs speed, never a wrong count.
 template <int W>
 class Memo {
 public:
-    explicit Memo(std::size_t bytes) {
-        std::size_t slots = 1;
-        while (slots * 2 * sizeof(Entry) <= bytes) slots *= 2;
-        if (slots < 1024) return;
-        table_.assign(slots, Entry{});
-        limit_ = slots / 4 * 3;
+    explicit Memo(std::size_t bytes) : budget_(bytes) {
+        if (budget_ >= First_Slots * sizeof(Entry)) resize(First_Slots);
     }
     bool enabled() const { return !table_.empty(); }
 
@@ -117,17 +113,18 @@ public:
         for (std::size_t i = hash(filled, copies);; i = (i + 1) & (table_.size() - 1)) {
             const Entry& e = table_[i];
             if (e.copies == Empty) return false;
-            if (e.copies == copies && same(e.filled, filled)) {
+            if (e.copies == copies && e.filled == filled) {
                 count = e.count;
                 return true;
             }
         }
     }
     void insert(const Bits<W>& filled, std::uint64_t copies, std::uint64_t count) {
-        if (used_ >= limit_) return;
-        std::size_t i = hash(filled, copies);
-        while (table_[i].copies != Empty) i = (i + 1) & (table_.size() - 1);
-        table_[i] = {filled, copies, count};
+        if (used_ >= table_.size() / 4 * 3) {
+            if (table_.size() * 2 * sizeof(Entry) > budget_) return;
+            resize(table_.size() * 2);
+        }
+        place({filled, copies, count});
         ++used_;
     }
 
@@ -138,18 +135,27 @@ private:
         std::uint64_t copies = Empty;
         std::uint64_t count = 0;
     };
-    static bool same(const Bits<W>& a, const Bits<W>& b) {
-        for (int i = 0; i < W; ++i)
-            if (a.w[i] != b.w[i]) return false;
-        return true;
+    static constexpr std::size_t First_Slots = std::size_t{1} << 12;
+
+    void place(const Entry& entry) {
+        std::size_t i = hash(entry.filled, entry.copies);
+        while (table_[i].copies != Empty) i = (i + 1) & (table_.size() - 1);
+        table_[i] = entry;
+    }
+    void resize(std::size_t slots) {
+        std::vector<Entry> old(slots);
+        old.swap(table_);
+        for (const Entry& e : old)
+            if (e.copies != Empty) place(e);
     }
     std::size_t hash(const Bits<W>& filled, std::uint64_t copies) const {
         std::uint64_t h = copies * 0x9E3779B97F4A7C15ull;
         for (int i = 0; i < W; ++i) h = (h ^ filled.w[i]) * 0xBF58476D1CE4E5B9ull;
         return static_cast<std::size_t>(h ^ (h >> 31)) & (table_.size() - 1);
     }
+    std::size_t budget_;
     std::vector<Entry> table_;
-    std::size_t limit_ = 0, used_ = 0;
+    std::size_t used_ = 0;
 };
 
 template <int W>
