@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace solver::detail {
@@ -57,6 +58,10 @@ public:
     // Appends to `paths`, in search order, the paths of the nodes at `depth`
     // and of the tilings found above it, without searching below them.
     virtual End split(int depth, std::vector<Path>& paths, Sink& sink) = 0;
+    // Knuth's estimate of the number of nodes in the subtree at `path` from
+    // one random walk down it, or a negative number when the engine makes
+    // none.
+    virtual double probe(const Path&, std::mt19937_64&) { return -1; }
 
     std::uint64_t nodes() const { return nodes_; }
     Tally& counted() { return counted_; }

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "solver/bitboard.h"
 #include "solver/engine.h"
 #include "solver/exact_cover.h"
 #include "solver/placements.h"
@@ -30,6 +31,10 @@ constexpr std::size_t Wanted_Subtrees = 4096;
 // this many nodes (all passes together), or the next level is this deep.
 constexpr std::uint64_t Cut_Node_Limit = std::uint64_t{1} << 18;
 constexpr int Deepest_Cut = 48;
+// The most that remembered completion counts take, all threads together.
+constexpr std::size_t Memo_Bytes = std::size_t{1} << 30;
+// Random walks down each subtree for the estimate of its size.
+constexpr int Probes = 2;
 
 std::string out_of_memory(const std::string& why) { return "not enough memory for this puzzle: " + why; }
 
@@ -75,6 +80,8 @@ public:
     std::vector<std::uint64_t> todo;  // the subtrees to search, unless next_subtree gives them
 
     bool counting = false;  // tilings are only counted, all of them
+    unsigned threads = 1;
+    std::size_t memo_each = 0;
     bool limit_reached = false;
     std::string failure;
     std::vector<Solution> kept;
@@ -96,6 +103,7 @@ public:
         halt = true;
     }
     Progress progress(std::uint64_t total_nodes);
+    void estimate_sizes();
 
 private:
     std::stop_callback<Halter> on_stop;
@@ -241,6 +249,31 @@ Progress Run::progress(std::uint64_t total_nodes) {
     return p;
 }
 
+// Only a search that shows its progress pays for the probes.
+void Run::estimate_sizes() {
+    estimate.assign(subtrees.size(), 1.0);
+    if (options.on_progress) {
+        std::mt19937_64 random(subtrees.size());
+        Walker& walker = *walkers[0];
+        probed = true;
+        for (std::size_t s = 0; s < subtrees.size() && probed && !halt; ++s) {
+            double sum = 0;
+            for (int k = 0; k < Probes && probed; ++k) {
+                const double e = walker.probe(subtrees[s], random);
+                probed = e >= 0;
+                sum += e;
+            }
+            estimate[s] = sum / Probes;
+        }
+        if (!probed) estimate.assign(subtrees.size(), 1.0);
+    }
+    unfinished_estimate = 0;
+    if (options.next_subtree)
+        for (double e : estimate) unfinished_estimate += e;
+    else
+        for (std::uint64_t s : todo) unfinished_estimate += estimate[s];
+}
+
 std::optional<std::uint64_t> Run::take() {
     if (options.next_subtree) {
         std::lock_guard lock(mutex);
@@ -303,13 +336,16 @@ bool Run::prepare(SolveResult& result) {
         if (options.distinct) result.symmetries = group;
         if (everything && group > 1) restrict_a_piece(placed);
     }
-    if (!halt) tree = detail::links_tree(placed, halt);
+    const bool bitboard = options.engine != Engine::links && detail::fits_bitboard(problem);
+    if (!halt) tree = bitboard ? detail::bitboard_tree(problem, placed, halt) : detail::links_tree(placed, halt);
     if (halt) {
         result.status = Status::cancelled;
         return false;
     }
-    result.engine = Engine::links;
+    result.engine = bitboard ? Engine::bitboard : Engine::links;
 
+    // Every thread reads the shared tables and keeps its own walk; the
+    // budget decides how many walks there may be.
     const std::size_t shared = placed.bytes() + tree->bytes();
     const std::size_t each = tree->walker_bytes();
     if (shared + each > options.memory_budget) {
@@ -317,7 +353,20 @@ bool Run::prepare(SolveResult& result) {
                                      " and may use " + detail::megabytes(options.memory_budget));
         return false;
     }
-    walkers.push_back(tree->walker(halt, 0));
+    const SolveOptions& o = options;
+    counting = !o.distinct && !o.keep_solutions && !o.on_solution && !o.on_solution_options &&
+               o.max_solutions == 0;
+    threads = o.threads == 0 ? std::thread::hardware_concurrency() : o.threads;
+    if (o.max_solutions != 0 || threads == 0) threads = 1;
+    const std::size_t spare = o.memory_budget - shared;
+    threads = static_cast<unsigned>(std::clamp<std::size_t>(spare / std::max<std::size_t>(each, 1), 1, threads));
+    // Remembering completions pays where copies repeat, so that one state
+    // is reached by many routes.
+    std::size_t copies = 0;
+    for (int need : placed.needs) copies += static_cast<std::size_t>(need);
+    if (counting && o.memoise && copies >= 2 * placed.needs.size())
+        memo_each = std::min(Memo_Bytes, (spare - threads * each) / 2) / threads;
+    walkers.push_back(tree->walker(halt, memo_each));
     Counter counter(*this, *walkers[0]);
     const bool stopped = cut(*walkers[0], counter, subtrees) == Walker::End::stopped;
     cut_nodes = result.nodes = walkers[0]->nodes();
@@ -332,24 +381,14 @@ bool Run::prepare(SolveResult& result) {
 
 void Run::search(SolveResult& result) {
     const SolveOptions& o = options;
-    counting = !o.distinct && !o.keep_solutions && !o.on_solution && !o.on_solution_options &&
-               o.max_solutions == 0;
     if (!o.next_subtree) {
         const std::uint64_t parts = std::max<std::uint64_t>(o.part_count, 1);
         for (std::uint64_t s = o.part_index; s < subtrees.size(); s += parts)
             if (!(o.skip_subtree && o.skip_subtree(s))) todo.push_back(s);
     }
-    estimate.assign(subtrees.size(), 1.0);
     taken_on = o.next_subtree ? subtrees.size() : todo.size();
-    unfinished_estimate = static_cast<double>(taken_on);
-
-    unsigned threads = o.threads == 0 ? std::thread::hardware_concurrency() : o.threads;
-    if (o.max_solutions != 0 || threads == 0) threads = 1;
-    if (!o.next_subtree) threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(todo.size(), 1)));
-    const std::size_t shared = placed.bytes() + tree->bytes();
-    const std::size_t each = tree->walker_bytes();
-    threads = static_cast<unsigned>(
-        std::clamp<std::size_t>((o.memory_budget - shared) / std::max<std::size_t>(each, 1), 1, threads));
+    estimate_sizes();
+    if (!o.next_subtree) threads = static_cast<unsigned>(std::clamp<std::size_t>(todo.size(), 1, threads));
 
     auto work = [&](std::size_t w) {
         try {
@@ -378,7 +417,7 @@ void Run::search(SolveResult& result) {
     // The walkers are made here, on the caller's thread, so that one that
     // does not fit leaves fewer threads rather than a failure.
     try {
-        while (walkers.size() < threads) walkers.push_back(tree->walker(halt, 0));
+        while (walkers.size() < threads) walkers.push_back(tree->walker(halt, memo_each));
     } catch (const std::bad_alloc&) {
     }
     std::vector<std::thread> workers;

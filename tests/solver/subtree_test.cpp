@@ -57,7 +57,7 @@ Outcome counted(const Problem& problem, SolveOptions options) {
         std::lock_guard lock(mutex);
         EXPECT_TRUE(out.subtrees.emplace(s, std::pair{all, distinct}).second) << "subtree " << s << " twice";
     };
-    out.result = solver::solve(problem, options);
+    out.result = solved(problem, options);
     EXPECT_EQ(out.result.status, Status::complete) << out.result.error;
     return out;
 }
@@ -68,16 +68,17 @@ std::pair<std::uint64_t, std::uint64_t> sum(const Counts& counts) {
     return total;
 }
 
-class SolverParts : public ::testing::TestWithParam<PartCase> {};
+class SolverParts : public ::testing::TestWithParam<std::tuple<PartCase, Variant>> {};
 
 TEST_P(SolverParts, EveryWayOfSharingOutAddsUp) {
-    const PartCase& c = GetParam();
+    const PartCase& c = std::get<0>(GetParam());
+    use_variant(std::get<1>(GetParam()));
     const auto whole = counted(c.problem, {});
     const auto& r = whole.result;
     EXPECT_EQ(r.all_count, c.all);
     EXPECT_EQ(r.distinct_count, c.distinct);
     EXPECT_EQ(r.count, c.distinct);
-    EXPECT_EQ(solver::plan(c.problem).subtrees, r.subtrees);
+    EXPECT_EQ(planned(c.problem).subtrees, r.subtrees);
     EXPECT_EQ(whole.subtrees.size(), r.subtrees) << "every subtree reported once";
     EXPECT_EQ(sum(whole.subtrees), std::pair(c.all, c.distinct));
 
@@ -121,12 +122,17 @@ TEST_P(SolverParts, EveryWayOfSharingOutAddsUp) {
     EXPECT_EQ(rest.subtrees, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SolverParts, ::testing::ValuesIn(part_cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SolverParts,
+                         ::testing::Combine(::testing::ValuesIn(part_cases()), ::testing::ValuesIn(variants())),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+class SolverBrowsing : public EachVariant {};
 
 // What a solution browser keeps: each distinct tiling as option numbers with
 // the size of its class, the decoder giving back the very tiling delivered.
-TEST(SolverBrowsing, DistinctTilingsAsOptionsWithTheirClassSizes) {
+TEST_P(SolverBrowsing, DistinctTilingsAsOptionsWithTheirClassSizes) {
     struct Case {
         Problem problem;
         std::uint64_t all, distinct;
@@ -149,7 +155,7 @@ TEST(SolverBrowsing, DistinctTilingsAsOptionsWithTheirClassSizes) {
         options.on_solution_options = [&](const std::vector<int>& o, std::uint64_t size) {
             compact.emplace_back(o, size);
         };
-        const auto r = solver::solve(c.problem, options);
+        const auto r = solved(c.problem, options);
         EXPECT_EQ(r.all_count, c.all);
         EXPECT_EQ(r.distinct_count, c.distinct);
         ASSERT_EQ(compact.size(), c.distinct);
@@ -165,14 +171,14 @@ TEST(SolverBrowsing, DistinctTilingsAsOptionsWithTheirClassSizes) {
     }
 }
 
-TEST(SolverBrowsing, ProgressCarriesBothCountsAndTheShareDone) {
+TEST_P(SolverBrowsing, ProgressCarriesBothCountsAndTheShareDone) {
     std::vector<solver::Progress> reports;
     SolveOptions options;
     options.distinct = true;
     options.keep_solutions = false;
     options.progress_interval = 2000;
     options.on_progress = [&](const solver::Progress& p) { reports.push_back(p); };
-    const auto r = solver::solve(rectangle(6, 6, {domino(1, 18)}), options);
+    const auto r = solved(rectangle(6, 6, {domino(1, 18)}), options);
     ASSERT_GT(reports.size(), 3u);
     double share = 0;
     for (const auto& p : reports) {
@@ -187,6 +193,8 @@ TEST(SolverBrowsing, ProgressCarriesBothCountsAndTheShareDone) {
     EXPECT_GT(share, 0.3) << "the share done moves on";
     EXPECT_EQ(reports.back().subtrees, r.subtrees);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, SolverBrowsing, ::testing::ValuesIn(variants()), variant_name);
 
 }  // namespace
 }  // namespace solver_test
