@@ -9,7 +9,25 @@ const char* const Usage =
     "                        [--part K/N] [--checkpoint FILE [--checkpoint-every S]] PAGE.htm\n"
     "       tilewright-solve --sum FILE...";
 
-const char* const Help_Text =
+const char* const Mpi_Usage =
+    "usage: mpirun [-np RANKS] tilewright-solve-mpi --count [--distinct] "
+    "[--first | --all | --limit N]\n"
+    "                        [--threads N] [--checkpoint FILE [--checkpoint-every S]] PAGE.htm";
+
+namespace {
+
+// What both programs' help says alike.
+const std::string Checkpoint_Help =
+    "  --checkpoint FILE\n"
+    "                 keep the finished share of the count in FILE, and on a new\n"
+    "                 start with the same FILE go on from there\n"
+    "  --checkpoint-every S\n"
+    "                 write the checkpoint every S seconds (default 5)\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n"
+    "\n";
+
+const std::string Solve_Help =
     "Finds the ways to cover the open cells of a board saved by tilewright with its\n"
     "pieces, and prints each as a grid of letters: A-Z for piece rows 1-26, a-z for\n"
     "27-52, 0-9 for 53-62 and . for a hole. A puzzle with a piece row above 62 is\n"
@@ -26,17 +44,30 @@ const char* const Help_Text =
     "  --part K/N     search only part K of N (0 <= K < N) and end with the line\n"
     "                 \"part K/N solutions: C page DIGEST\", for a job array\n"
     "  --sum FILE...  add up the part lines in the files: every part of one page,\n"
-    "                 each once\n"
-    "  --checkpoint FILE\n"
-    "                 keep the finished share of a count in FILE, and on a new\n"
-    "                 start with the same FILE go on from there\n"
-    "  --checkpoint-every S\n"
-    "                 write the checkpoint every S seconds (default 5)\n"
-    "  --help         show this text\n"
-    "  --version      show the version\n"
-    "\n"
+    "                 each once\n" +
+    Checkpoint_Help +
     "Exit status: 0 solutions found, 1 none, 2 a page that cannot be read, a puzzle\n"
     "that cannot be solved as given, or bad arguments.\n";
+
+const std::string Mpi_Help =
+    "Counts the ways to cover the open cells of a board saved by tilewright with its\n"
+    "pieces, as tilewright-solve --count does, sharing the search out among the ranks\n"
+    "of an MPI run. The last line gives the number of solutions; the time taken and\n"
+    "the work each rank did go to standard error.\n"
+    "\n"
+    "  --count        print only the number of solutions (the only output there is)\n"
+    "  --distinct     count a solution and its turns and mirror images once\n"
+    "  --all          count every solution (the default)\n"
+    "  --first        stop at the first solution\n"
+    "  --limit N      stop after N solutions\n"
+    "  --threads N    search threads on each rank (default 1)\n" +
+    Checkpoint_Help +
+    "Exit status: 0 solutions found, 1 none, 2 a page that cannot be read, a puzzle\n"
+    "that cannot be solved as given, bad arguments, or a rank that failed.\n";
+
+}  // namespace
+
+const std::string& help_text(bool mpi) { return mpi ? Mpi_Help : Solve_Help; }
 
 namespace {
 

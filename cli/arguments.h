@@ -34,5 +34,9 @@ struct UsageError : std::runtime_error {
 // --checkpoint refuse --first and --limit, and --checkpoint wants --count.
 Arguments parse_arguments(const std::vector<std::string>& args);
 
-extern const char* const Usage;      // no line end
-extern const char* const Help_Text;  // what --help prints after the usage line
+// The usage of tilewright-solve and of tilewright-solve-mpi, no line end.
+extern const char* const Usage;
+extern const char* const Mpi_Usage;
+// What --help prints after the usage line: tilewright-solve's, or with
+// `mpi` tilewright-solve-mpi's.
+const std::string& help_text(bool mpi);

@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
         return Failed;
     }
     if (args.help) {
-        std::printf("%s\n\n%s", Usage, Help_Text);
+        std::printf("%s\n\n%s", Usage, help_text(false).c_str());
         return Found;
     }
     if (args.version) {

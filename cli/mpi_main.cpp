@@ -33,34 +33,6 @@ namespace {
 constexpr int Found = 0, None = 1, Failed = 2;
 constexpr int Coordinator = 0;
 
-const char* const Mpi_Usage =
-    "usage: mpirun [-np RANKS] tilewright-solve-mpi --count [--distinct] "
-    "[--first | --all | --limit N]\n"
-    "                        [--threads N] [--checkpoint FILE [--checkpoint-every S]] PAGE.htm";
-
-const char* const Mpi_Help =
-    "Counts the ways to cover the open cells of a board saved by tilewright with its\n"
-    "pieces, as tilewright-solve --count does, sharing the search out among the ranks\n"
-    "of an MPI run. The last line gives the number of solutions; the time taken and\n"
-    "the work each rank did go to standard error.\n"
-    "\n"
-    "  --count        print only the number of solutions (the only output there is)\n"
-    "  --distinct     count a solution and its turns and mirror images once\n"
-    "  --all          count every solution (the default)\n"
-    "  --first        stop at the first solution\n"
-    "  --limit N      stop after N solutions\n"
-    "  --threads N    search threads on each rank (default 1)\n"
-    "  --checkpoint FILE\n"
-    "                 keep the finished share of the count in FILE, and on a new\n"
-    "                 start with the same FILE go on from there\n"
-    "  --checkpoint-every S\n"
-    "                 write the checkpoint every S seconds (default 5)\n"
-    "  --help         show this text\n"
-    "  --version      show the version\n"
-    "\n"
-    "Exit status: 0 solutions found, 1 none, 2 a page that cannot be read, a puzzle\n"
-    "that cannot be solved as given, bad arguments, or a rank that failed.\n";
-
 // What the ranks say to each other. Every message is an array of 64-bit
 // numbers; the finished subtrees ride along as (subtree, count, distinct
 // count) triples.
@@ -421,7 +393,7 @@ std::optional<int> check_arguments(int argc, char** argv, bool speaks, Arguments
     try {
         args = parse_arguments(std::vector<std::string>(argv + 1, argv + argc));
         if (args.help || args.version) {
-            if (speaks && args.help) std::printf("%s\n\n%s", Mpi_Usage, Mpi_Help);
+            if (speaks && args.help) std::printf("%s\n\n%s", Mpi_Usage, help_text(true).c_str());
             if (speaks && args.version) std::printf("tilewright-solve-mpi %s\n", TILEWRIGHT_VERSION);
             return Found;
         }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/saved_pages.h"
+
 struct CountedPage {
     const char* name;  // in the run folder, without ".htm"
     std::uint64_t all;
@@ -21,8 +23,9 @@ inline std::string sample_page(const char* name) {
 }
 
 inline const std::vector<CountedPage> Counted_Pages = {
-    {"pentominoes-8x8", 520, 65},      {"dominoes-6x6", 6728, 930},
-    {"tetrominoes-5x8", 3106, 783},    {"fixed-corners-4x6", 8, 8},
+    {"pentominoes-6x10", 9356, 2339},  {"pentominoes-8x8", 520, 65},
+    {"dominoes-6x6", 6728, 930},       {"tetrominoes-5x8", 3106, 783},
+    {"fixed-corners-4x6", 8, 8},
 };
 
 // "solutions: C" or "distinct solutions: C", with its line end.
@@ -38,3 +41,11 @@ inline std::vector<std::string> subtree_lines(const std::string& text) {
     return lines.size() > 4 ? std::vector<std::string>(lines.begin() + 4, lines.end())
                             : std::vector<std::string>{};
 }
+
+// Tetrominoes on 8 x 6, two or three of each, counted distinct: a search of
+// a tenth of a second or more, long enough to be killed in the middle.
+inline std::string long_count_page() {
+    return saved_page(8, 6, "", {"8,2,4,0,0,1,0,2,0,3,0", "8,3,4,0,0,0,1,1,0,1,1", "8,2,4,0,0,1,0,1,1,2,0",
+                                 "8,3,4,0,0,0,1,1,0,2,0", "8,2,4,0,1,1,0,1,1,2,0"});
+}
+inline const std::string Long_Count_Line = "distinct solutions: 21579\n";

@@ -139,15 +139,15 @@ TEST_F(MpiTest, LimitsStopAtTheirCountAndNoTilingsIsStatusOne) {
 }
 
 // A count that takes minutes on one core.
-const std::string Long_Count =
+const std::string Very_Long_Count =
     saved_page(9, 8, "", {"8,4,4,0,0,1,0,2,0,3,0", "8,4,4,0,0,0,1,1,0,1,1", "8,2,4,0,0,1,0,1,1,2,0",
                           "8,4,4,0,0,0,1,1,0,2,0", "8,4,4,0,1,1,0,1,1,2,0"});
 
 TEST_F(MpiTest, ARankThatDiesEndsTheRunWithAnErrorAndNoTotal) {
-    write_file("long.htm", Long_Count);
+    write_file("long.htm", Very_Long_Count);
     for (const int rank : {2, 0}) {
         SCOPED_TRACE("rank " + std::to_string(rank));
-        ProgramRun run(mpirun(3, {"--count", "long.htm"}));
+        ProgramRun run(mpirun(3, {"--count", "--distinct", "long.htm"}));
         ASSERT_TRUE(kill_rank(run, rank));
         const Outcome ended = run.wait();
         EXPECT_NE(ended.status, 0);
@@ -160,8 +160,9 @@ TEST_F(MpiTest, ARankThatDiesEndsTheRunWithAnErrorAndNoTotal) {
 }
 
 TEST_F(MpiTest, ACountKilledAfterItsFirstCheckpointGoesOnOnOtherRanksToTheSameTotal) {
-    const std::string page = sample_page("pentominoes-8x8");
-    const std::vector<std::string> args = {"--count", "--checkpoint", "c.ckp", "--checkpoint-every", "0.02", page};
+    write_file("long.htm", long_count_page());
+    const std::vector<std::string> args = {"--count", "--distinct", "--checkpoint", "c.ckp",
+                                           "--checkpoint-every", "0.01", "long.htm"};
     {
         ProgramRun run(mpirun(2, args));
         ASSERT_TRUE(kill_rank(run, 0, "c.ckp")) << "the count ended before its first checkpoint";
@@ -169,10 +170,12 @@ TEST_F(MpiTest, ACountKilledAfterItsFirstCheckpointGoesOnOnOtherRanksToTheSameTo
     }
     const Outcome again = run_program(mpirun(3, args));
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(again.out, "solutions: 520\n");
+    EXPECT_EQ(again.out, Long_Count_Line);
     // The same file serves a count on one machine.
-    const Outcome alone = run_program({TILEWRIGHT_SOLVE, "--count", "--checkpoint", "c.ckp", page});
-    EXPECT_EQ(alone.out, "solutions: 520\n") << alone.err;
+    std::vector<std::string> alone_command = args;
+    alone_command.insert(alone_command.begin(), TILEWRIGHT_SOLVE);
+    const Outcome alone = run_program(alone_command);
+    EXPECT_EQ(alone.out, Long_Count_Line) << alone.err;
 }
 
 struct MpiFailureCase {

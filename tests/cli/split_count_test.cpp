@@ -148,12 +148,6 @@ TEST_F(TempDirTest, SumOfAFileThatCannotBeReadSaysSo) {
 
 // ---- checkpoints --------------------------------------------------------------
 
-// A count long enough to be killed in the middle: 86316 tilings.
-const std::string Long_Count =
-    saved_page(8, 6, "", {"8,2,4,0,0,1,0,2,0,3,0", "8,3,4,0,0,0,1,1,0,1,1", "8,2,4,0,0,1,0,1,1,2,0",
-                          "8,3,4,0,0,0,1,1,0,2,0", "8,2,4,0,1,1,0,1,1,2,0"});
-const std::uint64_t Long_Count_Tilings = 86316;
-
 class Checkpoints : public TempDirTest {
 protected:
     // Starts the command, waits for its first checkpoint, kills it; false
@@ -173,20 +167,20 @@ protected:
 };
 
 TEST_F(Checkpoints, ACountKilledAfterItsFirstCheckpointGoesOnFromItToTheSameTotal) {
-    write_file("long.htm", Long_Count);
-    const std::vector<std::string> args = {"--count", "--threads", "2", "--checkpoint", "count.ckp",
-                                           "--checkpoint-every", "0.05", "long.htm"};
+    write_file("long.htm", long_count_page());
+    const std::vector<std::string> args = {"--count", "--distinct", "--threads", "1", "--checkpoint",
+                                           "count.ckp", "--checkpoint-every", "0.01", "long.htm"};
     ASSERT_TRUE(kill_after_first_checkpoint(solve_command(args), "count.ckp"))
         << "the count ended before its first checkpoint: it needs a larger puzzle";
     const std::size_t kept = subtree_lines(read_file("count.ckp")).size();
     const Outcome again = solve(args);
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(again.out, count_line(false, Long_Count_Tilings));
+    EXPECT_EQ(again.out, Long_Count_Line);
     EXPECT_GT(subtree_lines(read_file("count.ckp")).size(), kept);
 }
 
 TEST_F(Checkpoints, SubtreesInTheFileAreNotSearchedAgain) {
-    const std::string page = sample_page("pentominoes-8x8");
+    const std::string page = sample_page("pentominoes-6x10");
     for (const std::vector<std::string>& mode :
          {std::vector<std::string>{"--count"}, {"--count", "--distinct"}, {"--count", "--part", "1/3"}}) {
         SCOPED_TRACE(mode.back());
