@@ -134,8 +134,11 @@ public:
     // settings fields then REDRAW.
 
     // ---- undo and redo (form1/history.cpp) ----------------------------------
-    History history;                 // the binding records a step around every command
+    History history;
     FieldTexts field_texts() const;  // the fields a step brings back
+    // Around every command the binding runs: a step when it changed the puzzle.
+    void command_starts();
+    void command_ended(const Puzzle& before);
     void undo();
     void redo();
 

@@ -7,7 +7,7 @@
 template <typename F>
 void recorded(Form1& f, F&& command) {
     const Puzzle before = f.P;
-    f.history.command_starts(f.field_texts());
+    f.command_starts();
     command();
-    f.history.command_ended(before, f.P, f.field_texts());
+    f.command_ended(before);
 }
