@@ -14,19 +14,12 @@
 #include <memory>
 
 #include "largest_puzzle.h"
+#include "support/recorded.h"
 #include "qt/piece_overview.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-template <typename F>
-void recorded(Form1& f, F&& command) {
-    const Puzzle before = f.P;
-    f.command_starts();
-    command();
-    f.command_ended(before);
-}
 
 // A click on a piece cell and one on a board cell, alternately filled and
 // cleared: a hundred steps, and what each holds.

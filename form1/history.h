@@ -61,8 +61,9 @@ public:
     void close_group(const Puzzle& now, const FieldTexts& fields);
     bool group_open() const { return group_before_ != nullptr; }
 
-    bool can_undo() const { return done_ > 0; }
-    bool can_redo() const { return done_ < steps_.size(); }
+    // Not in the middle of a group: its step is not complete yet.
+    bool can_undo() const { return done_ > 0 && !group_open(); }
+    bool can_redo() const { return done_ < steps_.size() && !group_open(); }
     // Puts the board, the table and the settings of the other side of the
     // step into the puzzle and returns the fields to show with them.
     const FieldTexts& undo(Puzzle& puzzle);
