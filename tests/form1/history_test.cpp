@@ -46,7 +46,7 @@ struct CommandCase {
     std::function<void(Undo&)> command;
 };
 
-class EveryCommand : public Undo, public ::testing::WithParamInterface<CommandCase> {};
+class UndoEveryCommand : public Undo, public ::testing::WithParamInterface<CommandCase> {};
 
 const std::vector<CommandCase>& command_cases() {
     static const std::vector<CommandCase> cases = {
@@ -66,7 +66,7 @@ const std::vector<CommandCase>& command_cases() {
     return cases;
 }
 
-TEST_P(EveryCommand, IsOneStepThatUndoesAndRedoesExactly) {
+TEST_P(UndoEveryCommand, IsOneStepThatUndoesAndRedoesExactly) {
     draw_something();
     const Seen before(f);
     run([&] { GetParam().command(*this); });
@@ -82,7 +82,7 @@ TEST_P(EveryCommand, IsOneStepThatUndoesAndRedoesExactly) {
     EXPECT_EQ(f.history.steps(), 1u) << "undo and redo record nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, EveryCommand, ::testing::ValuesIn(command_cases()),
+INSTANTIATE_TEST_SUITE_P(Commands, UndoEveryCommand, ::testing::ValuesIn(command_cases()),
                          [](const auto& info) {
                              std::string name;
                              for (const char c : std::string(info.param.name))

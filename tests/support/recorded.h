@@ -6,7 +6,10 @@
 
 template <typename F>
 void recorded(Form1& f, F&& command) {
-    const Puzzle before = f.P;
+    // One model is kept for the copy, as the window keeps one, so that a
+    // command does not cost an allocation of the whole table.
+    static Puzzle before;
+    before = f.P;
     f.command_starts();
     command();
     f.command_ended(before);
