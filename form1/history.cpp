@@ -91,6 +91,9 @@ void History::command_ended(const Puzzle& before, const Puzzle& after, const Fie
 }
 
 void History::open_group(const Puzzle& now, const FieldTexts& fields) {
+    // A drag whose release never came (the pointer grabbed elsewhere) ends
+    // where the next begins.
+    close_group(now, fields);
     group_before_ = std::make_unique<Puzzle>(now);
     group_fields_ = fields;
 }
@@ -175,6 +178,7 @@ void Form1::show_step(const FieldTexts& fields) {
     Text7.set_text(Testo_Numero(P.Max_X_Shape));
     Text8.set_text(Testo_Numero(P.Max_Y_Shape));
     Command7_Click();
+    drawing_note.set_text({});
     TextBox* const boxes[] = {&Text2, &Text3, &Text4, &Text5, &Text7, &Text8};
     for (std::size_t i = 0; i < fields.texts.size(); ++i) boxes[i]->set_text(fields.texts[i]);
     Ridisegna_Pezzo();
