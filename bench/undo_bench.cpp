@@ -13,13 +13,16 @@
 #include <filesystem>
 #include <memory>
 
-#include "largest_puzzle.h"
-#include "support/recorded.h"
+#include "samples/largest_puzzle.h"
 #include "qt/piece_overview.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The copy of the puzzle every recorded command makes, kept as the window
+// keeps one.
+Puzzle before;
 
 // A click on a piece cell and one on a board cell, alternately filled and
 // cleared: a hundred steps, and what each holds.
@@ -31,8 +34,8 @@ void BM_CellStepMemory(benchmark::State& state) {
         f.Form_Load();
         for (int i = 0; i < 100; ++i) {
             const double at = i % 2 == 0 ? 10 : 50;
-            recorded(f, [&] { f.Picture1_MouseUp(i % 4 < 2 ? Left_Button : Right_Button, 0, at, 10); });
-            recorded(f, [&] { f.Picture2_MouseUp(i % 4 < 2 ? Left_Button : Right_Button, 0, at, 10); });
+            f.recorded(before, [&] { f.Picture1_MouseUp(i % 4 < 2 ? Left_Button : Right_Button, 0, at, 10); });
+            f.recorded(before, [&] { f.Picture2_MouseUp(i % 4 < 2 ? Left_Button : Right_Button, 0, at, 10); });
         }
         bytes = f.history.bytes();
         steps = f.history.steps();
@@ -60,13 +63,13 @@ void BM_UndoLoadOfLargest(benchmark::State& state) {
         f.Command5_Click();
         f.Command8_Click();
         f.Picture2_MouseUp(Left_Button, 0, 10, 10);
-        recorded(f, [&] { f.Command6_Click(); });
+        f.recorded(before, [&] { f.Command6_Click(); });
         if (ops.beeps != 0) state.SkipWithError("the largest page did not load");
         state.counters["load_step_bytes"] = static_cast<double>(f.history.bytes());
         for (auto _ : state) {
-            recorded(f, [&] { f.undo(); });
+            f.recorded(before, [&] { f.undo(); });
             state.PauseTiming();
-            recorded(f, [&] { f.redo(); });
+            f.recorded(before, [&] { f.redo(); });
             state.ResumeTiming();
         }
     }

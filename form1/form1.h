@@ -136,7 +136,16 @@ public:
     // ---- undo and redo (form1/history.cpp) ----------------------------------
     History history;
     FieldTexts field_texts() const;  // the fields a step brings back
-    // Around every command the binding runs: a step when it changed the puzzle.
+    // Runs a command as the binding runs every command: one step when it
+    // changed the puzzle. `before` is room for the puzzle's copy, kept by the
+    // caller so that a command costs no allocation of the whole table.
+    template <typename F>
+    void recorded(Puzzle& before, F&& command) {
+        before = P;
+        command_starts();
+        command();
+        command_ended(before);
+    }
     void command_starts();
     void command_ended(const Puzzle& before);
     void undo();

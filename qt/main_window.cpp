@@ -303,16 +303,15 @@ void MainWindow::run(const std::function<void()>& handler) {
     if (running_) return;
     solve_strip_->clear();  // every command ends the solution view
     pull_panel();
-    *before_ = form_->P;
-    form_->command_starts();
     running_ = true;
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "tilewright: %s\n", e.what());
-    }
+    form_->recorded(*before_, [&] {
+        try {
+            handler();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tilewright: %s\n", e.what());
+        }
+    });
     running_ = false;
-    form_->command_ended(*before_);
     side_panel_->refresh();
     push();
     if (close_pending_) {

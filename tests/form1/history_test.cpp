@@ -9,9 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "files/page_format.h"
-#include "largest_puzzle.h"
+#include "samples/largest_puzzle.h"
 #include "support/editor_fixture.h"
-#include "support/recorded.h"
 #include "support/seen.h"
 #include "support/temp_dir.h"
 
@@ -38,7 +37,8 @@ protected:
         f.Picture4_Click(5);
         click_board(4, 4);
     }
-    void run(const std::function<void()>& command) { recorded(f, command); }
+    void run(const std::function<void()>& command) { f.recorded(before_, command); }
+    Puzzle before_;
 };
 
 struct CommandCase {
@@ -146,7 +146,8 @@ protected:
         f.Form_Load();
     }
     std::string page() const { return page_text(f.P, f.Text7.text(), f.Text8.text()); }
-    void run(const std::function<void()>& command) { recorded(f, command); }
+    void run(const std::function<void()>& command) { f.recorded(before_, command); }
+    Puzzle before_;
     void load(const char* name) {
         f.Text6.set_text(name);
         run([&] { f.Command6_Click(); });
