@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "largest_puzzle.h"
+#include "samples/largest_puzzle.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "largest_puzzle.h"
+#include "samples/largest_puzzle.h"
 #include "qt/main_window.h"
 
 namespace {

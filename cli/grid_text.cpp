@@ -2,24 +2,11 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int Letters = 26 + 26 + 10;
-
-}  // namespace
-
-char piece_letter(int row) {
-    if (row >= 1 && row <= 26) return static_cast<char>('A' + row - 1);
-    if (row >= 27 && row <= 52) return static_cast<char>('a' + row - 27);
-    if (row >= 53 && row <= Letters) return static_cast<char>('0' + row - 53);
-    return 0;
-}
-
 GridText::GridText(const solver::Problem& problem) : board_(problem.board) {
     int highest = 0;
     for (const solver::Piece& piece : problem.pieces)
         if (piece.present()) highest = std::max(highest, piece.id);
-    if (highest > Letters) column_width_ = static_cast<int>(std::to_string(highest).size());
+    if (highest > Piece_Letters) column_width_ = static_cast<int>(std::to_string(highest).size());
 }
 
 std::string GridText::cell(int row) const {

@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/piece_names.h"
 #include "solver/solve.h"
-
-// The one-character name of piece row 1..62: A-Z, a-z, then 0-9; 0 beyond.
-char piece_letter(int row);
 
 class GridText {
 public:

@@ -7,12 +7,16 @@
 // This header is the map: every member, and the file that defines it.
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "files/file_table.h"
 #include "model/numbers.h"
 #include "model/puzzle.h"
 #include "form1/controls.h"
+#include "form1/history.h"
+#include "form1/shapes.h"
 
 // Inner sizes of the two canvases (their widgets add a 2-pixel border).
 constexpr int Picture1_Width = 189, Picture1_Height = 133;
@@ -91,6 +95,8 @@ public:
     // ---- piece editor (form1/piece_editor.cpp) ------------------------------
     void Picture1_MouseUp(int button, int shift, double x, double y);
     void Ridisegna_Pezzo();    // show the current piece from its row
+    // The row the piece number names, or none for a number beyond the table.
+    std::optional<long> current_piece_row() const;
     void Text4_KeyPress(int key_ascii);
     void Text4_LostFocus();
     void Text4_DblClick();
@@ -122,7 +128,59 @@ public:
     void File1_Click();        // the picked name into Text6
     void File1_Refresh();      // re-read the current folder into File1
 
+    // ==== beyond the designed window: drawing as a designer ==================
+    // Each action changes the puzzle through the procedures above: the piece
+    // grid then Ricalcola_Il_Pezzo, a board cell by its release handler, the
+    // settings fields then REDRAW.
+
+    // ---- undo and redo (form1/history.cpp) ----------------------------------
+    History history;
+    FieldTexts field_texts() const;  // the fields a step brings back
+    // Runs a command as the binding runs every command: one step when it
+    // changed the puzzle. `before` is room for the puzzle's copy, kept by the
+    // caller so that a command costs no allocation of the whole table.
+    template <typename F>
+    void recorded(Puzzle& before, F&& command) {
+        before = P;
+        command_starts();
+        command();
+        command_ended(before);
+    }
+    void command_starts();
+    void command_ended(const Puzzle& before);
+    void undo();
+    void redo();
+
+    // ---- piece transforms (form1/transforms.cpp) ----------------------------
+    Label drawing_note;              // what the last drawing action did or why it was refused
+    std::optional<Shape> piece_clipboard;
+    void turn_piece();               // a quarter turn clockwise
+    void mirror_piece();             // left to right
+    void move_piece_to_corner();     // to the grid's top left corner
+    void copy_piece();               // the current piece's cells into the clipboard
+    void paste_piece();              // the clipboard's cells as the current piece
+
+    // ---- standard sets (form1/standard_sets.cpp) ----------------------------
+    void insert_set(int cells);      // the free polyominoes of `cells` from the current piece on
+
+    // ---- painting by dragging (form1/drag_paint.cpp) ------------------------
+    // Every cell the pointer crossed from (x0, y0) to (x1, y1), as a release there.
+    void drag_paint(Canvas canvas, int button, double x0, double y0, double x1, double y1);
+
 private:
+    // form1/history.cpp: REDRAW the restored model, then the step's fields.
+    void show_step(const FieldTexts& fields);
+    // form1/transforms.cpp
+    void refuse(std::string why);            // beep, and say why
+    std::optional<long> settled_piece();     // Enter in the piece number; its row
+    Shape shown_piece() const;               // the cells of the piece grid at its size
+    // Grows the piece grid and the number of pieces through REDRAW when they
+    // are smaller; false when the limits are smaller.
+    bool make_room(int width, int height, long last_piece);
+    void capture_shape(const Shape& shape);  // the piece grid, captured and shown
+    void put_on_current_piece(const Shape& shape);
+    void transform_piece(const std::function<Shape(const Shape&)>& transform);
+
     WindowOps default_ops_;
     WindowOps* ops_;
     bool busy_pointer_ = false;

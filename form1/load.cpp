@@ -53,6 +53,7 @@ void Form1::Command6_Click() {
         P.Colore_Corrente = 1;
         Picture3.set_back(Picture4[0].back());
         Command7_Click();
+        history.mark_clean();
         show_normal_pointer();
     } catch (const Failure&) {
         Beep();

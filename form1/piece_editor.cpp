@@ -9,16 +9,6 @@
 
 namespace {
 
-// The row of the piece whose number stands in Text4, or none when the number
-// (a fractional or unapplied one) names no row of the table.
-std::optional<long> current_row(const TextBox& text4) {
-    const double v = Numero_Da_Testo(text4.text());
-    if (!(v > -1 && v < Max_Pezzi + 1)) return std::nullopt;
-    const long row = Arrotonda_Lungo(v);
-    if (!PieceTable::in_bounds(row, 0)) return std::nullopt;
-    return row;
-}
-
 // A row holds at most Max_Piece_Cells cells, so a click that would capture
 // one more is refused.
 bool would_overfill(const Puzzle& p, long x, long y) {
@@ -45,7 +35,7 @@ constexpr Step Rr_Down[] = {{2, 1}, {4, 2}, {8, 4}};
 // Each test is made against the value as read, so one click moves one step.
 void step_rr(Form1& f, const Step (&steps)[3]) {
     const double v = Numero_Da_Testo(f.Text10.text());
-    const std::optional<long> row = current_row(f.Text4);
+    const std::optional<long> row = f.current_piece_row();
     if (!row) return;
     for (const Step& s : steps) {
         if (v != s.from) continue;
@@ -56,7 +46,7 @@ void step_rr(Form1& f, const Step (&steps)[3]) {
 
 void step_copies(Form1& f, int delta) {
     double c = Numero_Da_Testo(f.Text9.text());
-    const std::optional<long> row = current_row(f.Text4);
+    const std::optional<long> row = f.current_piece_row();
     const bool room = delta > 0 ? c < Max_Copie : c > 0;
     if (row && room) {
         c += delta;
@@ -69,6 +59,15 @@ void step_copies(Form1& f, int delta) {
 }
 
 }  // namespace
+
+// A fractional or unapplied number may name no row of the table.
+std::optional<long> Form1::current_piece_row() const {
+    const double v = Numero_Da_Testo(Text4.text());
+    if (!(v > -1 && v < Max_Pezzi + 1)) return std::nullopt;
+    const long row = Arrotonda_Lungo(v);
+    if (!PieceTable::in_bounds(row, 0)) return std::nullopt;
+    return row;
+}
 
 void Form1::Picture1_MouseUp(int button, int, double x, double y) {
     try {
@@ -97,7 +96,7 @@ void Form1::Ridisegna_Pezzo() {
     // A number naming no row shows an empty piece. A row loaded with a count
     // beyond what a row can hold, or with cells off the grid, shows the
     // cells it really has that lie on the grid.
-    const std::optional<long> row = current_row(Text4);
+    const std::optional<long> row = current_piece_row();
     if (!row) {
         Text10.set_text(Testo_Numero(0));
         Text9.set_text(Testo_Numero(0));

@@ -15,6 +15,7 @@ void Form1::Command5_Click() {
         Scrivi_Colori();
         Files.replace_deferred();
         File1_Refresh();
+        history.mark_clean();
     } catch (const Failure&) {
         Text6.set_text("*** ERROR FILE ***");
         // Closing what this save opened keeps its file numbers free for the

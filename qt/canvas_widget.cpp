@@ -62,6 +62,14 @@ int button_code(Qt::MouseButton b) {
 
 void CanvasWidget::mousePressEvent(QMouseEvent* e) {
     pressed_inside_ = e->button() == Qt::LeftButton;
+    const int button = button_code(e->button());
+    if (raster_ && on_press && button != 0)
+        on_press(button, e->position().x() - Canvas_Border, e->position().y() - Canvas_Border);
+}
+
+void CanvasWidget::mouseMoveEvent(QMouseEvent* e) {
+    if (raster_ && on_move && e->buttons() != Qt::NoButton)
+        on_move(e->position().x() - Canvas_Border, e->position().y() - Canvas_Border);
 }
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* e) {

@@ -18,6 +18,10 @@ public:
 
     std::function<void(int button, double x, double y)> on_release;
     std::function<void()> on_click;
+    // A canvas's press, and the pointer's moves while a button is held, in
+    // the raster's pixels.
+    std::function<void(int button, double x, double y)> on_press;
+    std::function<void(double x, double y)> on_move;
 
     // Repaints when the core's state changed since the last look.
     void refresh();
@@ -26,6 +30,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
 
 private:
     const Raster* raster_ = nullptr;

@@ -17,6 +17,7 @@
 
 #include "form1/layout.h"
 #include "qt/canvas_widget.h"
+#include "qt/side_panel.h"
 #include "qt/solve_strip.h"
 #include "qt/text_convert.h"
 #include "qt/tilewright_icon.xpm"
@@ -114,11 +115,12 @@ MainWindow::MainWindow()
     setObjectName("Form1");
     setWindowTitle(to_qt(Window_Title));
     setWindowIcon(QPixmap(tilewright_icon_xpm));
-    setFixedSize(Window_Width, Window_Height + SolveStrip::Height);
+    setFixedSize(Window_Width + SidePanel::Width, Window_Height + SolveStrip::Height);
     build_widgets();
     connect_events();
     set_tab_order();
     solve_strip_ = new SolveStrip(*this, *this, *picture2_);
+    side_panel_ = new SidePanel(*this, *this, *picture1_, *picture2_);
     qApp->installEventFilter(this);
     since_push_.start();
     run([this] { form_->Form_Load(); });
@@ -302,12 +304,15 @@ void MainWindow::run(const std::function<void()>& handler) {
     solve_strip_->clear();  // every command ends the solution view
     pull_panel();
     running_ = true;
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "tilewright: %s\n", e.what());
-    }
+    form_->recorded(*before_, [&] {
+        try {
+            handler();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tilewright: %s\n", e.what());
+        }
+    });
     running_ = false;
+    side_panel_->refresh();
     push();
     if (close_pending_) {
         close_pending_ = false;

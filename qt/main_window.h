@@ -19,6 +19,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class SidePanel;
 class SolveStrip;
 
 class MainWindow : public QWidget, private StripHost {
@@ -34,6 +35,10 @@ private:
     // What the strips below the window may ask of it.
     const Puzzle& puzzle() const override { return form_->P; }
     void hide_panel() override;
+    const Form1& editor() const override { return *form_; }
+    void run_command(const std::function<void(Form1&)>& action) override {
+        run([&] { action(*form_); });
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,6 +81,10 @@ private:
 
     // Below the designed area: SOLVE and its tilings over the board.
     SolveStrip* solve_strip_ = nullptr;
+    // Beside it: undo, the piece overview and the drawing tools.
+    SidePanel* side_panel_ = nullptr;
+    // The puzzle before the running command, to tell whether it changed.
+    std::unique_ptr<Puzzle> before_ = std::make_unique<Puzzle>();
 
     bool running_ = false;
     bool pushing_ = false;

@@ -1,8 +1,10 @@
 #pragma once
 // What the additions below and beside the designed window may ask of it, and
 // no more: the puzzle as it stands, whether one of the editor's commands is
-// running, and hiding the text panel over the board. They never reach the
-// window's widgets.
+// running, hiding the text panel over the board, and running an action on
+// the editor as a command. They never reach the window's widgets.
+
+#include <functional>
 
 #include "form1/form1.h"
 
@@ -16,4 +18,9 @@ public:
     // Hides the text panel that lies over the board, by the editor's own
     // "Cancel text", when it is shown.
     virtual void hide_panel() = 0;
+    // The editor as it stands, for reading: the piece shown, the history.
+    virtual const Form1& editor() const = 0;
+    // Runs an action on the editor as one of the window's commands: not
+    // while another runs, and the window shows what it changed.
+    virtual void run_command(const std::function<void(Form1&)>& action) = 0;
 };

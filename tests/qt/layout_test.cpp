@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "qt/main_window.h"
+#include "qt/side_panel.h"
 
 namespace {
 
@@ -90,7 +91,8 @@ QString text_of(QWidget* w) {
 
 TEST_F(WindowLayout, EveryControlStandsWhereTheDesignPutsIt) {
     EXPECT_EQ(window.windowTitle(), "Tavrel's Solver Help");
-    EXPECT_EQ(window.size(), QSize(611, 440));  // 410 and the SOLVE strip below
+    // 611 x 410, the SOLVE strip below and the drawing panel to the right.
+    EXPECT_EQ(window.size(), QSize(611 + SidePanel::Width, 440));
     EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the window does not resize";
     EXPECT_FALSE(window.windowIcon().isNull());
     EXPECT_EQ(window.windowIcon().availableSizes().value(0), QSize(32, 32));

@@ -11,6 +11,7 @@
 #include "support/saved_pages.h"
 #include "support/temp_dir.h"
 #include "form1/layout.h"
+#include "qt/side_panel.h"
 #include "qt/solve_strip.h"
 #include "window_fixture.h"
 
@@ -70,11 +71,11 @@ public:  // the command table below drives the window through these
 };
 
 TEST_F(Solving, TheStripLiesBelowTheDesignedAreaAndWaitsForSolve) {
-    EXPECT_EQ(window->size(), QSize(Window_Width, Window_Height + SolveStrip::Height));
+    EXPECT_EQ(window->size(), QSize(Window_Width + SidePanel::Width, Window_Height + SolveStrip::Height));
     auto* strip = child("SolveStrip");
     EXPECT_EQ(strip->geometry(), QRect(0, Window_Height, Window_Width, SolveStrip::Height));
     for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (w == strip) continue;
+        if (w == strip || w->geometry().left() >= Window_Width) continue;  // the drawing panel
         EXPECT_LT(w->geometry().bottom(), Window_Height) << w->objectName().toStdString();
     }
     EXPECT_EQ(child<QPushButton>("SolveButton")->text(), "SOLVE");

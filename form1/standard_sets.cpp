@@ -1,0 +1,42 @@
+#include <algorithm>
+#include <string>
+
+#include "model/piece_names.h"
+#include "form1/form1.h"
+
+void Form1::insert_set(int cells) {
+    drawing_note.set_text({});
+    const auto set = std::find_if(std::begin(Standard_Sets), std::end(Standard_Sets),
+                                  [&](const StandardSet& s) { return s.cells == cells; });
+    const std::string name(set->name);
+    try {
+        const std::optional<long> first = settled_piece();
+        if (!first) return refuse("No piece has that number.");
+        const std::vector<Shape> shapes = free_polyominoes(cells);
+        int width = 0, height = 0;
+        for (const Shape& s : shapes) {
+            width = std::max(width, bounds_of(s).width);
+            height = std::max(height, bounds_of(s).height);
+        }
+        const long last = *first + static_cast<long>(shapes.size()) - 1;
+        if (!make_room(width, height, last))
+            return refuse("The " + std::to_string(shapes.size()) + " " + name + " need pieces " +
+                          std::to_string(*first) + " to " + std::to_string(last) +
+                          "; the table ends at " + std::to_string(Max_Pezzi) + ".");
+        // Each piece is drawn and captured as the editor captures a click,
+        // with one copy and R&R 8.
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            Text4.set_text(Testo_Numero(static_cast<double>(*first + static_cast<long>(i))));
+            Text9.set_text("1");
+            Text10.set_text("8");
+            capture_shape(shapes[i]);
+        }
+        Text4.set_text(Testo_Numero(static_cast<double>(*first)));
+        Ridisegna_Pezzo();
+        drawing_note.set_text("The " + std::to_string(shapes.size()) + " " + name + " are pieces " +
+                              piece_name(static_cast<int>(*first)) + " to " +
+                              piece_name(static_cast<int>(last)) + ".");
+    } catch (const Failure&) {
+        refuse("The " + name + " could not be put in.");
+    }
+}

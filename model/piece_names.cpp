@@ -1,0 +1,13 @@
+#include "model/piece_names.h"
+
+char piece_letter(int row) {
+    if (row >= 1 && row <= 26) return static_cast<char>('A' + row - 1);
+    if (row >= 27 && row <= 52) return static_cast<char>('a' + row - 27);
+    if (row >= 53 && row <= Piece_Letters) return static_cast<char>('0' + row - 53);
+    return 0;
+}
+
+std::string piece_name(int row) {
+    const char letter = piece_letter(row);
+    return letter != 0 ? std::string(1, letter) : std::to_string(row);
+}

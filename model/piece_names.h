@@ -1,0 +1,14 @@
+#pragma once
+// The names pieces go by wherever a piece is shown by a name rather than
+// drawn: its letter while letters last, then its number.
+
+#include <string>
+
+// Rows 1 .. Piece_Letters have a letter.
+constexpr int Piece_Letters = 26 + 26 + 10;
+
+// The one-character name of piece row 1..62: A-Z, a-z, then 0-9; 0 beyond.
+char piece_letter(int row);
+
+// The letter of the row, or its number where letters have run out.
+std::string piece_name(int row);

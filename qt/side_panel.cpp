@@ -1,0 +1,177 @@
+#include "qt/side_panel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "form1/layout.h"
+#include "qt/canvas_widget.h"
+#include "qt/piece_overview.h"
+#include "qt/text_convert.h"
+
+namespace {
+
+constexpr int Margin = 4, Row = 26, Button_Height = 24;
+
+// A text field keeps Ctrl+Z and its kin for its own text.
+bool focus_in_text_field() {
+    QWidget* focus = QApplication::focusWidget();
+    return qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus);
+}
+
+}  // namespace
+
+SidePanel::SidePanel(QWidget& window, StripHost& host, CanvasWidget& piece_canvas,
+                     CanvasWidget& board_canvas)
+    : QWidget(&window), host_(host) {
+    setObjectName("SidePanel");
+    setGeometry(Window_Width, 0, Width, window.height());
+    const int inner = Width - 2 * Margin;
+    const int third = (inner - 2 * Margin) / 3, half = (inner - Margin) / 2;
+    auto column = [&](int i, int w) { return Margin + i * (w + Margin); };
+
+    const int narrow = third - 8;
+    undo_ = button("UndoButton", "Undo", {column(0, narrow), Margin, narrow, Button_Height},
+                   [](Form1& f) { f.undo(); });
+    redo_ = button("RedoButton", "Redo", {column(1, narrow), Margin, narrow, Button_Height},
+                   [](Form1& f) { f.redo(); });
+    undo_->setToolTip("Undo the last change to the puzzle (Ctrl+Z)");
+    redo_->setToolTip("Redo the change undone (Ctrl+Shift+Z, Ctrl+Y)");
+    modified_ = new QLabel(this);
+    modified_->setObjectName("ModifiedMark");
+    modified_->setGeometry(column(2, narrow), Margin, inner - column(2, narrow) + Margin, Button_Height);
+    modified_->setAlignment(Qt::AlignCenter);
+
+    int y = Margin + Row + Margin;
+    button("TurnButton", "Turn", {column(0, third), y, third, Button_Height},
+           [](Form1& f) { f.turn_piece(); })
+        ->setToolTip("Turn the current piece a quarter clockwise");
+    button("MirrorButton", "Mirror", {column(1, third), y, third, Button_Height},
+           [](Form1& f) { f.mirror_piece(); })
+        ->setToolTip("Mirror the current piece left to right");
+    button("CornerButton", "To corner", {column(2, third), y, third, Button_Height},
+           [](Form1& f) { f.move_piece_to_corner(); })
+        ->setToolTip("Move the current piece to the grid's top left corner");
+    y += Row;
+    button("CopyButton", "Copy piece", {column(0, half), y, half, Button_Height},
+           [](Form1& f) { f.copy_piece(); });
+    button("PasteButton", "Paste piece", {column(1, half), y, half, Button_Height},
+           [](Form1& f) { f.paste_piece(); })
+        ->setToolTip("The copied cells become the current piece");
+    y += Row;
+    sets_ = new QComboBox(this);
+    sets_->setObjectName("SetChoice");
+    sets_->setFocusPolicy(Qt::NoFocus);
+    for (const StandardSet& s : Standard_Sets) {
+        QString name = to_qt(s.name);
+        name[0] = name[0].toUpper();
+        sets_->addItem(name, s.cells);
+    }
+    sets_->setCurrentIndex(3);  // the pentominoes
+    sets_->setGeometry(column(0, half), y, half, Button_Height);
+    button("InsertSetButton", "Insert set", {column(1, half), y, half, Button_Height},
+           [this](Form1& f) { f.insert_set(sets_->currentData().toInt()); })
+        ->setToolTip("Put the set into the table from the current piece on");
+    y += Row;
+    drag_painting_ = new QCheckBox("Paint by dragging", this);
+    drag_painting_->setObjectName("DragPainting");
+    drag_painting_->setFocusPolicy(Qt::NoFocus);
+    drag_painting_->setGeometry(Margin, y, inner, Button_Height);
+    y += Row;
+    note_ = new QLabel(this);
+    note_->setObjectName("DrawingNote");
+    note_->setTextFormat(Qt::PlainText);
+    note_->setWordWrap(true);
+    note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    note_->setGeometry(Margin, y, inner, 2 * Button_Height - 4);
+    y += 2 * Button_Height;
+
+    overview_ = new PieceOverview(host_.editor(), this);
+    overview_->setObjectName("PieceOverview");
+    overview_->setFocusPolicy(Qt::NoFocus);
+    overview_->setGeometry(Margin, y, inner, height() - y - Margin);
+    // The path of a number typed into the piece number field and Enter.
+    overview_->on_pick = [this](long row) {
+        host_.run_command([row](Form1& f) {
+            f.Text4.set_text(Testo_Numero(static_cast<double>(row)));
+            f.Text4_KeyPress(13);
+        });
+    };
+
+    keys(window);
+    attach_drag(piece_canvas, Form1::Canvas::Piece);
+    attach_drag(board_canvas, Form1::Canvas::Shape);
+    refresh();
+}
+
+QPushButton* SidePanel::button(const char* name, const char* caption, QRect at,
+                               std::function<void(Form1&)> action) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setGeometry(at);
+    QObject::connect(b, &QPushButton::clicked, this,
+                     [this, action = std::move(action)] { host_.run_command(action); });
+    return b;
+}
+
+void SidePanel::keys(QWidget& window) {
+    const std::pair<QKeySequence, void (Form1::*)()> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), &Form1::undo},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &Form1::redo},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), &Form1::redo},
+    };
+    for (const auto& [sequence, action] : keys) {
+        auto* shortcut = new QShortcut(sequence, &window);
+        QObject::connect(shortcut, &QShortcut::activated, this, [this, action = action] {
+            if (!focus_in_text_field()) host_.run_command([action](Form1& f) { (f.*action)(); });
+        });
+    }
+}
+
+void SidePanel::attach_drag(CanvasWidget& canvas, Form1::Canvas which) {
+    canvas.on_press = [this, which](int button, double x, double y) {
+        if (!drag_painting_->isChecked() || host_.command_running()) return;
+        drag_ = Drag{which, button, x, y};
+        host_.run_command([](Form1& f) { f.history.open_group(f.P, f.field_texts()); });
+    };
+    canvas.on_move = [this, which](double x, double y) {
+        if (!drag_ || drag_->canvas != which) return;
+        const Drag from = *drag_;
+        drag_->x = x;
+        drag_->y = y;
+        host_.run_command([from, x, y](Form1& f) {
+            f.drag_paint(from.canvas, from.button, from.x, from.y, x, y);
+        });
+    };
+    // The release does what it always did, and the drag becomes one step.
+    canvas.on_release = [this, release = canvas.on_release](int button, double x, double y) {
+        release(button, x, y);
+        if (!drag_) return;
+        drag_.reset();
+        host_.run_command([](Form1& f) { f.history.close_group(f.P, f.field_texts()); });
+    };
+}
+
+void SidePanel::refresh() {
+    const Form1& f = host_.editor();
+    undo_->setEnabled(f.history.can_undo());
+    redo_->setEnabled(f.history.can_redo());
+    const bool modified = f.history.modified();
+    modified_->setText(modified ? "Modified" : "Unchanged");
+    modified_->setToolTip(modified ? "The puzzle has changed since it was last saved or loaded"
+                                   : "The puzzle is as it was last saved or loaded, or as it started");
+    modified_->setStyleSheet(modified ? "color: rgb(170, 0, 0); font-weight: bold;"
+                                      : "color: rgb(90, 90, 90);");
+    if (f.drawing_note.revision() != note_seen_) {
+        note_seen_ = f.drawing_note.revision();
+        note_->setText(to_qt(f.drawing_note.text()));
+    }
+    overview_->refresh();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The panel to the right of the window's designed area: undo and redo with
+// whether the puzzle changed since it was saved or loaded, the piece
+// transforms, the standard sets, painting by dragging, and the overview of
+// every piece. Each action runs as one of the window's commands and changes
+// the puzzle only through the editor's procedures.
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "form1/form1.h"
+#include "qt/strip_host.h"
+
+class CanvasWidget;
+class PieceOverview;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+class SidePanel : public QWidget {
+public:
+    // Pixels the window grows by, to the right of everything else.
+    static constexpr int Width = 196;
+
+    // The two canvases are the designed window's; the panel adds painting
+    // by dragging to them.
+    SidePanel(QWidget& window, StripHost& host, CanvasWidget& piece_canvas,
+              CanvasWidget& board_canvas);
+
+    // After every command: the buttons, the modified mark, the note and
+    // the overview follow the editor.
+    void refresh();
+
+private:
+    QPushButton* button(const char* name, const char* caption, QRect at,
+                        std::function<void(Form1&)> action);
+    void keys(QWidget& window);
+    void attach_drag(CanvasWidget& canvas, Form1::Canvas which);
+
+    StripHost& host_;
+    QPushButton* undo_ = nullptr;
+    QPushButton* redo_ = nullptr;
+    QLabel* modified_ = nullptr;
+    QComboBox* sets_ = nullptr;
+    QCheckBox* drag_painting_ = nullptr;
+    QLabel* note_ = nullptr;
+    PieceOverview* overview_ = nullptr;
+    std::uint64_t note_seen_ = ~0ull;
+
+    // The drag under way: its canvas, its button and where the pointer was.
+    struct Drag {
+        Form1::Canvas canvas;
+        int button;
+        double x, y;
+    };
+    std::optional<Drag> drag_;
+};

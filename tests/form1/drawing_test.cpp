@@ -1,0 +1,191 @@
+// The designer's drawing tools: turns and mirrors, the standard sets, and
+// painting by dragging, each ending in the piece table and the totals as a
+// click would.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/piece_row.h"
+#include "support/editor_fixture.h"
+
+namespace {
+
+Shape row_cells(const Form1& f, long row) {
+    const ConstPieceRow piece = piece_row(f.P.Dati_Pezzi, row);
+    Shape cells;
+    for (int k = 0; k < piece.stored_cells(); ++k) cells.push_back({piece.x(k), piece.y(k)});
+    return cells;
+}
+
+// ---- shapes -----------------------------------------------------------------
+
+TEST(Shapes, TheFreePolyominoesAreTheKnownNumberAndPairwiseDistinct) {
+    const int known[] = {1, 1, 2, 5, 12, 35};  // of 1 to 6 cells
+    for (int n = 1; n <= 6; ++n) {
+        SCOPED_TRACE(n);
+        const std::vector<Shape> shapes = free_polyominoes(n);
+        EXPECT_EQ(int(shapes.size()), known[n - 1]);
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            EXPECT_EQ(int(shapes[i].size()), n);
+            const Bounds b = bounds_of(shapes[i]);
+            EXPECT_EQ(b.left, 0);
+            EXPECT_EQ(b.top, 0);
+            EXPECT_GE(b.width, b.height);
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(same_free_shape(shapes[i], shapes[j])) << i << " and " << j;
+        }
+    }
+}
+
+TEST(Shapes, TurnsAndMirrorsKeepTheTopLeftCorner) {
+    // An L at (2, 1): three down, one to the right at the foot.
+    const Shape l = {{2, 1}, {2, 2}, {2, 3}, {3, 3}};
+    EXPECT_EQ(turned(l), (Shape{{2, 1}, {2, 2}, {3, 1}, {4, 1}}));
+    EXPECT_EQ(mirrored(l), (Shape{{2, 3}, {3, 1}, {3, 2}, {3, 3}}));
+    EXPECT_EQ(moved_to(l, 0, 0), (Shape{{0, 0}, {0, 1}, {0, 2}, {1, 2}}));
+    EXPECT_EQ(turned(turned(turned(turned(l)))), l);
+    EXPECT_EQ(mirrored(mirrored(l)), l);
+    EXPECT_TRUE(same_free_shape(l, mirrored(turned(l))));
+    EXPECT_FALSE(same_free_shape(l, Shape{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+}
+
+// ---- transforms on the current piece -----------------------------------------
+
+class Transforms : public StartedForm {
+protected:
+    void SetUp() override {
+        StartedForm::SetUp();
+        f.Command3_Click();  // piece 2
+        f.Command13_Click();
+        for (const Cell c : l_) click_piece(c.x, c.y);
+    }
+    const Shape l_ = {{1, 0}, {1, 1}, {2, 1}, {3, 1}};  // within the 5 x 3 grid
+};
+
+TEST_F(Transforms, ATurnIsCapturedIntoTheCurrentPiece) {
+    f.turn_piece();
+    EXPECT_EQ(row_cells(f, 2), turned(l_));
+    EXPECT_EQ(f.Text4.text(), "2");
+    EXPECT_EQ(f.Label2.text(), "PIECES (4)");
+    EXPECT_EQ(piece_cell(turned(l_)[0].x, turned(l_)[0].y), Light_Blue) << "drawn on the canvas";
+    EXPECT_EQ(ops.beeps, 0);
+    f.move_piece_to_corner();
+    EXPECT_EQ(row_cells(f, 2), moved_to(turned(l_), 0, 0));
+}
+
+TEST_F(Transforms, AResultThatSticksOutMovesBackOrGrowsTheGrid) {
+    f.mirror_piece();
+    EXPECT_EQ(row_cells(f, 2), mirrored(l_));
+    f.turn_piece();  // three tall: fits the grid's three rows once moved up
+    EXPECT_EQ(bounds_of(row_cells(f, 2)).top, 0);
+    EXPECT_EQ(f.Text3.text(), "3");
+
+    click_piece(1, 2);  // now four wide
+    f.Text2.set_text("2");
+    f.Command7_Click();  // grid 2 x 3: the piece sticks out
+    f.Command3_Click();  // shows the cells at x = 1, three tall
+    f.turn_piece();
+    EXPECT_EQ(f.Text2.text(), "3");
+    EXPECT_EQ(f.P.Max_X_Pezzo, 3);
+    EXPECT_EQ(f.Text4.text(), "2") << "the piece stays current after REDRAW";
+    EXPECT_EQ(bounds_of(row_cells(f, 2)).width, 3);
+}
+
+TEST_F(Transforms, ACopyPastesIntoAnotherPieceWithThatPiecesCopies) {
+    f.paste_piece();
+    EXPECT_EQ(ops.beeps, 1) << "nothing copied yet";
+    EXPECT_FALSE(f.drawing_note.text().empty());
+    f.copy_piece();
+    f.Command3_Click();
+    f.paste_piece();
+    EXPECT_EQ(row_cells(f, 3), l_);
+    EXPECT_EQ(f.P.Dati_Pezzi(3, 1), 8) << "captured for the first time: R&R 8";
+    EXPECT_EQ(f.P.Dati_Pezzi(3, 2), 0);
+}
+
+TEST_F(Transforms, ATypedPieceNumberIsSettledFirstAsByEnter) {
+    f.Text4.set_text("abc");
+    f.turn_piece();
+    EXPECT_EQ(f.Text4.text(), "1");
+    EXPECT_EQ(row_cells(f, 2), l_) << "piece 2 untouched";
+    EXPECT_EQ(f.P.Dati_Pezzi(1, 3), 0) << "piece 1 is empty: turning it changes nothing";
+}
+
+// ---- standard sets -----------------------------------------------------------
+
+struct SetCase {
+    int cells;
+    const char* at;
+    int pieces;  // Num of pieces afterwards
+    const char* width;  // Piece max X afterwards
+    const char* total;
+};
+
+class StandardSets : public StartedForm, public ::testing::WithParamInterface<SetCase> {};
+
+TEST_P(StandardSets, GoInFromTheCurrentPieceGrowingWhatTheyNeed) {
+    const SetCase c = GetParam();
+    f.Text4.set_text(c.at);
+    f.insert_set(c.cells);
+    EXPECT_EQ(ops.beeps, 0);
+    const long first = std::stol(c.at);
+    const std::vector<Shape> shapes = free_polyominoes(c.cells);
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const long row = first + long(i);
+        EXPECT_EQ(row_cells(f, row), shapes[i]) << row;
+        EXPECT_EQ(f.P.Dati_Pezzi(row, 1), 8);
+        EXPECT_EQ(f.P.Dati_Pezzi(row, 2), 1);
+    }
+    EXPECT_EQ(f.Text5.text(), std::to_string(c.pieces));
+    EXPECT_EQ(f.P.Num_Pezzi, c.pieces);
+    EXPECT_EQ(f.Text2.text(), c.width);
+    EXPECT_EQ(f.Text4.text(), c.at) << "the first piece of the set is shown";
+    EXPECT_EQ(f.Label2.text(), c.total);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, StandardSets,
+                         ::testing::Values(SetCase{2, "1", 12, "5", "PIECES (2)"},
+                                           SetCase{4, "12", 16, "5", "PIECES (20)"},
+                                           SetCase{5, "1", 12, "5", "PIECES (60)"},
+                                           SetCase{6, "1", 35, "6", "PIECES (210)"}));
+
+TEST_F(StartedForm, ASetBeyondTheLastPieceOfTheTableIsRefused) {
+    f.Text5.set_text("1000");
+    f.Command7_Click();
+    f.Text4.set_text("990");
+    f.insert_set(6);
+    EXPECT_EQ(ops.beeps, 1);
+    EXPECT_EQ(f.drawing_note.text(), "The 35 hexominoes need pieces 990 to 1024; the table ends at 1000.");
+    EXPECT_EQ(f.P.Dati_Pezzi(990, 3), 0);
+    EXPECT_EQ(f.P.Max_X_Pezzo, 5);
+}
+
+// ---- painting by dragging ------------------------------------------------------
+
+TEST_F(StartedForm, ADragPaintsEveryCellThePointerCrossesAsReleasesThere) {
+    const double side = f.P.Lato_Shape;  // 40
+    // One fast move, diagonally from cell (0, 0) to cell (3, 2).
+    f.drag_paint(Form1::Canvas::Shape, Left_Button, side / 2, side / 2, side * 3.5, side * 2.5);
+    int holes = 0;
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 6; ++y) holes += f.P.Griglia_Shape(x, y) != 0;
+    EXPECT_GE(holes, 4);
+    EXPECT_EQ(f.P.Griglia_Shape(0, 0), 1);
+    EXPECT_EQ(f.P.Griglia_Shape(3, 2), 1);
+    EXPECT_EQ(f.Label1.text(), "SHAPE (" + std::to_string(60 - holes) + ")");
+    EXPECT_EQ(board_cell(3, 2), Light_Blue);
+
+    f.drag_paint(Form1::Canvas::Shape, Right_Button, 0, side * 2.5, side * 10, side * 2.5);
+    EXPECT_EQ(f.P.Griglia_Shape(3, 2), 0);
+
+    const double piece = f.P.Lato_Pezzo;
+    f.drag_paint(Form1::Canvas::Piece, Left_Button, 1, piece * 1.5, piece * 5 - 1, piece * 1.5);
+    EXPECT_EQ(f.P.Dati_Pezzi(1, 3), 5) << "a whole row of the piece, captured";
+    EXPECT_EQ(f.Text10.text(), "8");
+    f.drag_paint(Form1::Canvas::Piece, Right_Button, piece * 2.5, 0, piece * 2.5, piece * 3);
+    EXPECT_EQ(f.P.Dati_Pezzi(1, 3), 4);
+}
+
+}  // namespace
