@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -71,13 +72,13 @@ protected:
         return found;
     }
 
-    // Waits for the rank to be under way, then kills it; false when the run
-    // ended first.
-    static bool kill_rank(ProgramRun& run, int rank, const std::string& after_file = "") {
+    // Waits for the rank to be there and the checkpoint to hold a subtree,
+    // then kills the rank; false when the run ended first.
+    static bool kill_rank(ProgramRun& run, int rank, const std::string& checkpoint) {
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (run.running() && std::chrono::steady_clock::now() < give_up) {
             const pid_t pid = rank_process(run.pid(), rank);
-            if (pid > 0 && (after_file.empty() || !subtree_lines(read_file(after_file)).empty())) {
+            if (pid > 0 && !subtree_lines(read_file(checkpoint)).empty()) {
                 ::kill(pid, SIGKILL);
                 return true;
             }
@@ -147,9 +148,13 @@ TEST_F(MpiTest, ARankThatDiesEndsTheRunWithAnErrorAndNoTotal) {
     write_file("long.htm", Very_Long_Count);
     for (const int rank : {2, 0}) {
         SCOPED_TRACE("rank " + std::to_string(rank));
-        ProgramRun run(mpirun(3, {"--count", "--distinct", "long.htm"}));
-        ASSERT_TRUE(kill_rank(run, rank));
-        const Outcome ended = run.wait();
+        std::remove("c.ckp");
+        // Killed once the count is under way: a rank killed while MPI starts
+        // up can leave mpirun waiting for it.
+        ProgramRun run(mpirun(3, {"--count", "--distinct", "--checkpoint", "c.ckp", "--checkpoint-every",
+                                  "0.01", "long.htm"}));
+        ASSERT_TRUE(kill_rank(run, rank, "c.ckp"));
+        const Outcome ended = run.wait(std::chrono::seconds(30));
         EXPECT_NE(ended.status, 0);
         EXPECT_EQ(ended.out.find("solutions"), std::string::npos) << ended.out;
         // mpirun names the rank that died, unless it was rank 0, whose end
@@ -166,7 +171,7 @@ TEST_F(MpiTest, ACountKilledAfterItsFirstCheckpointGoesOnOnOtherRanksToTheSameTo
     {
         ProgramRun run(mpirun(2, args));
         ASSERT_TRUE(kill_rank(run, 0, "c.ckp")) << "the count ended before its first checkpoint";
-        EXPECT_NE(run.wait().status, 0);
+        EXPECT_NE(run.wait(std::chrono::seconds(30)).status, 0);
     }
     const Outcome again = run_program(mpirun(3, args));
     EXPECT_EQ(again.status, 0) << again.err;

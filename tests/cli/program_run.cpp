@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 extern char** environ;
@@ -62,6 +63,14 @@ Outcome ProgramRun::wait() {
     outcome_.out = contents(out_);
     outcome_.err = contents(err_);
     return outcome_;
+}
+
+Outcome ProgramRun::wait(std::chrono::seconds most) {
+    const auto give_up = std::chrono::steady_clock::now() + most;
+    while (running() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (running()) ::kill(pid_, SIGKILL);
+    return wait();
 }
 
 Outcome run_program(const std::vector<std::string>& argv) { return ProgramRun(argv).wait(); }

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     pid_t pid() const { return pid_; }
     bool running();
     Outcome wait();
+    // Waits at most this long, then kills it; a killed program's status is -1.
+    Outcome wait(std::chrono::seconds most);
 
 private:
     pid_t pid_ = -1;
