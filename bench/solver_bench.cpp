@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <stop_token>
@@ -193,10 +194,10 @@ void BM_LargeBoardMemory(benchmark::State& state) {
         options.keep_solutions = false;
         options.threads = threads;
         options.stop = stop.get_token();
-        options.progress_interval = 1000000;
-        options.on_progress = [&](const solver::Progress& p) {
-            if (p.nodes >= 20000000) stop.request_stop();
-        };
+        std::jthread timer([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            stop.request_stop();
+        });
         result = solver::solve(problem, options);
     }
     report(state, result.nodes, result, result.threads_used);

@@ -128,7 +128,8 @@ public:
     }
     void insert(const Bits<W>& filled, std::uint64_t copies, std::uint64_t count) {
         if (used_ >= table_.size() / 4 * 3) {
-            if (table_.size() * 2 * sizeof(Entry) > budget_) return;
+            // The old table lives on while the new one fills.
+            if (table_.size() * 3 * sizeof(Entry) > budget_) return;
             resize(table_.size() * 2);
         }
         place({filled, copies, count});
