@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <latch>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -103,7 +104,8 @@ public:
         halt = true;
     }
     Progress progress(std::uint64_t total_nodes);
-    void estimate_sizes();
+    void estimate_sizes(Walker& walker, std::size_t share, std::size_t shares);
+
 
 private:
     std::stop_callback<Halter> on_stop;
@@ -249,29 +251,35 @@ Progress Run::progress(std::uint64_t total_nodes) {
     return p;
 }
 
-// Only a search that shows its progress pays for the probes.
-void Run::estimate_sizes() {
-    estimate.assign(subtrees.size(), 1.0);
-    if (options.on_progress) {
-        std::mt19937_64 random(subtrees.size());
-        Walker& walker = *walkers[0];
-        probed = true;
-        for (std::size_t s = 0; s < subtrees.size() && probed && !halt; ++s) {
-            double sum = 0;
-            for (int k = 0; k < Probes && probed; ++k) {
-                const double e = walker.probe(subtrees[s], random);
-                probed = e >= 0;
-                sum += e;
-            }
-            estimate[s] = sum / Probes;
+// Only a search that shows its progress pays for the probes. Each worker
+// probes its share of the subtrees before any of them searches.
+void Run::estimate_sizes(Walker& walker, std::size_t share, std::size_t shares) {
+    if (!options.on_progress) return;
+    std::mt19937_64 random(share);
+    std::vector<std::pair<std::uint64_t, double>> found;
+    auto probe = [&](std::uint64_t s) {
+        double e = 0;
+        for (int k = 0; k < Probes; ++k) {
+            const double one = walker.probe(subtrees[s], random);
+            if (one < 0) return false;
+            e += one / Probes;
         }
-        if (!probed) estimate.assign(subtrees.size(), 1.0);
+        found.emplace_back(s, e);
+        return true;
+    };
+    if (options.next_subtree) {
+        for (std::size_t s = share; s < subtrees.size() && !halt; s += shares)
+            if (!probe(s)) return;
+    } else {
+        for (std::size_t i = share; i < todo.size() && !halt; i += shares)
+            if (!probe(todo[i])) return;
     }
-    unfinished_estimate = 0;
-    if (options.next_subtree)
-        for (double e : estimate) unfinished_estimate += e;
-    else
-        for (std::uint64_t s : todo) unfinished_estimate += estimate[s];
+    std::lock_guard lock(mutex);
+    for (const auto& [s, e] : found) {
+        unfinished_estimate += e - estimate[s];
+        estimate[s] = e;
+    }
+    probed = probed || !found.empty();
 }
 
 std::optional<std::uint64_t> Run::take() {
@@ -387,7 +395,9 @@ void Run::search(SolveResult& result) {
             if (!(o.skip_subtree && o.skip_subtree(s))) todo.push_back(s);
     }
     taken_on = o.next_subtree ? subtrees.size() : todo.size();
-    estimate_sizes();
+    // Until probes say otherwise, every subtree is taken to be as big as any.
+    estimate.assign(subtrees.size(), 1.0);
+    unfinished_estimate = static_cast<double>(taken_on);
     if (!o.next_subtree) threads = static_cast<unsigned>(std::clamp<std::size_t>(todo.size(), 1, threads));
     // The list of subtrees is the budget's too.
     std::size_t listed = (todo.capacity() + estimate.capacity()) * 8;
@@ -399,10 +409,19 @@ void Run::search(SolveResult& result) {
     else
         threads = 1;
 
+    std::optional<std::latch> probed_all;
     auto work = [&](std::size_t w) {
+        Walker& walker = *walkers[w];
+        bool ready = true;
         try {
-            if (w >= walkers.size()) return;
-            Walker& walker = *walkers[w];
+            estimate_sizes(walker, w, walkers.size());
+        } catch (const std::bad_alloc&) {
+            fail(out_of_memory("a search thread ran out of memory"));
+            ready = false;
+        }
+        probed_all->arrive_and_wait();
+        if (!ready) return;
+        try {
             Counter counter(*this, walker);
             while (!halt.load(std::memory_order_relaxed)) {
                 const std::optional<std::uint64_t> s = take();
@@ -429,11 +448,14 @@ void Run::search(SolveResult& result) {
         while (walkers.size() < threads) walkers.push_back(tree->walker(halt, memo_each));
     } catch (const std::bad_alloc&) {
     }
+    probed_all.emplace(static_cast<std::ptrdiff_t>(walkers.size()));
     std::vector<std::thread> workers;
     try {
         for (std::size_t w = 1; w < walkers.size(); ++w) workers.emplace_back(work, w);
     } catch (const std::system_error&) {
-        // Fewer threads than asked for: the others share out the work.
+        // Fewer threads than asked for: the others share out the work, and
+        // the probes of those never started are left out.
+        probed_all->count_down(static_cast<std::ptrdiff_t>(walkers.size() - 1 - workers.size()));
     }
     work(0);
     for (auto& t : workers) t.join();
