@@ -479,15 +479,14 @@ void Run::search(SolveResult& result) {
     }
 }
 
-}  // namespace
-
-SolveResult solve(const Problem& problem, const SolveOptions& options) {
+// Prepares the search, and unless only the cut is wanted, searches.
+SolveResult solve_or_plan(const Problem& problem, const SolveOptions& options, bool search) {
     SolveResult result;
     result.error = problem_error(problem);
     if (!result.error.empty()) return result;
     try {
         Run run(problem, options);
-        if (run.prepare(result)) run.search(result);
+        if (run.prepare(result) && search) run.search(result);
     } catch (const std::bad_alloc&) {
         result = SolveResult{};
         result.error = out_of_memory("its tables do not fit");
@@ -495,18 +494,14 @@ SolveResult solve(const Problem& problem, const SolveOptions& options) {
     return result;
 }
 
+}  // namespace
+
+SolveResult solve(const Problem& problem, const SolveOptions& options) {
+    return solve_or_plan(problem, options, true);
+}
+
 SolveResult plan(const Problem& problem, const SolveOptions& options) {
-    SolveResult result;
-    result.error = problem_error(problem);
-    if (!result.error.empty()) return result;
-    try {
-        Run run(problem, options);
-        run.prepare(result);
-    } catch (const std::bad_alloc&) {
-        result = SolveResult{};
-        result.error = out_of_memory("its tables do not fit");
-    }
-    return result;
+    return solve_or_plan(problem, options, false);
 }
 
 struct SolutionDecoder::Tables {
