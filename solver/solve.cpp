@@ -27,7 +27,7 @@ using detail::Walker;
 
 // The cut goes one level deeper until it gives this many subtrees, plenty to
 // keep every thread of a few machines busy while uneven subtrees balance out...
-constexpr std::size_t Wanted_Subtrees = 4096;
+constexpr std::size_t Wanted_Subtrees = 1024;
 // ... unless the problem is so deep and narrow that it would take longer than
 // this many nodes (all passes together), or the next level is this deep.
 constexpr std::uint64_t Cut_Node_Limit = std::uint64_t{1} << 18;
