@@ -168,6 +168,8 @@ TEST_P(SolverProgress, ReportsAreSpacedAndGrow) {
         options.threads = threads;
         options.keep_solutions = false;
         options.progress_interval = 1000;
+        // Remembered counts would leave too few nodes to report on.
+        options.memoise = false;
         options.on_progress = [&](const solver::Progress& p) { reports.push_back(p); };
         const auto r = solved(dominoes6x6(), options);
         ASSERT_GE(r.nodes, 10000u);
