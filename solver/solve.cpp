@@ -29,8 +29,7 @@ using detail::Walker;
 // keep every thread of a few machines busy while uneven subtrees balance out...
 constexpr std::size_t Wanted_Subtrees = 1024;
 // ... unless the problem is so deep and narrow that it would take longer than
-// this many nodes (all passes together), or the next level is this deep.
-constexpr std::uint64_t Cut_Node_Limit = std::uint64_t{1} << 18;
+// the engine's Tree::cut_nodes(), or the next level is this deep.
 constexpr int Deepest_Cut = 48;
 // The most that remembered completion counts take, all threads together.
 constexpr std::size_t Memo_Bytes = std::size_t{1} << 28;
@@ -309,13 +308,13 @@ void Run::finish(std::uint64_t subtree, std::uint64_t subtree_nodes, std::uint64
 // The cut: the shallowest depth that gives Wanted_Subtrees nodes, found by
 // listing the nodes at depth 1, 2, ... afresh each time. The list depends on
 // the tree alone, so every process and thread count gets the same numbers.
-Walker::End cut(Walker& walker, Sink& sink, std::vector<Path>& subtrees) {
+Walker::End cut(Walker& walker, std::uint64_t most_nodes, Sink& sink, std::vector<Path>& subtrees) {
     std::vector<Path> paths;
     subtrees.clear();
     for (int depth = 1; depth <= Deepest_Cut; ++depth) {
         paths.clear();
         if (walker.split(depth, paths, sink) == Walker::End::stopped) return Walker::End::stopped;
-        if (depth > 1 && walker.nodes() > Cut_Node_Limit) break;
+        if (depth > 1 && walker.nodes() > most_nodes) break;
         subtrees.swap(paths);
         const bool deeper = std::any_of(subtrees.begin(), subtrees.end(),
                                         [&](const Path& p) { return static_cast<int>(p.size()) == depth; });
@@ -376,7 +375,7 @@ bool Run::prepare(SolveResult& result) {
         memo_each = std::min(Memo_Bytes, (spare - threads * each) / 2) / threads;
     walkers.push_back(tree->walker(halt, memo_each));
     Counter counter(*this, *walkers[0]);
-    const bool stopped = cut(*walkers[0], counter, subtrees) == Walker::End::stopped;
+    const bool stopped = cut(*walkers[0], tree->cut_nodes(), counter, subtrees) == Walker::End::stopped;
     cut_nodes = result.nodes = walkers[0]->nodes();
     if (stopped) {
         result.status = Status::cancelled;
