@@ -105,7 +105,6 @@ public:
     Progress progress(std::uint64_t total_nodes);
     void estimate_sizes(Walker& walker, std::size_t share, std::size_t shares);
 
-
 private:
     std::stop_callback<Halter> on_stop;
 };
@@ -389,8 +388,9 @@ bool Run::prepare(SolveResult& result) {
 void Run::search(SolveResult& result) {
     const SolveOptions& o = options;
     if (!o.next_subtree) {
+        // A part past the count has no subtrees.
         const std::uint64_t parts = std::max<std::uint64_t>(o.part_count, 1);
-        for (std::uint64_t s = o.part_index; s < subtrees.size(); s += parts)
+        for (std::uint64_t s = o.part_index; o.part_index < parts && s < subtrees.size(); s += parts)
             if (!(o.skip_subtree && o.skip_subtree(s))) todo.push_back(s);
     }
     taken_on = o.next_subtree ? subtrees.size() : todo.size();
