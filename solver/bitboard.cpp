@@ -128,7 +128,8 @@ public:
     }
     void insert(const Bits<W>& filled, std::uint64_t copies, std::uint64_t count) {
         if (used_ >= table_.size() / 4 * 3) {
-            if (table_.size() * 2 * sizeof(Entry) > budget_) return;
+            // The old table lives on while the new one fills.
+            if (table_.size() * 3 * sizeof(Entry) > budget_) return;
             resize(table_.size() * 2);
         }
         place({filled, copies, count});
@@ -236,6 +237,7 @@ public:
         return (3 * static_cast<std::size_t>(Bitboard_Cells) + 2 * needs.size()) * sizeof(int) +
                sizeof(BitWalker<W>);
     }
+    std::uint64_t cut_nodes() const override { return std::uint64_t{1} << 18; }
     std::size_t bytes() const override {
         return rows.capacity() * sizeof(Row<W>) + groups.capacity() * sizeof(Group) +
                (first_row.capacity() + first_group.capacity() + keyed.capacity()) * sizeof(int);
