@@ -1,8 +1,8 @@
 // tilewright-solve-mpi: counts the tilings of a saved page on every rank of
 // an MPI run. Rank 0 reads the page, hands the puzzle to every rank and then
-// the subtrees of the search one at a time to whichever rank asks, so that a
-// few hard subtrees leave nobody idle; it searches too, on a thread of its
-// own, and adds up the subtrees' counts, printing a total only when every
+// the subtrees of the search, a batch at a time, to whichever rank asks, so
+// that a few hard subtrees leave nobody idle; it searches too, on a thread of
+// its own, and adds up the subtrees' counts, printing a total only when every
 // subtree has been counted exactly once. A rank that dies takes the run down
 // with it (mpirun ends every rank and says which one died): no total then.
 
