@@ -1,18 +1,20 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "files/file_names.h"
 #include "form1/form1.h"
 
 namespace {
 
 constexpr int Help_File = 1;
 
-bool ends_with_htm(const std::string& name) {
+// The names LOAD can open: it adds ".htm" in lower case, so "Q.HTM" would be
+// listed, picked and then not found, and ".htm" forms no name at all.
+bool loadable(const std::string& name) {
     constexpr std::string_view suffix = ".htm";
-    if (name.size() < suffix.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), name.end() - suffix.size(), [](char s, char c) {
-        return s == (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
+    return name.size() > suffix.size() &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+           file_names_for(name);
 }
 
 // The page names in the current folder; a folder that cannot be listed, or
@@ -25,7 +27,7 @@ std::vector<std::string> page_names() {
         std::error_code type_ec;
         if (!it->is_regular_file(type_ec)) continue;
         std::string name = it->path().filename().string();
-        if (ends_with_htm(name)) names.push_back(std::move(name));
+        if (loadable(name)) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
     return names;

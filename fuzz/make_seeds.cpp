@@ -164,7 +164,8 @@ int main(int argc, char** argv) {
     for (const std::string& page : hostile_pages()) seeds.add("load", page);
     for (double v : {10.0, 2.5, -1.0, 0.5, 32767.5, 1e300, 5e-324, -0.0})
         seeds.add("numbers", bytes_of(v));
-    for (const char* name : {"puzzle", " my.old.puzzle.htm ", "my.files\\puzzle", "", ".htm", "x.htm"})
+    for (const char* name : {"puzzle", " my.old.puzzle.htm ", "my.files\\puzzle", "", ".htm", "x.htm",
+                             "../x", "sub/.htm", Error_File_Text})
         seeds.add("file_names", name);
     return 0;
 }

@@ -109,14 +109,15 @@ protected:
     Form1 form;
 };
 
+// Only what LOAD can open: it adds ".htm" in lower case to a base that
+// names a file.
 TEST_F(FileListTest, ListsPagesByNameInByteOrder) {
-    for (const char* name :
-         {"b.htm", "A.HTM", "c.Htm", ".htm", "a.htm", "d.html", "e.txt", "htm", "f.htm.bak"})
+    for (const char* name : {"b.htm", "A.HTM", "c.Htm", ".htm", "a.htm", "B.htm", "d.html",
+                             "e.txt", "htm", "f.htm.bak"})
         write_file(name, "x");
     fs::create_directory("folder.htm");
     form.File1_Refresh();
-    EXPECT_EQ(form.File1.names(),
-              (std::vector<std::string>{".htm", "A.HTM", "a.htm", "b.htm", "c.Htm"}));
+    EXPECT_EQ(form.File1.names(), (std::vector<std::string>{"B.htm", "a.htm", "b.htm"}));
 }
 
 TEST_F(FileListTest, AFolderThatCannotBeListedGivesAnEmptyList) {
