@@ -7,6 +7,10 @@
 namespace {
 
 constexpr int Help_File = 1;
+// Every field is a line of the panel, and the panel's widget spends a few
+// hundred bytes on a line whatever its length: 5 MB of commas took 2 GB
+// and 14 s. Ordinary help text of several megabytes stays far below this.
+constexpr int Max_Help_Lines = 500'000;
 
 // The names LOAD can open: it adds ".htm" in lower case, so "Q.HTM" would be
 // listed, picked and then not found, and ".htm" forms no name at all.
@@ -40,7 +44,8 @@ void Form1::Command1_Click() {
     try {
         Text1.set_text({});
         Files.Apri_In_Lettura(Help_File, "Help.txt");
-        while (!Files.Fine_File(Help_File)) {
+        for (int lines = 0; !Files.Fine_File(Help_File); ++lines) {
+            if (lines == Max_Help_Lines) throw FileError("Help.txt has too many lines to show");
             Text1.append(Files.Lettore_Campi(Help_File));
             Text1.append("\r\n");
         }

@@ -104,6 +104,21 @@ TEST_F(HelpPanel, ShippedHelpFileFitsThePanel) {
     }
 }
 
+// The panel's widget pays for every line: a help text of more lines than
+// any help has fails, while several megabytes of ordinary text still show.
+TEST_F(HelpPanel, TooManyLinesIsAFileErrorButLongOrdinaryTextShows) {
+    write_file("Help.txt", std::string(600'000, ','));
+    form.Command1_Click();
+    EXPECT_EQ(form.Text1.text(), "FILE ERROR");
+    EXPECT_EQ(form.Files.open_count(), 0);
+
+    std::string prose;
+    while (prose.size() < 4'000'000) prose += "Draw the board, then the pieces, and press SAVE.\r\n";
+    write_file("Help.txt", prose);
+    form.Command1_Click();
+    EXPECT_EQ(form.Text1.text().size(), prose.size());  // each ", " shows as a line end
+}
+
 class FileListTest : public TempDirTest {
 protected:
     Form1 form;
