@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "support/ordinary_user.h"
 #include "support/temp_dir.h"
 #include "form1/form1.h"
 
@@ -147,11 +148,13 @@ TEST_F(FileListTest, AFolderThatCannotBeListedGivesAnEmptyList) {
 }
 
 TEST_F(FileListTest, AnUnreadableFolderGivesAnEmptyList) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     write_file("a.htm", "x");
     fs::permissions(".", fs::perms::owner_write | fs::perms::owner_exec);
-    form.File1_Refresh();
-    EXPECT_TRUE(form.File1.names().empty());
+    EXPECT_EQ(run_as_ordinary_user([&]() -> std::string {
+                  form.File1_Refresh();
+                  return form.File1.names().empty() ? "" : "the list shows names";
+              }),
+              "");
 }
 
 TEST_F(FileListTest, PickingANameFillsTheNameField) {

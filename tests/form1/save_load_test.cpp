@@ -1,6 +1,8 @@
 // SAVE and LOAD: the pages and colour files on disk, the puzzles that come
 // back, the trace a load leaves, and what failures leave behind.
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -9,6 +11,7 @@
 
 #include "files/file_system.h"
 #include "support/pages.h"
+#include "support/ordinary_user.h"
 #include "support/temp_dir.h"
 #include "form1/form1.h"
 
@@ -292,6 +295,26 @@ TEST_P(SaveOfNoName, FailsAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(Names, SaveOfNoName,
                          ::testing::Values("", "   ", ".htm", "./x", "../x", "sub/.htm",
                                            "*** ERROR FILE ***"));
+
+// Where the saver may not create files beside the pair, SAVE writes both in
+// place; as root the case runs as an ordinary user, for whom that holds.
+TEST_F(SaveLoad, SavesThePairIntoAFolderItMayNotWrite) {
+    fs::create_directory("shut");
+    write_file("shut/p.htm", "old");
+    write_file("shut/p.TQ", "old");
+    for (const char* name : {"shut", "shut/p.htm", "shut/p.TQ"})
+        ASSERT_EQ(::chown(name, ordinary_uid(), ordinary_gid()), 0);
+    fs::permissions("shut", fs::perms::owner_read | fs::perms::owner_exec);
+    draw_worked_example();
+    EXPECT_EQ(run_as_ordinary_user([&]() -> std::string {
+                  save("shut/p");
+                  if (f->Text6.text() != "shut/p") return "the save failed";
+                  if (read_file("shut/p.htm") != saved(Example)) return "the page is not new";
+                  if (read_file("shut/p.TQ") != "3,2,0\r\n6,4,3\r\n") return "the colours are not new";
+                  return "";
+              }),
+              "");
+}
 
 // ---- round trips ------------------------------------------------------------
 
