@@ -72,6 +72,20 @@ std::string only(const std::string& folder, std::set<std::string> names) {
     return found == names ? "" : "unexpected files in " + folder;
 }
 
+// names/p.htm, a link to real/p.htm.
+Made linked_page(bool page_exists) {
+    make_folder("real", 0755);
+    if (page_exists) make_page("real/p.htm", 0644);
+    make_folder("names", 0755);
+    fs::create_symlink("../real/p.htm", "names/p.htm");
+    return Made{"names/p.htm", "real/p.htm"};
+}
+
+std::string link_kept(const Made& m) {
+    if (!fs::is_symlink(m.page)) return "the link was replaced";
+    return only("real", {"p.htm"});
+}
+
 class SaveKeepsIdentity : public TempDirTest, public ::testing::WithParamInterface<IdentityCase> {};
 
 TEST_P(SaveKeepsIdentity, WritesTheNewTextIntoTheSameFile) {
@@ -130,29 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
                          if ((a.st_mode & 07777) != 0640) return "the page changed mode";
                          return "";
                      }},
-        IdentityCase{"symbolically linked page", false,
-                     [] {
-                         make_folder("real", 0755);
-                         make_page("real/p.htm", 0644);
-                         make_folder("names", 0755);
-                         fs::create_symlink("../real/p.htm", "names/p.htm");
-                         return Made{"names/p.htm", "real/p.htm"};
-                     },
-                     [](const Made& m) -> std::string {
-                         if (!fs::is_symlink(m.page)) return "the link was replaced";
-                         return only("real", {"p.htm"});
-                     }},
-        IdentityCase{"link to a page not made yet", false,
-                     [] {
-                         make_folder("real", 0755);
-                         make_folder("names", 0755);
-                         fs::create_symlink("../real/p.htm", "names/p.htm");
-                         return Made{"names/p.htm", "real/p.htm"};
-                     },
-                     [](const Made& m) -> std::string {
-                         if (!fs::is_symlink(m.page)) return "the link was replaced";
-                         return only("real", {"p.htm"});
-                     }}));
+        IdentityCase{"symbolically linked page", false, [] { return linked_page(true); },
+                     link_kept},
+        IdentityCase{"link to a page not made yet", false, [] { return linked_page(false); },
+                     link_kept}));
 
 // A link into a folder that does not exist cannot be written through; the
 // save fails at once and the link stays.
