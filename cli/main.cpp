@@ -11,6 +11,7 @@
 #include "cli/arguments.h"
 #include "cli/grid_text.h"
 #include "cli/page_loader.h"
+#include "cli/printable.h"
 #include "cli/progress_line.h"
 #include "solver/solve.h"
 
@@ -18,8 +19,9 @@ namespace {
 
 constexpr int Found = 0, None = 1, Failed = 2;
 
+// A message may name the page, whose name may hold control bytes.
 int fail(const std::string& message) {
-    std::fprintf(stderr, "tilewright-solve: %s\n", message.c_str());
+    std::fprintf(stderr, "tilewright-solve: %s\n", printable(message).c_str());
     return Failed;
 }
 

@@ -167,6 +167,7 @@ void MainWindow::build_widgets() {
         case ControlKind::Panel: {
             text1_ = new QPlainTextEdit(this);
             text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            text1_->setTabChangesFocus(true);  // Tab leaves the panel as it leaves every control
             text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             text1_->hide();
@@ -235,10 +236,15 @@ void MainWindow::connect_events() {
     QObject::connect(text1_, &QPlainTextEdit::textChanged, this, [this] {
         if (!pushing_) panel_dirty_ = true;
     });
-    QObject::connect(file1_, &QListWidget::itemSelectionChanged, this, [this] {
-        if (pushing_) return;
+    // Every press on a name picks it, also the name already selected, which
+    // changes no selection; the keys pick by changing the selection.
+    const auto pick = [this] {
         form_->File1.select(file1_->currentRow());
         run([this] { form_->File1_Click(); });
+    };
+    QObject::connect(file1_, &QListWidget::itemPressed, this, pick);
+    QObject::connect(file1_, &QListWidget::itemSelectionChanged, this, [this, pick] {
+        if (!pushing_ && QApplication::mouseButtons() == Qt::NoButton) pick();
     });
 }
 

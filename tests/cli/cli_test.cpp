@@ -3,15 +3,18 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "support/hostile_files.h"
 #include "support/saved_pages.h"
 #include "support/temp_dir.h"
 
@@ -42,6 +45,8 @@ const std::string Four_Dominoes = saved_page(4, 2, "", std::vector<std::string>(
 struct Outcome {
     int status = -1;
     std::string out, err;
+    std::chrono::duration<double> took{};
+    long peak_mib = 0;  // the largest the program grew
 };
 
 class SolveCommand : public TempDirTest {
@@ -59,11 +64,15 @@ protected:
         posix_spawn_file_actions_addopen(&files, 2, "err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = 0;
         Outcome run;
+        const auto start = std::chrono::steady_clock::now();
         if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
             int status = 0;
-            waitpid(pid, &status, 0);
+            struct rusage usage {};
+            wait4(pid, &status, 0, &usage);
             run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            run.peak_mib = usage.ru_maxrss / 1024;
         }
+        run.took = std::chrono::steady_clock::now() - start;
         posix_spawn_file_actions_destroy(&files);
         run.out = read_file("out.txt");
         run.err = read_file("err.txt");
@@ -225,6 +234,9 @@ protected:
         eleven.replace(eleven.find(twelve), twelve.size(), "NumPieces VALUE=11>");
         write_file("eleven.htm", eleven);
         fs::create_directory("folder.htm");
+        make_hostile("fifo.htm", Hostile::fifo);
+        make_hostile("sparse.htm", Hostile::sparse_giant);
+        make_hostile("field.htm", Hostile::giant_field);
     }
 };
 
@@ -246,6 +258,18 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"missing file", {"--count", "gone.htm"},
                     "cannot read gone.htm: No such file or directory", false},
         FailureCase{"folder", {"folder.htm"}, "cannot read folder.htm: Is a directory", false},
+        FailureCase{"pipe", {"fifo.htm"}, "cannot read fifo.htm: not a regular file", false},
+        FailureCase{"endless device", {"/dev/zero"}, "cannot read /dev/zero: not a regular file",
+                    false},
+        FailureCase{"giant sparse file", {"sparse.htm"}, "cannot read sparse.htm: larger than 32 MiB",
+                    false},
+        FailureCase{"giant field", {"field.htm"},
+                    "cannot load a puzzle from field.htm: at the board width, cannot read "
+                    "field.htm: a field longer than 4 MiB",
+                    false},
+        FailureCase{"control bytes in the name", {"\x1b[2J\x9b\xc2\x9bq\xc3\xa9.htm"},
+                    "cannot read \\x1b[2J\\x9b\\xc2\\x9bq\xc3\xa9.htm: No such file or directory",
+                    false},
         FailureCase{"not a page", {"not a page.htm"}, "cannot load a puzzle from not a page.htm: at the board height, cannot read past the end of not a page.htm",
                     false},
         FailureCase{"no page", {"--count"}, "no page given", true},
@@ -262,6 +286,21 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"threads of 0", {"--threads=0", "ring.htm"},
                     "--threads needs a whole number from 1 to 1024, not \"0\"", true},
         FailureCase{"value for a flag", {"--count=1", "ring.htm"}, "--count takes no value", true}));
+
+// What is no page ends the program at once, whatever it would cost to read.
+class HostilePages : public SolveCommand, public ::testing::WithParamInterface<Hostile> {};
+
+TEST_P(HostilePages, EndWithExitTwoWithinASecondAndLittleMemory) {
+    make_hostile("p.htm", GetParam());
+    const Outcome run = solve({"--count", "p.htm"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(lines_of(run.err).size(), 1u) << run.err;
+    EXPECT_LT(run.took, std::chrono::seconds(1));
+    EXPECT_LT(run.peak_mib, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostilePages, ::testing::ValuesIn(all_hostile_files()),
+                         [](const auto& info) { return std::string(label_of(info.param)); });
 
 // Pages of one-cell pieces, one a row, on a strip with a hole at its end.
 class ManyRows : public SolveCommand, public ::testing::WithParamInterface<int> {
