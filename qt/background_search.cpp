@@ -4,7 +4,7 @@ namespace {
 
 // A status line that changes more often than this is only a blur.
 constexpr std::chrono::milliseconds Notice_Interval{250};
-// Nodes between progress calls, which pass on the solutions found since the
+// Nodes between progress calls, which pass on the tilings found since the
 // last notice when no further one comes to do it.
 constexpr std::uint64_t Progress_Nodes = 20000;
 
@@ -16,9 +16,11 @@ unsigned threads() {
 
 }  // namespace
 
-BackgroundSearch::BackgroundSearch(solver::Problem problem, std::size_t keep,
+BackgroundSearch::BackgroundSearch(solver::Problem problem,
+                                   std::shared_ptr<const PlacementCodes> codes, std::size_t keep,
                                    std::function<void()> notify)
     : problem_(std::move(problem)),
+      codes_(std::move(codes)),
       keep_(keep),
       notify_(std::move(notify)),
       worker_([this](std::stop_token stop) { run(stop); }) {}
@@ -28,18 +30,31 @@ void BackgroundSearch::cancel() { worker_.request_stop(); }
 BackgroundSearch::News BackgroundSearch::take() {
     waiting_ = false;
     std::lock_guard lock(mutex_);
-    News news;
-    news.solutions.swap(news_.solutions);
-    news.found = news_.found;
-    news.finished = news_.finished;
-    news.status = news_.status;
-    news.error = news_.error;
+    News news = news_;
+    news_.tilings.clear();
+    news_.class_sizes.clear();
     return news;
 }
 
 void BackgroundSearch::run(std::stop_token stop) {
+    solver::WhyNot why;
+    try {
+        why = solver::why_not(problem_, stop);
+    } catch (const std::exception& e) {
+        finish(solver::Status::invalid, std::string("The search failed: ") + e.what(), {});
+        return;
+    }
+    if (stop.stop_requested()) {
+        finish(solver::Status::cancelled, {}, {});
+        return;
+    }
+    if (!why.reason.empty()) {
+        finish(solver::Status::complete, {}, std::move(why));
+        return;
+    }
     solver::SolveOptions options;
     options.threads = threads();
+    options.distinct = true;
     options.keep_solutions = false;
     options.stop = stop;
     options.progress_interval = Progress_Nodes;
@@ -53,12 +68,17 @@ void BackgroundSearch::run(std::stop_token stop) {
         result.status = solver::Status::invalid;
         result.error = std::string("The search failed: ") + e.what();
     }
+    finish(result.status, std::move(result.error), {});
+}
+
+void BackgroundSearch::finish(solver::Status status, std::string error, solver::WhyNot why_not) {
     {
         std::lock_guard lock(mutex_);
-        if (result.status != solver::Status::invalid) news_.found = result.count;
         news_.finished = true;
-        news_.status = result.status;
-        news_.error = result.error;
+        news_.status = status;
+        news_.error = std::move(error);
+        news_.why_not = std::move(why_not);
+        if (status == solver::Status::complete) news_.fraction_done = 1;
     }
     done_ = true;
     waiting_ = true;
@@ -66,12 +86,16 @@ void BackgroundSearch::run(std::stop_token stop) {
 }
 
 void BackgroundSearch::solution_found(const solver::Solution& solution) {
+    const PlacementCodes::Tiling tiling = codes_->tiling_of(solution);
+    const int class_size = static_cast<int>(codes_->orbit(tiling).size());
     bool first;
     {
         std::lock_guard lock(mutex_);
-        first = news_.found++ == 0;
+        first = news_.distinct++ == 0;
+        news_.all += static_cast<std::uint64_t>(class_size);
         if (kept_ < keep_) {
-            news_.solutions.push_back(solution);
+            news_.tilings.insert(news_.tilings.end(), tiling.begin(), tiling.end());
+            news_.class_sizes.push_back(class_size);
             ++kept_;
         }
     }

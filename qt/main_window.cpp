@@ -104,7 +104,9 @@ bool is_user_input(QEvent::Type t) {
 }  // namespace
 
 MainWindow::MainWindow()
-    : ops_(std::make_unique<Ops>(*this)), form_(std::make_unique<Form1>(ops_.get())) {
+    : ops_(std::make_unique<Ops>(*this)),
+      form_(std::make_unique<Form1>(ops_.get())),
+      before_(std::make_unique<Puzzle>()) {
     text_seen_.fill(~0ull);
     // The window's ordinary font is the classic dialog face; where it is not
     // installed, the metric-compatible Arial stand-in is closer than the
@@ -118,7 +120,7 @@ MainWindow::MainWindow()
     build_widgets();
     connect_events();
     set_tab_order();
-    solve_strip_ = new SolveStrip(*this, *this, *picture2_);
+    solve_strip_ = new SolveStrip(*this, *this, *picture2_, {picture1_, picture2_});
     qApp->installEventFilter(this);
     since_push_.start();
     run([this] { form_->Form_Load(); });
@@ -299,7 +301,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::run(const std::function<void()>& handler) {
     if (running_) return;
-    solve_strip_->clear();  // every command ends the solution view
+    *before_ = form_->P;
     pull_panel();
     running_ = true;
     try {
@@ -308,6 +310,8 @@ void MainWindow::run(const std::function<void()>& handler) {
         std::fprintf(stderr, "tilewright: %s\n", e.what());
     }
     running_ = false;
+    // The tilings on view stay while they are tilings of the puzzle.
+    if (!same_puzzle(*before_, form_->P)) solve_strip_->clear();
     push();
     if (close_pending_) {
         close_pending_ = false;

@@ -62,6 +62,8 @@ private:
 
     std::unique_ptr<Ops> ops_;
     std::unique_ptr<Form1> form_;
+    // The puzzle as it was before the running handler, to tell what it changed.
+    std::unique_ptr<Puzzle> before_;
 
     QPlainTextEdit* text1_ = nullptr;
     std::array<QLineEdit*, 11> text_{};  // Text2 .. Text10 at their numbers

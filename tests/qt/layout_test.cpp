@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "qt/main_window.h"
+#include "qt/solve_strip.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ QString text_of(QWidget* w) {
 
 TEST_F(WindowLayout, EveryControlStandsWhereTheDesignPutsIt) {
     EXPECT_EQ(window.windowTitle(), "Tavrel's Solver Help");
-    EXPECT_EQ(window.size(), QSize(611, 440));  // 410 and the SOLVE strip below
+    EXPECT_EQ(window.size(), QSize(611, 410 + SolveStrip::Height));  // the strip below
     EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the window does not resize";
     EXPECT_FALSE(window.windowIcon().isNull());
     EXPECT_EQ(window.windowIcon().availableSizes().value(0), QSize(32, 32));
