@@ -1,5 +1,6 @@
 #include "render/tiling_picture.h"
 
+#include <QFile>
 #include <QImage>
 #include <QSvgGenerator>
 #include <algorithm>
@@ -71,6 +72,11 @@ template <typename Device>
 bool paint_sheet(Device& device, const std::vector<Picture>& sheet, const SheetLayout& layout) {
     QPainter painter;
     if (!painter.begin(&device)) return false;
+    // No text is drawn, but the SVG generator writes the font of every
+    // element, and without an application the default one has no size.
+    QFont font = painter.font();
+    font.setPointSize(10);
+    painter.setFont(font);
     painter.fillRect(0, 0, layout.width, layout.height, Qt::white);
     for (int i = 0; i < static_cast<int>(sheet.size()); ++i) {
         painter.save();
@@ -177,15 +183,19 @@ SheetLayout sheet_layout(const std::vector<Picture>& sheet) {
 
 bool write_svg(const std::string& path, const std::vector<Picture>& sheet) {
     const SheetLayout layout = sheet_layout(sheet);
+    // Opened here, since the generator reports nothing of a file it could
+    // not write.
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     QSvgGenerator svg;
-    svg.setFileName(QString::fromStdString(path));
+    svg.setOutputDevice(&file);
     svg.setSize(QSize(layout.width, layout.height));
+    // The size is written in millimetres: at the resolution browsers assume,
+    // the picture shows at one pixel per unit.
+    svg.setResolution(96);
     svg.setViewBox(QRect(0, 0, layout.width, layout.height));
     svg.setTitle(QString::fromStdString(std::filesystem::path(path).stem().string()));
-    // The generator says nothing of a file it could not write.
-    std::error_code error;
-    std::filesystem::remove(path, error);
-    return paint_sheet(svg, sheet, layout) && std::filesystem::file_size(path, error) > 0 && !error;
+    return paint_sheet(svg, sheet, layout) && file.error() == QFileDevice::NoError && file.flush();
 }
 
 bool write_png(const std::string& path, const std::vector<Picture>& sheet) {
