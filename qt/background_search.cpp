@@ -1,5 +1,7 @@
 #include "qt/background_search.h"
 
+#include <algorithm>
+
 namespace {
 
 // A status line that changes more often than this is only a blur.
@@ -16,11 +18,9 @@ unsigned threads() {
 
 }  // namespace
 
-BackgroundSearch::BackgroundSearch(solver::Problem problem,
-                                   std::shared_ptr<const PlacementCodes> codes, std::size_t keep,
+BackgroundSearch::BackgroundSearch(solver::Problem problem, std::size_t keep,
                                    std::function<void()> notify)
     : problem_(std::move(problem)),
-      codes_(std::move(codes)),
       keep_(keep),
       notify_(std::move(notify)),
       worker_([this](std::stop_token stop) { run(stop); }) {}
@@ -58,15 +58,28 @@ void BackgroundSearch::run(std::stop_token stop) {
     options.keep_solutions = false;
     options.stop = stop;
     options.progress_interval = Progress_Nodes;
-    options.on_progress = [this](const solver::Progress&) { report(false); };
-    options.on_solution = [this](const solver::Solution& s) { solution_found(s); };
+    options.on_progress = [this](const solver::Progress& p) { progress(p); };
+    if (keep_ > 0)
+        options.on_solution_options = [this](const std::vector<int>& o, std::uint64_t size) {
+            solution_found(o, size);
+        };
     solver::SolveResult result;
     try {
+        if (keep_ > 0) {
+            auto decoder = std::make_shared<const solver::SolutionDecoder>(problem_);
+            std::lock_guard lock(mutex_);
+            news_.decoder = std::move(decoder);
+        }
         result = solver::solve(problem_, options);
     } catch (const std::exception& e) {
         // Out of memory, most likely: the editor goes on without the search.
         result.status = solver::Status::invalid;
         result.error = std::string("The search failed: ") + e.what();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        news_.distinct = std::max(news_.distinct, result.distinct_count);
+        news_.all = std::max(news_.all, result.all_count);
     }
     finish(result.status, std::move(result.error), {});
 }
@@ -85,21 +98,33 @@ void BackgroundSearch::finish(solver::Status status, std::string error, solver::
     notify_();
 }
 
-void BackgroundSearch::solution_found(const solver::Solution& solution) {
-    const PlacementCodes::Tiling tiling = codes_->tiling_of(solution);
-    const int class_size = static_cast<int>(codes_->orbit(tiling).size());
+// The counts come both from here and from the progress reports, which lag
+// behind the workers' own; neither ever goes back.
+void BackgroundSearch::solution_found(const std::vector<int>& options, std::uint64_t class_size) {
     bool first;
     {
         std::lock_guard lock(mutex_);
-        first = news_.distinct++ == 0;
-        news_.all += static_cast<std::uint64_t>(class_size);
+        first = kept_ == 0;
         if (kept_ < keep_) {
-            news_.tilings.insert(news_.tilings.end(), tiling.begin(), tiling.end());
-            news_.class_sizes.push_back(class_size);
+            news_.tilings.insert(news_.tilings.end(), options.begin(), options.end());
+            news_.class_sizes.push_back(static_cast<int>(class_size));
             ++kept_;
+            kept_all_ += class_size;
         }
+        news_.distinct = std::max<std::uint64_t>(news_.distinct, kept_);
+        news_.all = std::max(news_.all, kept_all_);
     }
     report(first);
+}
+
+void BackgroundSearch::progress(const solver::Progress& p) {
+    {
+        std::lock_guard lock(mutex_);
+        news_.distinct = std::max(news_.distinct, p.distinct_solutions);
+        news_.all = std::max(news_.all, p.all_solutions);
+        news_.fraction_done = p.fraction_done;
+    }
+    report(false);
 }
 
 void BackgroundSearch::report(bool at_once) {

@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "qt/tiling_store.h"
 #include "solver/solve.h"
 #include "solver/why_not.h"
 
@@ -28,6 +27,9 @@ public:
         // other, and the number of tilings in each one's class.
         std::vector<std::uint32_t> tilings;
         std::vector<int> class_sizes;
+        // Turns the option numbers of `tilings` into tilings; there once
+        // the search has started, when it keeps tilings.
+        std::shared_ptr<const solver::SolutionDecoder> decoder;
         std::uint64_t distinct = 0;  // found so far, whether kept or not
         std::uint64_t all = 0;       // the same with every image counted
         double fraction_done = 0;    // share of the search done, 0 while unknown
@@ -38,8 +40,7 @@ public:
     };
 
     // Passes on the first `keep` distinct tilings and counts the rest.
-    BackgroundSearch(solver::Problem problem, std::shared_ptr<const PlacementCodes> codes,
-                     std::size_t keep, std::function<void()> notify);
+    BackgroundSearch(solver::Problem problem, std::size_t keep, std::function<void()> notify);
     // Stops the search and waits for its workers (the jthread does both).
     ~BackgroundSearch() = default;
     BackgroundSearch(const BackgroundSearch&) = delete;
@@ -56,19 +57,20 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void run(std::stop_token stop);
-    void solution_found(const solver::Solution& solution);
+    void solution_found(const std::vector<int>& options, std::uint64_t class_size);
+    void progress(const solver::Progress& progress);
     void finish(solver::Status status, std::string error, solver::WhyNot why_not);
     // From a worker: notify, unless news is waiting already or it is too soon.
     void report(bool at_once);
 
     const solver::Problem problem_;
-    const std::shared_ptr<const PlacementCodes> codes_;
     const std::size_t keep_;
     const std::function<void()> notify_;
 
     std::mutex mutex_;
     News news_;
     std::size_t kept_ = 0;
+    std::uint64_t kept_all_ = 0;  // the kept tilings with their images
 
     std::atomic<bool> waiting_{false};  // a notice not yet answered by take()
     Clock::time_point last_notice_{};   // workers only

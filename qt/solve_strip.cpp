@@ -130,7 +130,8 @@ void SolveStrip::clear() {
     std::erase_if(stopping_, [](const auto& s) { return s->done(); });
     ++generation_;
     store_.reset();
-    codes_.reset();
+    symmetries_.reset();
+    decoder_.reset();
     shown_ = 0;
     distinct_ = all_ = 0;
     running_ = false;
@@ -167,7 +168,7 @@ void SolveStrip::start() {
         show_state();
         return;
     }
-    codes_ = std::make_shared<PlacementCodes>(problem);
+    symmetries_ = std::make_unique<TilingSymmetries>(problem);
     std::size_t placements = 0;
     for (const solver::Piece& piece : problem.pieces)
         if (piece.present()) placements += static_cast<std::size_t>(piece.copies);
@@ -176,7 +177,7 @@ void SolveStrip::start() {
     const std::size_t keep = counting_ ? 0 : store_->capacity();
     const std::uint64_t generation = generation_;
     // The worker only posts: the news is taken on this thread.
-    search_ = std::make_unique<BackgroundSearch>(std::move(problem), codes_, keep, [this, generation] {
+    search_ = std::make_unique<BackgroundSearch>(std::move(problem), keep, [this, generation] {
         QMetaObject::invokeMethod(this, [this, generation] { take_news(generation); },
                                   Qt::QueuedConnection);
     });
@@ -193,6 +194,7 @@ void SolveStrip::take_news(std::uint64_t generation) {
     for (std::size_t k = 0; k < news.class_sizes.size(); ++k)
         store_->add(std::span<const std::uint32_t>(news.tilings).subspan(k * stride, stride),
                     news.class_sizes[k]);
+    if (news.decoder) decoder_ = std::move(news.decoder);
     distinct_ = news.distinct;
     all_ = news.all;
     fraction_done_ = news.fraction_done;
@@ -235,20 +237,14 @@ void SolveStrip::step(int by) {
     go_to(by > 0 ? (shown_ + 1) % count : (shown_ + count - 1) % count);
 }
 
-PlacementCodes::Tiling SolveStrip::tiling_on_view() const {
-    if (!every_->isChecked()) {
-        const auto tiling = store_->tiling(static_cast<std::size_t>(shown_));
-        return {tiling.begin(), tiling.end()};
-    }
+solver::Solution SolveStrip::tiling_on_view() const {
+    if (!every_->isChecked()) return (*decoder_)(store_->options(static_cast<std::size_t>(shown_)));
     const auto [index, image] = store_->image_at(shown_);
-    const auto tiling = store_->tiling(index);
-    return codes_->orbit({tiling.begin(), tiling.end()})[image];
+    return symmetries_->orbit((*decoder_)(store_->options(index)))[image];
 }
 
 void SolveStrip::show_tiling() {
-    overlay_->show_picture(
-        render::tiling_picture(codes_->solution_of(tiling_on_view()), board_width_, board_height_),
-        side_);
+    overlay_->show_picture(render::tiling_picture(tiling_on_view(), board_width_, board_height_), side_);
 }
 
 void SolveStrip::show_state() {
@@ -287,8 +283,8 @@ QString SolveStrip::time_left() const {
 
 QString SolveStrip::status_text() const {
     if (!error_.empty()) return to_qt(error_);
-    if (!codes_) return {};
-    const bool symmetric = codes_->symmetries() > 1;
+    if (!symmetries_) return {};
+    const bool symmetric = symmetries_->count() > 1;
     const QString counts = symmetric ? QString("%1 distinct (%2 with turns and mirrors)").arg(distinct_).arg(all_)
                                      : QString("%1 (no symmetry: every tiling is distinct)").arg(distinct_);
     if (running_) {

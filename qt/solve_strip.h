@@ -60,7 +60,7 @@ private:
     std::uint64_t steps() const;
     void go_to(std::uint64_t n);
     void step(int by);
-    PlacementCodes::Tiling tiling_on_view() const;
+    solver::Solution tiling_on_view() const;
     void show_tiling();
     void show_state();
     QString status_text() const;
@@ -97,7 +97,8 @@ private:
     // The view: the board as it was when SOLVE was pressed, and the tilings.
     int board_width_ = 0, board_height_ = 0;
     double side_ = 0;
-    std::shared_ptr<const PlacementCodes> codes_;
+    std::unique_ptr<TilingSymmetries> symmetries_;
+    std::shared_ptr<const solver::SolutionDecoder> decoder_;
     std::unique_ptr<TilingStore> store_;
     std::uint64_t shown_ = 0;  // among steps(), when there are any
     std::uint64_t distinct_ = 0, all_ = 0;

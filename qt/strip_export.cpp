@@ -20,7 +20,7 @@ constexpr int Usual_Sheet = 24;
 void SolveStrip::export_tiling() {
     if (steps() == 0) return;
     render::Picture picture =
-        render::tiling_picture(codes_->solution_of(tiling_on_view()), board_width_, board_height_);
+        render::tiling_picture(tiling_on_view(), board_width_, board_height_);
     render::add_holes(picture, host_.puzzle().Griglia_Shape);
     write_pictures("Export the tiling", {std::move(picture)});
 }
@@ -37,7 +37,7 @@ void SolveStrip::export_sheet() {
 std::vector<render::Picture> SolveStrip::sheet_pictures(std::size_t count) const {
     std::vector<render::Picture> sheet;
     for (std::size_t i = 0; i < count; ++i) {
-        sheet.push_back(render::tiling_picture(codes_->solution_of(store_->tiling(i)), board_width_,
+        sheet.push_back(render::tiling_picture((*decoder_)(store_->options(i)), board_width_,
                                                board_height_));
         render::add_holes(sheet.back(), host_.puzzle().Griglia_Shape);
     }

@@ -1,6 +1,6 @@
 #pragma once
-// The tilings a search has found, kept compactly: a tiling is the sorted
-// numbers of its placements, four bytes per piece placed, so that a budget
+// The tilings a search has found, kept compactly: a tiling is the option
+// numbers the search gives it, four bytes per piece placed, so that a budget
 // of memory holds millions of them where tilings as lists of cells would
 // hold thousands. Only one tiling of each class of symmetric tilings is
 // kept; the others are its images under the board's symmetries, made when
@@ -15,30 +15,21 @@
 #include "solver/solve.h"
 #include "solver/symmetry.h"
 
-// Numbers every placement of the problem's pieces on its board. Read-only
-// once built, so the search's workers and the window share one.
-class PlacementCodes {
+// The symmetries under which the search tells tilings apart, and the
+// tilings of a class made from the one kept.
+class TilingSymmetries {
 public:
-    using Tiling = std::vector<std::uint32_t>;  // sorted placement numbers
+    explicit TilingSymmetries(const solver::Problem& problem);
 
-    explicit PlacementCodes(const solver::Problem& problem);
-
-    Tiling tiling_of(const solver::Solution& solution) const;
-    solver::Solution solution_of(std::span<const std::uint32_t> tiling) const;
-    // The different images of the tiling under the symmetries that map
-    // tilings onto tilings (the ones a count of distinct tilings goes by),
-    // the tiling itself first.
-    std::vector<Tiling> orbit(const Tiling& tiling) const;
-    // Those symmetries, the identity included: 1 when the board has none.
-    int symmetries() const { return static_cast<int>(symmetries_.size()); }
+    // The symmetries, the identity included: 1 when the board has none.
+    int count() const { return static_cast<int>(motions_.size()); }
+    // The different images of the tiling, the tiling itself first.
+    std::vector<solver::Solution> orbit(const solver::Solution& tiling) const;
 
 private:
-    std::uint32_t code(int piece, const std::vector<solver::Cell>& cells) const;
-
-    int width_ = 0, height_ = 0;
+    std::vector<solver::detail::BoardSymmetry> motions_;
     std::vector<int> ids_;  // Piece::id by piece number
     std::vector<std::vector<solver::Orientation>> shapes_;
-    std::vector<solver::detail::BoardSymmetry> symmetries_;
 };
 
 // The distinct tilings found, in order, with the size of each one's class,
@@ -52,13 +43,12 @@ public:
 
     // A distinct tiling and the number of tilings of its class, while there
     // is room.
-    void add(std::span<const std::uint32_t> tiling, int class_size);
+    void add(std::span<const std::uint32_t> options, int class_size);
     std::size_t kept() const { return sizes_.size(); }
     // The kept tilings with every image counted separately.
     std::uint64_t kept_all() const { return starts_.empty() ? 0 : starts_.back() + sizes_.back(); }
 
-    std::span<const std::uint32_t> tiling(std::size_t index) const;
-    int class_size(std::size_t index) const { return sizes_[index]; }
+    std::vector<int> options(std::size_t index) const;
     // Which kept tiling, and which image of it, is tiling `n` of kept_all().
     std::pair<std::size_t, int> image_at(std::uint64_t n) const;
     // Where kept tiling `index` starts among kept_all().
@@ -67,7 +57,7 @@ public:
 private:
     std::size_t stride_;
     std::size_t capacity_;
-    std::vector<std::uint32_t> codes_;
+    std::vector<std::uint32_t> options_;
     std::vector<std::uint8_t> sizes_;
     std::vector<std::uint64_t> starts_;
 };
