@@ -1,0 +1,121 @@
+// What the solve strip's progress costs and how well its time left holds.
+// The strip searches for distinct tilings on every core but one, keeps each
+// as its option numbers and asks for progress every 20000 nodes; the same
+// search without progress reports is the baseline. The estimate benchmarks
+// run a search once and report, at a quarter and at half of its real time,
+// the total time the share done then foretold, as a ratio to the real time.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "cli/page_loader.h"
+#include "solver/solve.h"
+
+namespace {
+
+const std::string Run_Folder = TILEWRIGHT_RUN_FOLDER;
+
+solver::Problem dominoes(int width, int height) {
+    solver::Problem p;
+    p.board = solver::Board::rectangle(width, height);
+    p.pieces = {{1, 8, width * height / 2, {{0, 0}, {1, 0}}}};
+    return p;
+}
+
+// The twelve pentominoes of the sample, on another board.
+solver::Problem pentominoes(int width, int height) {
+    solver::Problem p = load_page(Run_Folder + "/pentominoes-6x10.htm");
+    p.board = solver::Board::rectangle(width, height);
+    return p;
+}
+
+// The twelve pentominoes and a 2 x 2 square on 8 x 8.
+solver::Problem pentominoes_and_square() {
+    solver::Problem p = pentominoes(8, 8);
+    p.pieces.push_back({13, 8, 1, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}});
+    return p;
+}
+
+unsigned strip_threads() { return std::max(1u, std::thread::hardware_concurrency() - 1); }
+
+// The strip's search, with or without its progress reports.
+solver::SolveOptions strip_options(std::vector<int>& kept, std::mutex& guard) {
+    solver::SolveOptions o;
+    o.threads = strip_threads();
+    o.distinct = true;
+    o.keep_solutions = false;
+    o.progress_interval = 20000;
+    o.on_solution_options = [&](const std::vector<int>& options, std::uint64_t) {
+        std::lock_guard lock(guard);
+        kept.insert(kept.end(), options.begin(), options.end());
+    };
+    return o;
+}
+
+void search(benchmark::State& state, const solver::Problem& problem, bool with_progress) {
+    std::uint64_t reports = 0;
+    for (auto _ : state) {
+        std::vector<int> kept;
+        std::mutex guard;
+        solver::SolveOptions o = strip_options(kept, guard);
+        if (with_progress) o.on_progress = [&](const solver::Progress& p) {
+            benchmark::DoNotOptimize(p.fraction_done);
+            ++reports;
+        };
+        benchmark::DoNotOptimize(solver::solve(problem, o).count);
+    }
+    state.counters["reports"] = benchmark::Counter(static_cast<double>(reports),
+                                                   benchmark::Counter::kAvgIterations);
+}
+
+void estimate(benchmark::State& state, const solver::Problem& problem) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::pair<double, double>> seen;  // seconds, share done
+    double real = 0;
+    for (auto _ : state) {
+        seen.clear();
+        std::vector<int> kept;
+        std::mutex guard;
+        solver::SolveOptions o = strip_options(kept, guard);
+        const Clock::time_point start = Clock::now();
+        o.on_progress = [&](const solver::Progress& p) {
+            seen.emplace_back(std::chrono::duration<double>(Clock::now() - start).count(), p.fraction_done);
+        };
+        solver::solve(problem, o);
+        real = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    // The total the last report before `at` of the real time foretold.
+    auto foretold = [&](double at) {
+        double total = 0;
+        for (auto [seconds, share] : seen)
+            if (seconds <= at * real && share > 0) total = seconds / share;
+        return total / real;
+    };
+    state.counters["real_s"] = real;
+    state.counters["at_25%"] = foretold(0.25);
+    state.counters["at_50%"] = foretold(0.5);
+    state.counters["at_75%"] = foretold(0.75);
+}
+
+void BM_Strip_Dominoes8x8_NoProgress(benchmark::State& s) { search(s, dominoes(8, 8), false); }
+void BM_Strip_Dominoes8x8_Progress(benchmark::State& s) { search(s, dominoes(8, 8), true); }
+void BM_Strip_PentominoesSquare8x8_NoProgress(benchmark::State& s) { search(s, pentominoes_and_square(), false); }
+void BM_Strip_PentominoesSquare8x8_Progress(benchmark::State& s) { search(s, pentominoes_and_square(), true); }
+void BM_TimeLeft_Dominoes8x8(benchmark::State& s) { estimate(s, dominoes(8, 8)); }
+void BM_TimeLeft_PentominoesSquare8x8(benchmark::State& s) { estimate(s, pentominoes_and_square()); }
+void BM_TimeLeft_Pentominoes3x20(benchmark::State& s) { estimate(s, pentominoes(20, 3)); }
+
+BENCHMARK(BM_Strip_Dominoes8x8_NoProgress)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Strip_Dominoes8x8_Progress)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Strip_PentominoesSquare8x8_NoProgress)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Strip_PentominoesSquare8x8_Progress)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TimeLeft_Dominoes8x8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_TimeLeft_PentominoesSquare8x8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_TimeLeft_Pentominoes3x20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+BENCHMARK_MAIN();
