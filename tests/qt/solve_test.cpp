@@ -1,11 +1,15 @@
 // The solve strip through the widgets: SOLVE, the distinct tilings and
 // stepping through them, what keeps them on view, and why there are none.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -347,6 +351,79 @@ TEST_F(Solving, CountOnlyCountsAndKeepsNoTiling) {
     EXPECT_FALSE(solution_shown());
     EXPECT_FALSE(child("NextSolutionButton")->isEnabled());
     EXPECT_FALSE(child("ExportButton")->isEnabled());
+}
+
+// Answers the dialogs an action opens, one after the other, as a user would.
+class DialogAnswers {
+public:
+    explicit DialogAnswers(std::vector<std::function<void(QWidget*)>> answers) : answers_(std::move(answers)) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || next_ >= answers_.size() || dialog == answered_) return;
+            answered_ = dialog;
+            answers_[next_++](dialog);
+        });
+        poll_.start(20);
+    }
+    bool all_answered() const { return next_ == answers_.size(); }
+
+private:
+    std::vector<std::function<void(QWidget*)>> answers_;
+    std::size_t next_ = 0;
+    QWidget* answered_ = nullptr;
+    QTimer poll_;
+};
+
+// The save dialog, offered the puzzle's name, told to write `name`.
+std::function<void(QWidget*)> save_as(const QString& offered, const QString& name, const QString& filter) {
+    return [=](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith(offered)) << dialog->selectedFiles().value(0).toStdString();
+        dialog->selectNameFilter(filter);
+        // Typed into the name field, as a user does.
+        auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(field, nullptr);
+        field->setText(name);
+        QMetaObject::invokeMethod(dialog, "accept");
+    };
+}
+
+TEST_F(Solving, ExportWritesTheTilingOnViewAndASheetOfDistinctTilings) {
+    load_sample("pentominoes-6x10");
+    click("SolveButton");
+    ASSERT_TRUE(wait_for_status("Solution 1 of 2339 distinct (9356 with turns and mirrors)"));
+    click("NextSolutionButton");
+    const render::Picture on_view = shown();
+    {
+        DialogAnswers answers({save_as("pentominoes-6x10.svg", "tiling.png", "PNG picture (*.png)")});
+        child<QAction>("ExportTiling")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    const QImage png("tiling.png");
+    ASSERT_FALSE(png.isNull());
+    const render::SheetLayout layout = render::sheet_layout({on_view});
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(png.pixelColor(layout.left(0) + layout.side * x + layout.side / 2,
+                                     layout.top(0) + layout.side * y + layout.side / 2),
+                      on_view.fill[y * 10 + x]) << x << "," << y;
+
+    {
+        DialogAnswers answers({[](QWidget* w) {
+                                   auto* count = qobject_cast<QInputDialog*>(w);
+                                   ASSERT_NE(count, nullptr);
+                                   count->setIntValue(6);
+                                   count->accept();
+                               },
+                               save_as("pentominoes-6x10.svg", "sheet.svg", "SVG picture (*.svg)")});
+        child<QAction>("ExportSheet")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    QSvgRenderer sheet(QString("sheet.svg"));
+    ASSERT_TRUE(sheet.isValid());
+    const render::SheetLayout six = render::sheet_layout(std::vector<render::Picture>(6, on_view));
+    EXPECT_EQ(sheet.viewBox(), QRect(0, 0, six.width, six.height));
 }
 
 TEST_F(Solving, SolveDoesNothingWhileACommandRuns) {
