@@ -2,8 +2,9 @@
 // The strip searches for distinct tilings on every core but one, keeps each
 // as its option numbers and asks for progress every 20000 nodes; the same
 // search without progress reports is the baseline. The estimate benchmarks
-// run a search once and report, at a quarter and at half of its real time,
-// the total time the share done then foretold, as a ratio to the real time.
+// run a search once and report, at a quarter, half and three quarters of its
+// real time, the total time the strip's estimate then foretold, as a ratio
+// to the real time.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "cli/page_loader.h"
+#include "qt/time_left.h"
 #include "solver/solve.h"
 
 namespace {
@@ -30,6 +32,14 @@ solver::Problem dominoes(int width, int height) {
 solver::Problem pentominoes(int width, int height) {
     solver::Problem p = load_page(Run_Folder + "/pentominoes-6x10.htm");
     p.board = solver::Board::rectangle(width, height);
+    return p;
+}
+
+// L tetrominoes, turned and mirrored, on 10 x 8.
+solver::Problem l_tetrominoes() {
+    solver::Problem p;
+    p.board = solver::Board::rectangle(10, 8);
+    p.pieces = {{1, 8, 20, {{0, 0}, {0, 1}, {0, 2}, {1, 2}}}};
     return p;
 }
 
@@ -88,12 +98,16 @@ void estimate(benchmark::State& state, const solver::Problem& problem) {
         solver::solve(problem, o);
         real = std::chrono::duration<double>(Clock::now() - start).count();
     }
-    // The total the last report before `at` of the real time foretold.
+    // The total that the reports up to `at` of the real time foretold.
     auto foretold = [&](double at) {
-        double total = 0;
+        TimeLeft estimate;
+        double now = 0;
         for (auto [seconds, share] : seen)
-            if (seconds <= at * real && share > 0) total = seconds / share;
-        return total / real;
+            if (seconds <= at * real) {
+                estimate.seen(seconds, share);
+                now = seconds;
+            }
+        return (now + estimate.seconds_left().value_or(0)) / real;
     };
     state.counters["real_s"] = real;
     state.counters["at_25%"] = foretold(0.25);
@@ -107,7 +121,7 @@ void BM_Strip_PentominoesSquare8x8_NoProgress(benchmark::State& s) { search(s, p
 void BM_Strip_PentominoesSquare8x8_Progress(benchmark::State& s) { search(s, pentominoes_and_square(), true); }
 void BM_TimeLeft_Dominoes8x8(benchmark::State& s) { estimate(s, dominoes(8, 8)); }
 void BM_TimeLeft_PentominoesSquare8x8(benchmark::State& s) { estimate(s, pentominoes_and_square()); }
-void BM_TimeLeft_Pentominoes3x20(benchmark::State& s) { estimate(s, pentominoes(20, 3)); }
+void BM_TimeLeft_LTetrominoes10x8(benchmark::State& s) { estimate(s, l_tetrominoes()); }
 
 BENCHMARK(BM_Strip_Dominoes8x8_NoProgress)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Strip_Dominoes8x8_Progress)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -115,7 +129,7 @@ BENCHMARK(BM_Strip_PentominoesSquare8x8_NoProgress)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_Strip_PentominoesSquare8x8_Progress)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TimeLeft_Dominoes8x8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_TimeLeft_PentominoesSquare8x8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_TimeLeft_Pentominoes3x20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_TimeLeft_LTetrominoes10x8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -183,6 +183,7 @@ void SolveStrip::start() {
     });
     running_ = true;
     since_start_.start();
+    estimate_ = {};
     show_state();
 }
 
@@ -198,6 +199,7 @@ void SolveStrip::take_news(std::uint64_t generation) {
     distinct_ = news.distinct;
     all_ = news.all;
     fraction_done_ = news.fraction_done;
+    estimate_.seen(since_start_.elapsed() / 1000.0, fraction_done_);
     if (news.finished) {
         running_ = false;
         outcome_ = news.status;
@@ -271,10 +273,10 @@ void SolveStrip::show_state() {
 }
 
 QString SolveStrip::time_left() const {
-    const double elapsed = since_start_.elapsed() / 1000.0;
+    const std::optional<double> seconds = estimate_.seconds_left();
     // The first moments of a search say little about the rest.
-    if (fraction_done_ <= 0 || elapsed < 0.5) return {};
-    const double left = elapsed * (1 - fraction_done_) / fraction_done_;
+    if (!seconds || since_start_.elapsed() < 500) return {};
+    const double left = *seconds;
     if (left < 1) return "under a second left";
     if (left < 90) return QString("about %1 s left").arg(std::lround(left));
     if (left < 90 * 60) return QString("about %1 min left").arg(std::lround(left / 60));

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "qt/strip_host.h"
+#include "qt/time_left.h"
 #include "qt/tiling_store.h"
 #include "render/tiling_picture.h"
 #include "solver/solve.h"
@@ -106,6 +107,7 @@ private:
     bool running_ = false;
     double fraction_done_ = 0;
     QElapsedTimer since_start_;
+    TimeLeft estimate_;
     solver::Status outcome_ = solver::Status::invalid;
     std::string error_;
     solver::WhyNot why_not_;

@@ -80,6 +80,11 @@ public:  // the command tables below drive the window through these
                                 int(Canvas_Border + side * y + side / 2));
     }
     void key(const char* widget, Qt::Key k) { QTest::keyClick(child(widget), k); }
+    // Clicks board cell (0, 0), through the tiling over it; gives the cell after.
+    int click_corner_cell(Qt::MouseButton button) {
+        QTest::mouseClick(child("Picture2"), button, {}, QPoint(20, 20));
+        return window->form().P.Griglia_Shape(0, 0);
+    }
 };
 
 TEST_F(Solving, TheStripLiesBelowTheDesignedAreaAndWaitsForSolve) {
@@ -290,12 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 false},
         Command{"a click that makes a hole",
-                [](Solving& t) {
-                    // It reaches the board through the tiling.
-                    QTest::mouseClick(t.child("Picture2"), Qt::LeftButton, {}, QPoint(20, 20));
-                    EXPECT_NE(t.window->form().P.Griglia_Shape(0, 0), 0);
-                },
-                false},
+                [](Solving& t) { EXPECT_NE(t.click_corner_cell(Qt::LeftButton), 0); }, false},
         Command{"load another puzzle",
                 [](Solving& t) { t.load_page("other", saved_page(2, 2, "", {"4,2,2,0,0,1,0"})); },
                 false},
@@ -305,11 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
         Command{"help", [](Solving& t) { t.click("Command1"); }, true},
         Command{"cancel text", [](Solving& t) { t.click("Command11"); }, true},
         Command{"a click that leaves an open cell open",
-                [](Solving& t) {
-                    QTest::mouseClick(t.child("Picture2"), Qt::RightButton, {}, QPoint(20, 20));
-                    EXPECT_EQ(t.window->form().P.Griglia_Shape(0, 0), 0);
-                },
-                true},
+                [](Solving& t) { EXPECT_EQ(t.click_corner_cell(Qt::RightButton), 0); }, true},
         Command{"a save, then its file picked in the list",
                 [](Solving& t) {
                     t.click("Command5");  // the list shows the folder's pages again
