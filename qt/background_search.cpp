@@ -30,9 +30,14 @@ void BackgroundSearch::cancel() { worker_.request_stop(); }
 BackgroundSearch::News BackgroundSearch::take() {
     waiting_ = false;
     std::lock_guard lock(mutex_);
-    News news = news_;
+    // The tilings move; the rest stays for the next news.
+    std::vector<std::uint32_t> tilings = std::move(news_.tilings);
+    std::vector<int> class_sizes = std::move(news_.class_sizes);
     news_.tilings.clear();
     news_.class_sizes.clear();
+    News news = news_;
+    news.tilings = std::move(tilings);
+    news.class_sizes = std::move(class_sizes);
     return news;
 }
 
