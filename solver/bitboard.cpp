@@ -35,9 +35,16 @@ struct Bits {
         for (int i = 0; i < W; ++i) x |= w[i];
         return x != 0;
     }
+    // Counted inline: without a popcount instruction in the baseline the
+    // builtin becomes a library call, slow in the walk's inner loop.
     int count() const {
         int n = 0;
-        for (int i = 0; i < W; ++i) n += __builtin_popcountll(w[i]);
+        for (int i = 0; i < W; ++i) {
+            std::uint64_t x = w[i] - ((w[i] >> 1) & 0x5555555555555555ull);
+            x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+            x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+            n += static_cast<int>((x * 0x0101010101010101ull) >> 56);
+        }
         return n;
     }
     Bits lowest() const {
@@ -121,7 +128,8 @@ public:
     }
     void insert(const Bits<W>& filled, std::uint64_t copies, std::uint64_t count) {
         if (used_ >= table_.size() / 4 * 3) {
-            if (table_.size() * 2 * sizeof(Entry) > budget_) return;
+            // The old table lives on while the new one fills.
+            if (table_.size() * 3 * sizeof(Entry) > budget_) return;
             resize(table_.size() * 2);
         }
         place({filled, copies, count});
@@ -170,7 +178,7 @@ public:
     double probe(const Path& path, std::mt19937_64& random) override;
 
 private:
-    bool walk(const Bits<W>& filled, int word, int depth, std::uint64_t weight);
+    bool walk(Bits<W> filled, int word, int depth, std::uint64_t weight);
     bool count(const Bits<W>& filled, int word, int depth, std::uint64_t& completions);
     bool solution(int depth, std::uint64_t weight);
     bool tick() {
@@ -231,7 +239,7 @@ public:
     }
     std::size_t bytes() const override {
         return rows.capacity() * sizeof(Row<W>) + groups.capacity() * sizeof(Group) +
-               (first_row.capacity() + first_group.capacity()) * sizeof(int);
+               (first_row.capacity() + first_group.capacity() + keyed.capacity()) * sizeof(int);
     }
 
     std::vector<Row<W>> rows;         // by first cell, then piece
@@ -239,8 +247,23 @@ public:
     static constexpr int Lead = W * 64;
     bool lead = false;
     std::vector<int> first_row;       // per bit, where its rows start; one past the last bit too
-    std::vector<Group> groups;
-    std::vector<int> first_group;     // the same for groups
+    // The cells whose state picks a first cell's list of possible rows.
+    static constexpr int Key_Bits = 6, Keys = 1 << Key_Bits;
+    std::vector<int> key_offsets;
+    std::vector<int> keyed;           // row numbers, in lists by (first cell, key)
+    std::vector<Group> groups;        // into `keyed`
+    std::vector<int> first_group;     // per (first cell, key), where its groups start; one past the end too
+    // The groups of rows that may fit at the first cell `a`.
+    std::pair<int, int> groups_at(const Bits<W>& filled, int a) const {
+        int key = 0;
+        if (a != Lead)
+            for (int k = 0; k < Key_Bits; ++k) {
+                const int b = a + key_offsets[k];
+                key |= (b >= W * 64 || filled.test(b)) << k;
+            }
+        const int at = a * Keys + key;
+        return {first_group[at], first_group[at + 1]};
+    }
     Bits<W> start;                    // holes and bits past the board
     std::vector<int> needs;
     std::vector<std::uint64_t> radix;  // copies left as one mixed-radix number
@@ -279,7 +302,7 @@ public:
         }
         return false;
     }
-    static constexpr int Region_Steps = 4;
+    static constexpr int Region_Steps = 5;
 };
 
 template <int W>
@@ -345,18 +368,35 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
         if (!leaves_dead_region(row.mask)) by_first[first].push_back(row);
     }
     lead = placed.restricted >= 0;
+    // Each first cell's rows, and for each state of the few cells next to it,
+    // the rows those cells leave possible, grouped by piece in the same order.
+    const int offsets[Key_Bits] = {1, 2, 3, inner - 1, inner, inner + 1};
     first_row.push_back(0);
     first_group.push_back(0);
-    for (const auto& list : by_first) {
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const int at = static_cast<int>(rows.size());
-            if (i == 0 || list[i].piece != list[i - 1].piece) groups.push_back({list[i].piece, at, at});
-            rows.push_back(list[i]);
-            groups.back().end = at + 1;
+    for (std::size_t a = 0; a < by_first.size(); ++a) {
+        const std::vector<Row<W>>& list = by_first[a];
+        const int begin = static_cast<int>(rows.size());
+        rows.insert(rows.end(), list.begin(), list.end());
+        for (int key = 0; key < Keys; ++key) {
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                bool possible = true;
+                for (int k = 0; k < Key_Bits && a != Lead; ++k) {
+                    const int b = static_cast<int>(a) + offsets[k];
+                    if ((key >> k & 1) && b < W * 64 && list[i].mask.test(b)) possible = false;
+                }
+                if (!possible) continue;
+                const int at = static_cast<int>(keyed.size());
+                if (groups.size() == static_cast<std::size_t>(first_group.back()) ||
+                    groups.back().piece != list[i].piece)
+                    groups.push_back({list[i].piece, at, at});
+                keyed.push_back(begin + static_cast<int>(i));
+                groups.back().end = at + 1;
+            }
+            first_group.push_back(static_cast<int>(groups.size()));
         }
         first_row.push_back(static_cast<int>(rows.size()));
-        first_group.push_back(static_cast<int>(groups.size()));
     }
+    key_offsets.assign(offsets, offsets + Key_Bits);
 
     this->inner = inner;
     for (int b = 0; b < cells; ++b) {
@@ -461,7 +501,7 @@ bool BitWalker<W>::solution(int depth, std::uint64_t weight) {
 }
 
 template <int W>
-bool BitWalker<W>::walk(const Bits<W>& filled, int word, int depth, std::uint64_t weight) {
+bool BitWalker<W>::walk(const Bits<W> filled, int word, int depth, std::uint64_t weight) {
     const int a = anchor(filled, word, depth);
     if (a < 0) return solution(depth, weight);
     if (depth == split_depth_) {
@@ -470,20 +510,25 @@ bool BitWalker<W>::walk(const Bits<W>& filled, int word, int depth, std::uint64_
     }
     if (!tick()) return false;
     const int first = t_.first_row[a];
-    for (int g = t_.first_group[a]; g < t_.first_group[a + 1]; ++g) {
+    const bool prune = t_.prune;
+    const auto [from, to] = t_.groups_at(filled, a);
+    for (int g = from; g < to; ++g) {
         const Group& group = t_.groups[g];
-        if (left_[group.piece] == 0) continue;
-        take(group.piece);
-        for (int r = group.begin; r < group.end; ++r) {
+        int& left = left_[group.piece];
+        if (left == 0) continue;
+        for (int i = group.begin; i < group.end; ++i) {
+            const int r = t_.keyed[i];
             const Row<W>& row = t_.rows[r];
             if (filled.overlaps(row.mask)) continue;
             const Bits<W> next = filled | row.mask;
-            if (t_.prune && t_.shuts_in(next, row.mask)) continue;
+            if (prune && t_.shuts_in(next, row.mask)) continue;
             chosen_[depth] = r;
             branch_[depth] = r - first;
-            if (!walk(next, word, depth + 1, weight * row.weight)) return false;
+            --left;
+            const bool on = walk(next, word, depth + 1, weight * row.weight);
+            ++left;
+            if (!on) return false;
         }
-        give_back(group.piece);
     }
     return true;
 }
@@ -498,12 +543,13 @@ bool BitWalker<W>::count(const Bits<W>& filled, int word, int depth, std::uint64
     if (memo_.find(filled, copies_, completions)) return true;
     if (!tick()) return false;
     std::uint64_t sum = 0;
-    for (int g = t_.first_group[a]; g < t_.first_group[a + 1]; ++g) {
+    const auto [from, to] = t_.groups_at(filled, a);
+    for (int g = from; g < to; ++g) {
         const Group& group = t_.groups[g];
         if (left_[group.piece] == 0) continue;
         take(group.piece);
-        for (int r = group.begin; r < group.end; ++r) {
-            const Row<W>& row = t_.rows[r];
+        for (int i = group.begin; i < group.end; ++i) {
+            const Row<W>& row = t_.rows[t_.keyed[i]];
             if (filled.overlaps(row.mask)) continue;
             std::uint64_t below = 0;
             if (!count(filled | row.mask, word, depth + 1, below)) return false;
@@ -525,17 +571,18 @@ double BitWalker<W>::probe(const Path& path, std::mt19937_64& random) {
     double estimate = 1, width = 1;
     for (int a, depth = static_cast<int>(path.size()); (a = anchor(filled, word, depth)) >= 0; ++depth) {
         fits_.clear();
-        for (int g = t_.first_group[a]; g < t_.first_group[a + 1]; ++g) {
+        const auto [from, to] = t_.groups_at(filled, a);
+        for (int g = from; g < to; ++g) {
             const Group& group = t_.groups[g];
             if (left_[group.piece] == 0) continue;
-            for (int r = group.begin; r < group.end; ++r)
-                if (!filled.overlaps(t_.rows[r].mask)) fits_.push_back(r);
+            for (int i = group.begin; i < group.end; ++i)
+                if (!filled.overlaps(t_.rows[t_.keyed[i]].mask)) fits_.push_back(t_.keyed[i]);
         }
         if (fits_.empty()) break;
         width *= static_cast<double>(fits_.size());
         estimate += width;
         const Row<W>& row = t_.rows[fits_[random() % fits_.size()]];
-        take(row.piece);
+        --left_[row.piece];
         filled = filled | row.mask;
     }
     return estimate;

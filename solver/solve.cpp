@@ -32,7 +32,7 @@ constexpr std::size_t Wanted_Subtrees = 4096;
 constexpr std::uint64_t Cut_Node_Limit = std::uint64_t{1} << 18;
 constexpr int Deepest_Cut = 48;
 // The most that remembered completion counts take, all threads together.
-constexpr std::size_t Memo_Bytes = std::size_t{1} << 30;
+constexpr std::size_t Memo_Bytes = std::size_t{1} << 28;
 // Random walks down each subtree for the estimate of its size.
 constexpr int Probes = 2;
 
@@ -389,6 +389,15 @@ void Run::search(SolveResult& result) {
     taken_on = o.next_subtree ? subtrees.size() : todo.size();
     estimate_sizes();
     if (!o.next_subtree) threads = static_cast<unsigned>(std::clamp<std::size_t>(todo.size(), 1, threads));
+    // The list of subtrees is the budget's too.
+    std::size_t listed = (todo.capacity() + estimate.capacity()) * 8;
+    for (const Path& p : subtrees) listed += sizeof(Path) + p.capacity() * sizeof(int);
+    const std::size_t taken = placed.bytes() + tree->bytes() + listed;
+    const std::size_t each = tree->walker_bytes() + memo_each;
+    if (taken + each < o.memory_budget)
+        threads = static_cast<unsigned>(std::clamp<std::size_t>((o.memory_budget - taken) / each, 1, threads));
+    else
+        threads = 1;
 
     auto work = [&](std::size_t w) {
         try {

@@ -94,8 +94,10 @@ TEST(SolverMemoLimits, ASmallBudgetCostsTimeNotTheCount) {
     options.keep_solutions = false;
     const Problem problem = rectangle(8, 6, {domino(1, 24)});
     const auto roomy = solver::solve(problem, options);
-    options.memory_budget = 64 << 10;
+    // Room for the tables but not for the smallest memo.
+    options.memory_budget = 192 << 10;
     const auto tight = solver::solve(problem, options);
+    EXPECT_EQ(tight.status, Status::complete) << tight.error;
     EXPECT_EQ(tight.count, 167089u);
     EXPECT_EQ(roomy.count, 167089u);
     EXPECT_GT(tight.nodes, roomy.nodes);
