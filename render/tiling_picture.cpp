@@ -21,7 +21,8 @@ const QColor Colours[] = {
 constexpr int Colour_Count = sizeof Colours / sizeof Colours[0];
 // Unlike any palette colour, so that it never reads as a hole.
 const QColor Warning{150, 0, 0};
-const QColor Grid_Line{0, 0, 0, 60};
+// Opaque: some SVG viewers ignore the opacity of a fill.
+const QColor Grid_Line{140, 140, 140};
 
 // A colour per placement: its own by number where it can, else the next one
 // that none of its neighbours coloured before it has, so that two pieces
