@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "form1/layout.h"
