@@ -219,6 +219,7 @@ void SolveStrip::every_toggled(bool every) {
     // The class on view stays on view.
     shown_ = every ? store_->first_image(static_cast<std::size_t>(shown_))
                    : store_->image_at(shown_).first;
+    show_tiling();
     show_state();
 }
 
@@ -248,6 +249,9 @@ solver::Solution SolveStrip::tiling_on_view() const {
 
 void SolveStrip::show_tiling() {
     overlay_->show_picture(render::tiling_picture(tiling_on_view(), board_width_, board_height_), side_);
+    // Only here, so that news of a running search never changes a number
+    // being typed.
+    number_->setText(QString::number(shown_ + 1));
 }
 
 void SolveStrip::show_state() {
@@ -255,7 +259,7 @@ void SolveStrip::show_state() {
     solve_->setText(running_ ? "Stop" : "SOLVE");
     for (QPushButton* b : {first_, previous_, next_, last_}) b->setEnabled(count > 1);
     number_->setEnabled(count > 1);
-    number_->setText(count > 0 ? QString::number(shown_ + 1) : QString());
+    if (count == 0) number_->clear();
     export_->setEnabled(count > 0);
     count_only_->setEnabled(!running_);
     status_->setText(status_text());

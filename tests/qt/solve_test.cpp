@@ -190,6 +190,7 @@ TEST_F(Solving, TheSixByTenShowsItsDistinctTilingsOneByOneBothWaysAndByKey) {
 
     // Every turn and mirror: the class on view unfolds into its four tilings.
     const Partition on_view = least_image(shown());
+    const Partition first_of_class = partition_of(shown(), 0);
     child<QCheckBox>("EveryTilingBox")->click();
     const int at = child<QLineEdit>("SolutionNumber")->text().toInt();
     EXPECT_EQ(status(), QString("Solution %1 of 9356 with turns and mirrors (2339 distinct)").arg(at));
@@ -200,9 +201,11 @@ TEST_F(Solving, TheSixByTenShowsItsDistinctTilingsOneByOneBothWaysAndByKey) {
         click("NextSolutionButton");
     }
     EXPECT_EQ(images.size(), 4u);
-    click("PreviousSolutionButton");
+    click("PreviousSolutionButton");  // the last image of the class
+    EXPECT_NE(partition_of(shown(), 0), first_of_class);
     child<QCheckBox>("EveryTilingBox")->click();
     EXPECT_EQ(status(), "Solution 1234 of 2339 distinct (9356 with turns and mirrors)");
+    EXPECT_EQ(partition_of(shown(), 0), first_of_class) << "the tiling kept for the class";
 }
 
 struct Outcome {
