@@ -70,11 +70,6 @@ void BackgroundSearch::run(std::stop_token stop) {
         };
     solver::SolveResult result;
     try {
-        if (keep_ > 0) {
-            auto decoder = std::make_shared<const solver::SolutionDecoder>(problem_);
-            std::lock_guard lock(mutex_);
-            news_.decoder = std::move(decoder);
-        }
         result = solver::solve(problem_, options);
     } catch (const std::exception& e) {
         // Out of memory, most likely: the editor goes on without the search.
@@ -106,10 +101,21 @@ void BackgroundSearch::finish(solver::Status status, std::string error, solver::
 // The counts come both from here and from the progress reports, which lag
 // behind the workers' own; neither ever goes back.
 void BackgroundSearch::solution_found(const std::vector<int>& options, std::uint64_t class_size) {
+    // Made at the first tiling, when the search has shown that its own
+    // tables fit, and outside the lock the window takes, since it may take a
+    // while; the solver never makes two of these calls at once.
+    if (!decoder_ && kept_ < keep_) {
+        try {
+            decoder_ = std::make_shared<const solver::SolutionDecoder>(problem_);
+        } catch (const std::exception&) {
+            keep_ = 0;  // out of memory: the tilings are only counted
+        }
+    }
     bool first;
     {
         std::lock_guard lock(mutex_);
-        first = kept_ == 0;
+        first = news_.distinct == 0;
+        news_.decoder = decoder_;
         if (kept_ < keep_) {
             news_.tilings.insert(news_.tilings.end(), options.begin(), options.end());
             news_.class_sizes.push_back(static_cast<int>(class_size));

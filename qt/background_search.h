@@ -27,8 +27,8 @@ public:
         // other, and the number of tilings in each one's class.
         std::vector<std::uint32_t> tilings;
         std::vector<int> class_sizes;
-        // Turns the option numbers of `tilings` into tilings; there once
-        // the search has started, when it keeps tilings.
+        // Turns the option numbers of `tilings` into tilings; there with
+        // the first of them.
         std::shared_ptr<const solver::SolutionDecoder> decoder;
         std::uint64_t distinct = 0;  // found so far, whether kept or not
         std::uint64_t all = 0;       // the same with every image counted
@@ -64,13 +64,14 @@ private:
     void report(bool at_once);
 
     const solver::Problem problem_;
-    const std::size_t keep_;
+    std::size_t keep_;  // callbacks only, once the search runs
     const std::function<void()> notify_;
 
     std::mutex mutex_;
     News news_;
     std::size_t kept_ = 0;
     std::uint64_t kept_all_ = 0;  // the kept tilings with their images
+    std::shared_ptr<const solver::SolutionDecoder> decoder_;  // callbacks only
 
     std::atomic<bool> waiting_{false};  // a notice not yet answered by take()
     Clock::time_point last_notice_{};   // workers only
