@@ -2,18 +2,21 @@
 // The strip searches for distinct tilings on every core but one, keeps each
 // as its option numbers and asks for progress every 20000 nodes; the same
 // search without progress reports is the baseline. The estimate benchmarks
-// run a search once and report, at a quarter, half and three quarters of its
-// real time, the total time the strip's estimate then foretold, as a ratio
-// to the real time.
+// run the strip's background search once and report, at a quarter, half and
+// three quarters of its real time, the total time the strip's estimate then
+// foretold, as a ratio to the real time.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "cli/page_loader.h"
+#include "qt/background_search.h"
+#include "qt/tiling_store.h"
 #include "qt/time_left.h"
 #include "solver/solve.h"
 
@@ -82,23 +85,44 @@ void search(benchmark::State& state, const solver::Problem& problem, bool with_p
                                                    benchmark::Counter::kAvgIterations);
 }
 
+// The strip's own path: the background search, its news taken as they come
+// and its tilings kept in a store, the time left estimated from each news.
 void estimate(benchmark::State& state, const solver::Problem& problem) {
     using Clock = std::chrono::steady_clock;
     std::vector<std::pair<double, double>> seen;  // seconds, share done
     double real = 0;
+    std::size_t placements = 0;
+    for (const solver::Piece& piece : problem.pieces)
+        if (piece.present()) placements += static_cast<std::size_t>(piece.copies);
     for (auto _ : state) {
         seen.clear();
-        std::vector<int> kept;
+        TilingStore store(placements, std::size_t{256} << 20);  // the strip's budget
         std::mutex guard;
-        solver::SolveOptions o = strip_options(kept, guard);
+        std::condition_variable noticed;
+        bool news_waiting = false;
         const Clock::time_point start = Clock::now();
-        o.on_progress = [&](const solver::Progress& p) {
-            seen.emplace_back(std::chrono::duration<double>(Clock::now() - start).count(), p.fraction_done);
-        };
-        solver::solve(problem, o);
-        real = std::chrono::duration<double>(Clock::now() - start).count();
+        auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+        BackgroundSearch search(problem, store.capacity(), [&] {
+            std::lock_guard lock(guard);
+            news_waiting = true;
+            noticed.notify_one();
+        });
+        for (bool finished = false; !finished;) {
+            {
+                std::unique_lock lock(guard);
+                noticed.wait(lock, [&] { return news_waiting; });
+                news_waiting = false;
+            }
+            const BackgroundSearch::News news = search.take();
+            for (std::size_t k = 0; k < news.class_sizes.size(); ++k)
+                store.add(std::span<const std::uint32_t>(news.tilings).subspan(k * placements, placements),
+                          news.class_sizes[k]);
+            seen.emplace_back(elapsed(), news.fraction_done);
+            finished = news.finished;
+        }
+        real = elapsed();
     }
-    // The total that the reports up to `at` of the real time foretold.
+    // The total that the news up to `at` of the real time foretold.
     auto foretold = [&](double at) {
         TimeLeft estimate;
         double now = 0;

@@ -6,9 +6,12 @@ namespace {
 
 // A status line that changes more often than this is only a blur.
 constexpr std::chrono::milliseconds Notice_Interval{250};
-// Nodes between progress calls, which pass on the tilings found since the
-// last notice when no further one comes to do it.
+// Nodes between progress calls, which pass on the news when no further
+// tiling comes to do it.
 constexpr std::uint64_t Progress_Nodes = 20000;
+// Tilings found go over to the window in batches, or at least this often.
+constexpr std::size_t Batch = 4096;
+constexpr std::chrono::milliseconds Batch_Interval{100};
 
 // Every core but one, which the window keeps for itself.
 unsigned threads() {
@@ -76,6 +79,7 @@ void BackgroundSearch::run(std::stop_token stop) {
         result.status = solver::Status::invalid;
         result.error = std::string("The search failed: ") + e.what();
     }
+    hand_over();  // the callbacks are over
     {
         std::lock_guard lock(mutex_);
         news_.distinct = std::max(news_.distinct, result.distinct_count);
@@ -111,21 +115,33 @@ void BackgroundSearch::solution_found(const std::vector<int>& options, std::uint
             keep_ = 0;  // out of memory: the tilings are only counted
         }
     }
-    bool first;
-    {
-        std::lock_guard lock(mutex_);
-        first = news_.distinct == 0;
-        news_.decoder = decoder_;
-        if (kept_ < keep_) {
-            news_.tilings.insert(news_.tilings.end(), options.begin(), options.end());
-            news_.class_sizes.push_back(static_cast<int>(class_size));
-            ++kept_;
-            kept_all_ += class_size;
-        }
-        news_.distinct = std::max<std::uint64_t>(news_.distinct, kept_);
-        news_.all = std::max(news_.all, kept_all_);
+    // The solver calls this with all its workers waiting for the call to
+    // end, so the tilings gather here without a lock and go over in batches.
+    if (kept_ < keep_) {
+        pending_.tilings.insert(pending_.tilings.end(), options.begin(), options.end());
+        pending_.class_sizes.push_back(static_cast<int>(class_size));
+        ++kept_;
+        kept_all_ += class_size;
     }
-    report(first);
+    const bool first = kept_ == 1;
+    const Clock::time_point now = Clock::now();
+    if (first || pending_.class_sizes.size() >= Batch || now - last_batch_ >= Batch_Interval) {
+        hand_over();
+        last_batch_ = now;
+        report(first);
+    }
+}
+
+void BackgroundSearch::hand_over() {
+    std::lock_guard lock(mutex_);
+    news_.decoder = decoder_;
+    news_.tilings.insert(news_.tilings.end(), pending_.tilings.begin(), pending_.tilings.end());
+    news_.class_sizes.insert(news_.class_sizes.end(), pending_.class_sizes.begin(),
+                             pending_.class_sizes.end());
+    pending_.tilings.clear();
+    pending_.class_sizes.clear();
+    news_.distinct = std::max<std::uint64_t>(news_.distinct, kept_);
+    news_.all = std::max(news_.all, kept_all_);
 }
 
 void BackgroundSearch::progress(const solver::Progress& p) {

@@ -59,6 +59,8 @@ private:
     void run(std::stop_token stop);
     void solution_found(const std::vector<int>& options, std::uint64_t class_size);
     void progress(const solver::Progress& progress);
+    // Passes the tilings gathered so far on to the news.
+    void hand_over();
     void finish(solver::Status status, std::string error, solver::WhyNot why_not);
     // From a worker: notify, unless news is waiting already or it is too soon.
     void report(bool at_once);
@@ -69,9 +71,12 @@ private:
 
     std::mutex mutex_;
     News news_;
+    // The solver's callbacks only.
     std::size_t kept_ = 0;
     std::uint64_t kept_all_ = 0;  // the kept tilings with their images
-    std::shared_ptr<const solver::SolutionDecoder> decoder_;  // callbacks only
+    std::shared_ptr<const solver::SolutionDecoder> decoder_;
+    News pending_;  // tilings not yet handed over
+    Clock::time_point last_batch_{};
 
     std::atomic<bool> waiting_{false};  // a notice not yet answered by take()
     Clock::time_point last_notice_{};   // workers only
