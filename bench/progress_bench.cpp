@@ -1,6 +1,6 @@
 // What the solve strip's progress costs and how well its time left holds.
 // The strip searches for distinct tilings on every core but one, keeps each
-// as its option numbers and asks for progress every 20000 nodes; the same
+// as its option numbers and asks for progress every 200000 nodes; the same
 // search without progress reports is the baseline. The estimate benchmarks
 // run the strip's background search once and report, at a quarter, half and
 // three quarters of its real time, the total time the strip's estimate then
@@ -61,7 +61,7 @@ solver::SolveOptions strip_options(std::vector<int>& kept, std::mutex& guard) {
     o.threads = strip_threads();
     o.distinct = true;
     o.keep_solutions = false;
-    o.progress_interval = 20000;
+    o.progress_interval = 200'000;
     o.on_solution_options = [&](const std::vector<int>& options, std::uint64_t) {
         std::lock_guard lock(guard);
         kept.insert(kept.end(), options.begin(), options.end());

@@ -7,8 +7,9 @@ namespace {
 // A status line that changes more often than this is only a blur.
 constexpr std::chrono::milliseconds Notice_Interval{250};
 // Nodes between progress calls, which pass on the news when no further
-// tiling comes to do it.
-constexpr std::uint64_t Progress_Nodes = 20000;
+// tiling comes to do it: a few a second where the search is slowest (large
+// boards), a few hundred at most on every core of a fast machine.
+constexpr std::uint64_t Progress_Nodes = 200'000;
 // Tilings found go over to the window in batches, or at least this often.
 constexpr std::size_t Batch = 4096;
 constexpr std::chrono::milliseconds Batch_Interval{100};
