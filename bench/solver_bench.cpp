@@ -1,5 +1,5 @@
 // The solver on the classic problems: every tiling counted on one thread and
-// on every core, with nodes per second and the peak of heap memory; the cost
+// on every core, with nodes per second and the peak of resident memory; the cost
 // of progress reports; the memory of a huge board on one thread and on all.
 
 #include <benchmark/benchmark.h>
@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <new>
+#include <cstring>
 #include <stop_token>
 #include <thread>
 
@@ -16,36 +17,24 @@
 
 namespace {
 
-// Heap bytes in use and their peak, kept by the allocation functions below.
-std::atomic<std::size_t> heap_in_use{0}, heap_peak{0};
-
-void note_allocation(std::size_t n) {
-    const std::size_t now = heap_in_use.fetch_add(n) + n;
-    std::size_t peak = heap_peak.load();
-    while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
+// The peak of resident memory since the last call, in MB: Linux resets the
+// high-water mark when "5" is written to clear_refs.
+double peak_megabytes_since_reset() {
+    double peak = 0;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::strncmp(line, "VmHWM:", 6) == 0) peak = std::atof(line + 6) / 1024;
+        std::fclose(status);
     }
+    if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", clear);
+        std::fclose(clear);
+    }
+    return peak;
 }
 
 }  // namespace
-
-// Each block carries its size ahead of it, so that a release knows it.
-void* operator new(std::size_t n) {
-    auto* p = static_cast<std::size_t*>(std::malloc(n + 16));
-    if (!p) throw std::bad_alloc();
-    *p = n;
-    note_allocation(n);
-    return reinterpret_cast<char*>(p) + 16;
-}
-void operator delete(void* p) noexcept {
-    if (!p) return;
-    auto* block = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - 16);
-    heap_in_use -= *block;
-    std::free(block);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -90,11 +79,12 @@ solver::Problem centre_hole_8x8() {
     return p;
 }
 
-solver::Problem with_square_8x8() {
+solver::Problem with_extra_8x8(std::vector<Cell> extra) {
     solver::Problem p = rectangle(8, 8, pentominoes());
-    p.pieces.push_back(piece(13, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+    p.pieces.push_back(piece(13, std::move(extra)));
     return p;
 }
+solver::Problem with_square_8x8() { return with_extra_8x8({{0, 0}, {1, 0}, {0, 1}, {1, 1}}); }
 
 unsigned all_cores() { return std::max(1u, std::thread::hardware_concurrency()); }
 
@@ -104,7 +94,7 @@ void report(benchmark::State& state, std::uint64_t nodes, const solver::SolveRes
     state.counters["all"] = static_cast<double>(last.all_count);
     state.counters["distinct"] = static_cast<double>(last.distinct_count);
     state.counters["threads"] = threads;
-    state.counters["peak_MB"] = static_cast<double>(heap_peak.load()) / (1 << 20);
+    state.counters["peak_MB"] = peak_megabytes_since_reset();
 }
 
 // Counts every tiling, and with `distinct` one per class as well.
@@ -115,7 +105,7 @@ void count(benchmark::State& state, const solver::Problem& problem, bool distinc
     options.threads = threads;
     std::uint64_t nodes = 0;
     solver::SolveResult result;
-    heap_peak = heap_in_use.load();
+    peak_megabytes_since_reset();
     for (auto _ : state) {
         result = solver::solve(problem, options);
         nodes += result.nodes;
@@ -136,10 +126,12 @@ void register_counts() {
         {"Pentominoes8x8CentreHole", centre_hole_8x8(), true},
         {"Dominoes8x8", rectangle(8, 8, {piece(1, {{0, 0}, {1, 0}}, 32)}), false},
         {"PentominoesAndSquare8x8", with_square_8x8(), true},
+        // A count of a few seconds, to show how threads scale.
+        {"PentominoesAndL8x8", with_extra_8x8({{0, 0}, {0, 1}, {0, 2}, {1, 2}}), false},
     };
     for (const Named& n : problems)
-        for (unsigned threads : {1u, all_cores()}) {
-            const std::string name = std::string("Count/") + n.name + (threads == 1 ? "/OneThread" : "/AllCores");
+        for (unsigned threads : {1u, 2u, all_cores()}) {
+            const std::string name = std::string("Count/") + n.name + "/" + std::to_string(threads) + "Threads";
             benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
                 count(state, n.problem, n.distinct, threads);
             })->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -187,7 +179,7 @@ void BM_LargeBoardMemory(benchmark::State& state) {
     const unsigned threads = state.range(0) ? all_cores() : 1;
     const solver::Problem problem = rectangle(200, 200, {piece(1, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}}, 8000)});
     solver::SolveResult result;
-    heap_peak = heap_in_use.load();
+    peak_megabytes_since_reset();
     for (auto _ : state) {
         std::stop_source stop;
         solver::SolveOptions options;

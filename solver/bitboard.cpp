@@ -237,6 +237,7 @@ public:
         return (3 * static_cast<std::size_t>(Bitboard_Cells) + 2 * needs.size()) * sizeof(int) +
                sizeof(BitWalker<W>);
     }
+    std::uint64_t cut_nodes() const override { return std::uint64_t{1} << 18; }
     std::size_t bytes() const override {
         return rows.capacity() * sizeof(Row<W>) + groups.capacity() * sizeof(Group) +
                (first_row.capacity() + first_group.capacity() + keyed.capacity()) * sizeof(int);

@@ -82,6 +82,9 @@ public:
     virtual std::size_t walker_bytes() const = 0;
     // Bytes of the shared tables.
     virtual std::size_t bytes() const = 0;
+    // The most nodes the cut into subtrees may visit, all its passes
+    // together: a node costs the engines very different times.
+    virtual std::uint64_t cut_nodes() const = 0;
 };
 
 }  // namespace solver::detail

@@ -343,6 +343,8 @@ public:
         return std::make_unique<Search>(*matrix_, ids_, weights_, halt);
     }
     std::size_t walker_bytes() const override { return Search::bytes(*matrix_); }
+    // A node can take a millisecond on a big board.
+    std::uint64_t cut_nodes() const override { return std::uint64_t{1} << 10; }
     std::size_t bytes() const override {
         return matrix_->bytes() + ids_.capacity() * sizeof(int) + weights_.capacity() * sizeof(std::uint64_t);
     }

@@ -61,7 +61,8 @@ private:
 
 class Search final : public Walker {
 public:
-    static constexpr std::uint64_t poll_interval = 1024;
+    // Often enough to show progress while slow nodes are cut into subtrees.
+    static constexpr std::uint64_t poll_interval = 64;
 
     // The walk copies the matrix's links and reads the rest from `matrix`,
     // which must outlive it; `ids` and `weights` give each option's number

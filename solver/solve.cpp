@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <latch>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -26,10 +27,9 @@ using detail::Walker;
 
 // The cut goes one level deeper until it gives this many subtrees, plenty to
 // keep every thread of a few machines busy while uneven subtrees balance out...
-constexpr std::size_t Wanted_Subtrees = 4096;
+constexpr std::size_t Wanted_Subtrees = 1024;
 // ... unless the problem is so deep and narrow that it would take longer than
-// this many nodes (all passes together), or the next level is this deep.
-constexpr std::uint64_t Cut_Node_Limit = std::uint64_t{1} << 18;
+// the engine's Tree::cut_nodes(), or the next level is this deep.
 constexpr int Deepest_Cut = 48;
 // The most that remembered completion counts take, all threads together.
 constexpr std::size_t Memo_Bytes = std::size_t{1} << 28;
@@ -103,7 +103,7 @@ public:
         halt = true;
     }
     Progress progress(std::uint64_t total_nodes);
-    void estimate_sizes();
+    void estimate_sizes(Walker& walker, std::size_t share, std::size_t shares);
 
 private:
     std::stop_callback<Halter> on_stop;
@@ -249,29 +249,35 @@ Progress Run::progress(std::uint64_t total_nodes) {
     return p;
 }
 
-// Only a search that shows its progress pays for the probes.
-void Run::estimate_sizes() {
-    estimate.assign(subtrees.size(), 1.0);
-    if (options.on_progress) {
-        std::mt19937_64 random(subtrees.size());
-        Walker& walker = *walkers[0];
-        probed = true;
-        for (std::size_t s = 0; s < subtrees.size() && probed && !halt; ++s) {
-            double sum = 0;
-            for (int k = 0; k < Probes && probed; ++k) {
-                const double e = walker.probe(subtrees[s], random);
-                probed = e >= 0;
-                sum += e;
-            }
-            estimate[s] = sum / Probes;
+// Only a search that shows its progress pays for the probes. Each worker
+// probes its share of the subtrees before any of them searches.
+void Run::estimate_sizes(Walker& walker, std::size_t share, std::size_t shares) {
+    if (!options.on_progress) return;
+    std::mt19937_64 random(share);
+    std::vector<std::pair<std::uint64_t, double>> found;
+    auto probe = [&](std::uint64_t s) {
+        double e = 0;
+        for (int k = 0; k < Probes; ++k) {
+            const double one = walker.probe(subtrees[s], random);
+            if (one < 0) return false;
+            e += one / Probes;
         }
-        if (!probed) estimate.assign(subtrees.size(), 1.0);
+        found.emplace_back(s, e);
+        return true;
+    };
+    if (options.next_subtree) {
+        for (std::size_t s = share; s < subtrees.size() && !halt; s += shares)
+            if (!probe(s)) return;
+    } else {
+        for (std::size_t i = share; i < todo.size() && !halt; i += shares)
+            if (!probe(todo[i])) return;
     }
-    unfinished_estimate = 0;
-    if (options.next_subtree)
-        for (double e : estimate) unfinished_estimate += e;
-    else
-        for (std::uint64_t s : todo) unfinished_estimate += estimate[s];
+    std::lock_guard lock(mutex);
+    for (const auto& [s, e] : found) {
+        unfinished_estimate += e - estimate[s];
+        estimate[s] = e;
+    }
+    probed = probed || !found.empty();
 }
 
 std::optional<std::uint64_t> Run::take() {
@@ -301,13 +307,13 @@ void Run::finish(std::uint64_t subtree, std::uint64_t subtree_nodes, std::uint64
 // The cut: the shallowest depth that gives Wanted_Subtrees nodes, found by
 // listing the nodes at depth 1, 2, ... afresh each time. The list depends on
 // the tree alone, so every process and thread count gets the same numbers.
-Walker::End cut(Walker& walker, Sink& sink, std::vector<Path>& subtrees) {
+Walker::End cut(Walker& walker, std::uint64_t most_nodes, Sink& sink, std::vector<Path>& subtrees) {
     std::vector<Path> paths;
     subtrees.clear();
     for (int depth = 1; depth <= Deepest_Cut; ++depth) {
         paths.clear();
         if (walker.split(depth, paths, sink) == Walker::End::stopped) return Walker::End::stopped;
-        if (depth > 1 && walker.nodes() > Cut_Node_Limit) break;
+        if (depth > 1 && walker.nodes() > most_nodes) break;
         subtrees.swap(paths);
         const bool deeper = std::any_of(subtrees.begin(), subtrees.end(),
                                         [&](const Path& p) { return static_cast<int>(p.size()) == depth; });
@@ -368,7 +374,7 @@ bool Run::prepare(SolveResult& result) {
         memo_each = std::min(Memo_Bytes, (spare - threads * each) / 2) / threads;
     walkers.push_back(tree->walker(halt, memo_each));
     Counter counter(*this, *walkers[0]);
-    const bool stopped = cut(*walkers[0], counter, subtrees) == Walker::End::stopped;
+    const bool stopped = cut(*walkers[0], tree->cut_nodes(), counter, subtrees) == Walker::End::stopped;
     cut_nodes = result.nodes = walkers[0]->nodes();
     if (stopped) {
         result.status = Status::cancelled;
@@ -382,12 +388,15 @@ bool Run::prepare(SolveResult& result) {
 void Run::search(SolveResult& result) {
     const SolveOptions& o = options;
     if (!o.next_subtree) {
+        // A part past the count has no subtrees.
         const std::uint64_t parts = std::max<std::uint64_t>(o.part_count, 1);
-        for (std::uint64_t s = o.part_index; s < subtrees.size(); s += parts)
+        for (std::uint64_t s = o.part_index; o.part_index < parts && s < subtrees.size(); s += parts)
             if (!(o.skip_subtree && o.skip_subtree(s))) todo.push_back(s);
     }
     taken_on = o.next_subtree ? subtrees.size() : todo.size();
-    estimate_sizes();
+    // Until probes say otherwise, every subtree is taken to be as big as any.
+    estimate.assign(subtrees.size(), 1.0);
+    unfinished_estimate = static_cast<double>(taken_on);
     if (!o.next_subtree) threads = static_cast<unsigned>(std::clamp<std::size_t>(todo.size(), 1, threads));
     // The list of subtrees is the budget's too.
     std::size_t listed = (todo.capacity() + estimate.capacity()) * 8;
@@ -399,10 +408,19 @@ void Run::search(SolveResult& result) {
     else
         threads = 1;
 
+    std::optional<std::latch> probed_all;
     auto work = [&](std::size_t w) {
+        Walker& walker = *walkers[w];
+        bool ready = true;
         try {
-            if (w >= walkers.size()) return;
-            Walker& walker = *walkers[w];
+            estimate_sizes(walker, w, walkers.size());
+        } catch (const std::bad_alloc&) {
+            fail(out_of_memory("a search thread ran out of memory"));
+            ready = false;
+        }
+        probed_all->arrive_and_wait();
+        if (!ready) return;
+        try {
             Counter counter(*this, walker);
             while (!halt.load(std::memory_order_relaxed)) {
                 const std::optional<std::uint64_t> s = take();
@@ -429,11 +447,14 @@ void Run::search(SolveResult& result) {
         while (walkers.size() < threads) walkers.push_back(tree->walker(halt, memo_each));
     } catch (const std::bad_alloc&) {
     }
+    probed_all.emplace(static_cast<std::ptrdiff_t>(walkers.size()));
     std::vector<std::thread> workers;
     try {
         for (std::size_t w = 1; w < walkers.size(); ++w) workers.emplace_back(work, w);
     } catch (const std::system_error&) {
-        // Fewer threads than asked for: the others share out the work.
+        // Fewer threads than asked for: the others share out the work, and
+        // the probes of those never started are left out.
+        probed_all->count_down(static_cast<std::ptrdiff_t>(walkers.size() - 1 - workers.size()));
     }
     work(0);
     for (auto& t : workers) t.join();
@@ -457,15 +478,14 @@ void Run::search(SolveResult& result) {
     }
 }
 
-}  // namespace
-
-SolveResult solve(const Problem& problem, const SolveOptions& options) {
+// Prepares the search, and unless only the cut is wanted, searches.
+SolveResult solve_or_plan(const Problem& problem, const SolveOptions& options, bool search) {
     SolveResult result;
     result.error = problem_error(problem);
     if (!result.error.empty()) return result;
     try {
         Run run(problem, options);
-        if (run.prepare(result)) run.search(result);
+        if (run.prepare(result) && search) run.search(result);
     } catch (const std::bad_alloc&) {
         result = SolveResult{};
         result.error = out_of_memory("its tables do not fit");
@@ -473,18 +493,14 @@ SolveResult solve(const Problem& problem, const SolveOptions& options) {
     return result;
 }
 
+}  // namespace
+
+SolveResult solve(const Problem& problem, const SolveOptions& options) {
+    return solve_or_plan(problem, options, true);
+}
+
 SolveResult plan(const Problem& problem, const SolveOptions& options) {
-    SolveResult result;
-    result.error = problem_error(problem);
-    if (!result.error.empty()) return result;
-    try {
-        Run run(problem, options);
-        run.prepare(result);
-    } catch (const std::bad_alloc&) {
-        result = SolveResult{};
-        result.error = out_of_memory("its tables do not fit");
-    }
-    return result;
+    return solve_or_plan(problem, options, false);
 }
 
 struct SolutionDecoder::Tables {

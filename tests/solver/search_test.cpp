@@ -137,6 +137,7 @@ TEST_P(SolverThreads, SameSolutionsForEveryThreadCount) {
     };
     for (const auto& [problem, motions] : problems) {
         std::set<TilingKey> reference;
+        std::size_t orbits = 0;
         for (unsigned threads : {1u, 2u, 4u, 0u}) {
             SolveOptions options;
             options.threads = threads;
@@ -147,15 +148,15 @@ TEST_P(SolverThreads, SameSolutionsForEveryThreadCount) {
             if (threads == 1) {
                 reference = keys;
                 EXPECT_FALSE(reference.empty());
+                orbits = orbit_count({reference.begin(), reference.end()}, problem.board.width,
+                                     problem.board.height, motions);
             } else {
                 EXPECT_EQ(keys, reference) << threads << " threads";
             }
             options.distinct = true;
             options.keep_solutions = false;
             const auto distinct = solved(problem, options);
-            EXPECT_EQ(distinct.count, orbit_count({reference.begin(), reference.end()},
-                                                  problem.board.width, problem.board.height, motions))
-                << threads << " threads";
+            EXPECT_EQ(distinct.count, orbits) << threads << " threads";
         }
     }
 }
@@ -167,6 +168,8 @@ TEST_P(SolverProgress, ReportsAreSpacedAndGrow) {
         options.threads = threads;
         options.keep_solutions = false;
         options.progress_interval = 1000;
+        // Remembered counts would leave too few nodes to report on.
+        options.memoise = false;
         options.on_progress = [&](const solver::Progress& p) { reports.push_back(p); };
         const auto r = solved(dominoes6x6(), options);
         ASSERT_GE(r.nodes, 10000u);

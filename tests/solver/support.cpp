@@ -51,13 +51,13 @@ void use_variant(const Variant& variant) { current = variant; }
 
 solver::SolveResult solved(const solver::Problem& problem, solver::SolveOptions options) {
     options.engine = current.engine;
-    options.memoise = current.memoise;
+    options.memoise = options.memoise && current.memoise;
     return solver::solve(problem, options);
 }
 
 solver::SolveResult planned(const solver::Problem& problem, solver::SolveOptions options) {
     options.engine = current.engine;
-    options.memoise = current.memoise;
+    options.memoise = options.memoise && current.memoise;
     return solver::plan(problem, options);
 }
 

@@ -22,7 +22,8 @@ struct Variant {
 const std::vector<Variant>& variants();
 std::string variant_name(const ::testing::TestParamInfo<Variant>& info);
 
-// solver::solve and solver::plan under the variant last chosen.
+// solver::solve and solver::plan under the variant last chosen; a test may
+// still turn remembered counts off.
 void use_variant(const Variant& variant);
 solver::SolveResult solved(const solver::Problem& problem, solver::SolveOptions options = {});
 solver::SolveResult planned(const solver::Problem& problem, solver::SolveOptions options = {});
