@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr std::size_t Block_Bytes = std::size_t{1} << 20;
+
+}  // namespace
+
 TilingSymmetries::TilingSymmetries(const solver::Problem& problem) {
     for (const solver::Piece& piece : problem.pieces)
         if (piece.present()) {
@@ -55,17 +61,20 @@ std::vector<solver::Solution> TilingSymmetries::orbit(const solver::Solution& ti
 TilingStore::TilingStore(std::size_t placements_per_tiling, std::size_t budget_bytes)
     : stride_(placements_per_tiling),
       capacity_(budget_bytes / (stride_ * sizeof(std::uint32_t) + sizeof(std::uint8_t) +
-                                sizeof(std::uint64_t))) {}
+                                sizeof(std::uint64_t))),
+      per_block_(std::max<std::size_t>(1, Block_Bytes / (std::max<std::size_t>(stride_, 1) * sizeof(std::uint32_t)))) {}
 
 void TilingStore::add(std::span<const std::uint32_t> options, int class_size) {
     if (kept() >= capacity_) return;
+    if (kept() % per_block_ == 0) blocks_.emplace_back().reserve(per_block_ * stride_);
+    blocks_.back().insert(blocks_.back().end(), options.begin(), options.end());
     starts_.push_back(kept_all());
     sizes_.push_back(static_cast<std::uint8_t>(class_size));
-    options_.insert(options_.end(), options.begin(), options.end());
 }
 
 std::vector<int> TilingStore::options(std::size_t index) const {
-    const auto at = options_.begin() + static_cast<std::ptrdiff_t>(index * stride_);
+    const auto at = blocks_[index / per_block_].begin() +
+                    static_cast<std::ptrdiff_t>(index % per_block_ * stride_);
     return std::vector<int>(at, at + static_cast<std::ptrdiff_t>(stride_));
 }
 

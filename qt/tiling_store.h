@@ -57,7 +57,10 @@ public:
 private:
     std::size_t stride_;
     std::size_t capacity_;
-    std::vector<std::uint32_t> options_;
+    // In blocks of a fixed size, so that the store grows without copying
+    // what it holds, which a search on every core would wait for.
+    std::vector<std::vector<std::uint32_t>> blocks_;
+    std::size_t per_block_;  // tilings
     std::vector<std::uint8_t> sizes_;
     std::vector<std::uint64_t> starts_;
 };
