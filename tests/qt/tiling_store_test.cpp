@@ -101,4 +101,22 @@ TEST(TilingStore, KeepsWhatItsBudgetHoldsAndNumbersEveryImage) {
     EXPECT_EQ(store.first_image(2), 6u);
 }
 
+TEST(TilingStore, ReadsBackTilingsAcrossItsBlocks) {
+    // Tilings so long that each takes a block of its own.
+    const std::size_t placements = 300000;
+    TilingStore store(placements, std::size_t{8} << 20);
+    ASSERT_GE(store.capacity(), 3u);
+    for (std::uint32_t k = 0; k < 3; ++k) {
+        std::vector<std::uint32_t> tiling(placements, k);
+        tiling.back() = k + 7;
+        store.add(tiling, 1);
+    }
+    for (std::uint32_t k = 0; k < 3; ++k) {
+        const std::vector<int> options = store.options(k);
+        ASSERT_EQ(options.size(), placements);
+        EXPECT_EQ(options.front(), static_cast<int>(k));
+        EXPECT_EQ(options.back(), static_cast<int>(k + 7));
+    }
+}
+
 }  // namespace
