@@ -1,18 +1,55 @@
-// Search speed on the classic 6 x 10 pentomino rectangle: every tiling, and
-// one per class of tilings under the rectangle's symmetries, on one thread and
-// on every core.
+// The solver on the classic problems: every tiling counted on one thread and
+// on every core, with nodes per second and the peak of resident memory; the cost
+// of progress reports; the memory of a huge board on one thread and on all.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stop_token>
 #include <thread>
 
 #include "solver/solve.h"
 
 namespace {
 
-solver::Problem pentominoes_6x10() {
-    const std::vector<std::vector<solver::Cell>> shapes = {
+// The peak of resident memory since the last call, in MB: Linux resets the
+// high-water mark when "5" is written to clear_refs.
+double peak_megabytes_since_reset() {
+    double peak = 0;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::strncmp(line, "VmHWM:", 6) == 0) peak = std::atof(line + 6) / 1024;
+        std::fclose(status);
+    }
+    if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", clear);
+        std::fclose(clear);
+    }
+    return peak;
+}
+
+}  // namespace
+
+namespace {
+
+using solver::Cell;
+
+solver::Piece piece(int id, std::vector<Cell> cells, int copies = 1) {
+    solver::Piece p;
+    p.id = id;
+    p.cells = std::move(cells);
+    p.copies = copies;
+    return p;
+}
+
+std::vector<solver::Piece> pentominoes() {
+    const std::vector<std::vector<Cell>> shapes = {
         {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {1, 2}},  // F
         {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}},  // I
         {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}},  // L
@@ -26,59 +63,145 @@ solver::Problem pentominoes_6x10() {
         {{1, 0}, {0, 1}, {1, 1}, {1, 2}, {1, 3}},  // Y
         {{0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}},  // Z
     };
-    solver::Problem problem;
-    problem.board = solver::Board::rectangle(10, 6);
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-        solver::Piece piece;
-        piece.id = static_cast<int>(i) + 1;
-        piece.cells = shapes[i];
-        problem.pieces.push_back(piece);
-    }
-    return problem;
+    std::vector<solver::Piece> pieces;
+    for (std::size_t i = 0; i < shapes.size(); ++i) pieces.push_back(piece(static_cast<int>(i) + 1, shapes[i]));
+    return pieces;
 }
+
+solver::Problem rectangle(int width, int height, std::vector<solver::Piece> pieces) {
+    return {solver::Board::rectangle(width, height), std::move(pieces)};
+}
+
+solver::Problem centre_hole_8x8() {
+    solver::Problem p = rectangle(8, 8, pentominoes());
+    for (int y = 3; y <= 4; ++y)
+        for (int x = 3; x <= 4; ++x) p.board.set_hole(x, y);
+    return p;
+}
+
+solver::Problem with_extra_8x8(std::vector<Cell> extra) {
+    solver::Problem p = rectangle(8, 8, pentominoes());
+    p.pieces.push_back(piece(13, std::move(extra)));
+    return p;
+}
+solver::Problem with_square_8x8() { return with_extra_8x8({{0, 0}, {1, 0}, {0, 1}, {1, 1}}); }
 
 unsigned all_cores() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-void count(benchmark::State& state, bool distinct, unsigned threads) {
-    const solver::Problem problem = pentominoes_6x10();
+void report(benchmark::State& state, std::uint64_t nodes, const solver::SolveResult& last, unsigned threads) {
+    state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+    state.counters["nodes"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kAvgIterations);
+    state.counters["all"] = static_cast<double>(last.all_count);
+    state.counters["distinct"] = static_cast<double>(last.distinct_count);
+    state.counters["threads"] = threads;
+    state.counters["peak_MB"] = peak_megabytes_since_reset();
+}
+
+// Counts every tiling, and with `distinct` one per class as well.
+void count(benchmark::State& state, const solver::Problem& problem, bool distinct, unsigned threads) {
     solver::SolveOptions options;
     options.keep_solutions = false;
     options.distinct = distinct;
     options.threads = threads;
-    std::uint64_t nodes = 0, solutions = 0;
+    std::uint64_t nodes = 0;
+    solver::SolveResult result;
+    peak_megabytes_since_reset();
     for (auto _ : state) {
-        const solver::SolveResult result = solver::solve(problem, options);
+        result = solver::solve(problem, options);
         nodes += result.nodes;
-        solutions = result.count;
     }
-    state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
-    state.counters["nodes"] = benchmark::Counter(static_cast<double>(nodes),
-                                                 benchmark::Counter::kAvgIterations);
-    state.counters["solutions"] = static_cast<double>(solutions);
-    state.counters["threads"] = threads;
+    report(state, nodes, result, result.threads_used);
 }
 
-void BM_Pentominoes6x10_All_OneThread(benchmark::State& state) { count(state, false, 1); }
-void BM_Pentominoes6x10_All_AllCores(benchmark::State& state) { count(state, false, all_cores()); }
-void BM_Pentominoes6x10_Distinct_OneThread(benchmark::State& state) { count(state, true, 1); }
-void BM_Pentominoes6x10_Distinct_AllCores(benchmark::State& state) { count(state, true, all_cores()); }
+void register_counts() {
+    struct Named {
+        const char* name;
+        solver::Problem problem;
+        bool distinct;
+    };
+    const Named problems[] = {
+        {"Pentominoes6x10", rectangle(10, 6, pentominoes()), true},
+        {"Pentominoes5x12", rectangle(12, 5, pentominoes()), true},
+        {"Pentominoes4x15", rectangle(15, 4, pentominoes()), true},
+        {"Pentominoes8x8CentreHole", centre_hole_8x8(), true},
+        {"Dominoes8x8", rectangle(8, 8, {piece(1, {{0, 0}, {1, 0}}, 32)}), false},
+        {"PentominoesAndSquare8x8", with_square_8x8(), true},
+        // A count of a few seconds, to show how threads scale.
+        {"PentominoesAndL8x8", with_extra_8x8({{0, 0}, {0, 1}, {0, 2}, {1, 2}}), false},
+    };
+    for (const Named& n : problems)
+        for (unsigned threads : {1u, 2u, all_cores()}) {
+            const std::string name = std::string("Count/") + n.name + "/" + std::to_string(threads) + "Threads";
+            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+                count(state, n.problem, n.distinct, threads);
+            })->Unit(benchmark::kMillisecond)->UseRealTime();
+        }
+}
+
+// The same count with and without progress reports as the editor asks for
+// them, to show what they cost.
+void BM_ProgressCost(benchmark::State& state) {
+    const solver::Problem problem = with_square_8x8();
+    solver::SolveOptions options;
+    options.keep_solutions = false;
+    options.distinct = true;
+    options.threads = 1;
+    std::uint64_t reports = 0;
+    if (state.range(0)) {
+        options.progress_interval = 20000;
+        options.on_progress = [&](const solver::Progress&) { ++reports; };
+    }
+    solver::SolveResult result;
+    std::uint64_t nodes = 0;
+    for (auto _ : state) {
+        result = solver::solve(problem, options);
+        nodes += result.nodes;
+    }
+    report(state, nodes, result, 1);
+    state.counters["reports"] = benchmark::Counter(static_cast<double>(reports), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ProgressCost)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The editor's usual request: show one tiling.
 void BM_Pentominoes6x10_First(benchmark::State& state) {
-    const solver::Problem problem = pentominoes_6x10();
+    const solver::Problem problem = rectangle(10, 6, pentominoes());
     solver::SolveOptions options;
     options.max_solutions = 1;
     std::uint64_t nodes = 0;
     for (auto _ : state) nodes += solver::solve(problem, options).nodes;
     state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
 }
-
-BENCHMARK(BM_Pentominoes6x10_All_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Pentominoes6x10_All_AllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Pentominoes6x10_Distinct_OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Pentominoes6x10_Distinct_AllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Pentominoes6x10_First)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 200 x 200 board of 8000 L pentominoes has far too many tilings to count:
+// the search is stopped after a while, and the peak of memory compared.
+void BM_LargeBoardMemory(benchmark::State& state) {
+    const unsigned threads = state.range(0) ? all_cores() : 1;
+    const solver::Problem problem = rectangle(200, 200, {piece(1, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}}, 8000)});
+    solver::SolveResult result;
+    peak_megabytes_since_reset();
+    for (auto _ : state) {
+        std::stop_source stop;
+        solver::SolveOptions options;
+        options.keep_solutions = false;
+        options.threads = threads;
+        options.stop = stop.get_token();
+        std::jthread timer([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            stop.request_stop();
+        });
+        result = solver::solve(problem, options);
+    }
+    report(state, result.nodes, result, result.threads_used);
+}
+BENCHMARK(BM_LargeBoardMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    register_counts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,7 +5,7 @@
 
 const char* const Usage =
     "usage: tilewright-solve [--count] [--distinct] [--first | --all | --limit N] "
-    "[--threads N] PAGE.htm";
+    "[--threads N] [--svg FILE] [--png FILE] PAGE.htm";
 
 const char* const Help_Text =
     "Finds the ways to cover the open cells of a board saved by tilewright with its\n"
@@ -21,6 +21,9 @@ const char* const Help_Text =
     "  --limit N      stop after N solutions\n"
     "  --threads N    threads for a search of every solution (default: all cores);\n"
     "                 with more than one, printed solutions come in no fixed order\n"
+    "  --svg FILE     also draw the printed solutions, the first 100 of them, in\n"
+    "                 the editor's colours, as one SVG picture\n"
+    "  --png FILE     the same as a PNG picture\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
     "\n"
@@ -63,6 +66,8 @@ public:
             }
         }
         if (pages.empty()) throw UsageError("no page given");
+        if (a.count && !(a.svg.empty() && a.png.empty()))
+            throw UsageError("--count prints no solutions for --svg or --png to draw");
         if (pages.size() > 1) throw UsageError("one page at a time: \"" + pages[1] + "\" is one more");
         a.page = pages.front();
         return a;
@@ -75,7 +80,8 @@ private:
         const std::string name = arg.substr(0, equals);
         std::optional<std::string> inline_value;
         if (equals != std::string::npos) inline_value = arg.substr(equals + 1);
-        const bool takes_value = name == "--limit" || name == "--threads";
+        const bool takes_value =
+            name == "--limit" || name == "--threads" || name == "--svg" || name == "--png";
         if (inline_value && !takes_value) throw UsageError(name + " takes no value");
 
         if (name == "--help" || name == "-h") a.help = true;
@@ -84,16 +90,19 @@ private:
         else if (name == "--distinct") a.distinct = true;
         else if (name == "--all") mode(name, 0, a);
         else if (name == "--first") mode(name, 1, a);
-        else if (name == "--limit") mode(name, whole_number(name, value(name, inline_value), UINT64_MAX), a);
+        else if (name == "--limit") mode(name, whole_number(name, value(name, inline_value, "a number"), UINT64_MAX), a);
         else if (name == "--threads")
-            a.threads = static_cast<unsigned>(whole_number(name, value(name, inline_value), Max_Threads));
+            a.threads = static_cast<unsigned>(whole_number(name, value(name, inline_value, "a number"), Max_Threads));
+        else if (name == "--svg") a.svg = value(name, inline_value, "a file name");
+        else if (name == "--png") a.png = value(name, inline_value, "a file name");
         else throw UsageError("unknown option " + name);
         return a.help || a.version;
     }
 
-    std::string value(const std::string& name, const std::optional<std::string>& inline_value) {
+    std::string value(const std::string& name, const std::optional<std::string>& inline_value,
+                      const char* what) {
         if (inline_value) return *inline_value;
-        if (next_ >= args_.size()) throw UsageError(name + " needs a number");
+        if (next_ >= args_.size()) throw UsageError(name + " needs " + what);
         return args_[next_++];
     }
 

@@ -12,6 +12,7 @@ struct Arguments {
     std::uint64_t limit = 0;  // stop after this many; 0 finds them all
     unsigned threads = 0;     // for a search of all solutions; 0 uses every core
     std::string page;
+    std::string svg, png;     // files to draw the printed tilings in, if named
     bool help = false;
     bool version = false;
 };

@@ -5,9 +5,12 @@
 
 namespace solver::detail {
 
-Matrix::Matrix(int cells, const std::vector<int>& needs)
+Matrix::Matrix(int cells, const std::vector<int>& needs, std::size_t nodes)
     : cells_(cells), items_(cells + static_cast<int>(needs.size())) {
     const std::size_t n = static_cast<std::size_t>(items_) + 1;
+    top_.reserve(n + 1 + nodes);
+    ulink_.reserve(n + 1 + nodes);
+    dlink_.reserve(n + 1 + nodes);
     llink_.resize(n);
     rlink_.resize(n);
     len_.assign(n, 0);
@@ -28,7 +31,13 @@ Matrix::Matrix(int cells, const std::vector<int>& needs)
     dlink_.push_back(0);
 }
 
-void Matrix::add_option(const std::vector<int>& cells, int piece) {
+std::size_t Matrix::bytes() const {
+    return (llink_.capacity() + rlink_.capacity() + len_.capacity() + need_.capacity() +
+            top_.capacity() + ulink_.capacity() + dlink_.capacity()) *
+           sizeof(int);
+}
+
+void Matrix::add_option(const int* cells, int count, int piece) {
     const int spacer = static_cast<int>(top_.size()) - 1;
     const int first = spacer + 1;
     auto append = [&](int item) {
@@ -43,8 +52,8 @@ void Matrix::add_option(const std::vector<int>& cells, int piece) {
     // The piece first: when a cell is branched on, the piece's count is
     // settled before the other cells are covered, and a piece that is then
     // used up hides its remaining options at once.
-    append(cells_ + 1 + piece);
-    for (int c : cells) append(c + 1);
+    if (piece >= 0) append(cells_ + 1 + piece);
+    for (int k = 0; k < count; ++k) append(cells[k] + 1);
     const int last = static_cast<int>(top_.size()) - 1;
     dlink_[spacer] = last;
     ++options_;
@@ -53,15 +62,19 @@ void Matrix::add_option(const std::vector<int>& cells, int piece) {
     dlink_.push_back(0);
 }
 
-Search::Search(Matrix m)
+Search::Search(const Matrix& m, const std::vector<int>& ids, const std::vector<std::uint64_t>& weights,
+               const std::atomic<bool>& halt)
     : cells_(m.cells_),
-      llink_(std::move(m.llink_)),
-      rlink_(std::move(m.rlink_)),
-      len_(std::move(m.len_)),
-      need_(std::move(m.need_)),
-      top_(std::move(m.top_)),
-      ulink_(std::move(m.ulink_)),
-      dlink_(std::move(m.dlink_)) {
+      llink_(m.llink_),
+      rlink_(m.rlink_),
+      len_(m.len_),
+      need_(m.need_),
+      top_(m.top_.data()),
+      ulink_(m.ulink_),
+      dlink_(m.dlink_),
+      ids_(ids),
+      weights_(weights),
+      halt_(halt) {
     // Each level places one option, which covers at least one cell.
     const std::size_t depth = static_cast<std::size_t>(cells_) + 2;
     item_.resize(depth);
@@ -69,6 +82,13 @@ Search::Search(Matrix m)
     branch_.resize(depth);
     mark_.resize(depth);
     chosen_.reserve(depth);
+}
+
+std::size_t Search::bytes(const Matrix& m) {
+    const std::size_t items = m.llink_.size(), nodes = m.ulink_.size();
+    const std::size_t depth = static_cast<std::size_t>(m.cells_) + 2;
+    // The links, the levels, and at most one hidden option per node.
+    return (4 * items + 3 * nodes + 5 * depth) * sizeof(int);
 }
 
 // Fewest ways on: a cell's option count, or a piece's k - r + 1. A piece with
@@ -212,19 +232,28 @@ void Search::next_branch(int level) {
     ++branch_[level];
 }
 
-Search::End Search::explore(const std::vector<int>& prefix, int split_depth,
-                            std::vector<std::vector<int>>* paths, Sink& sink) {
+Search::End Search::explore(const Path& prefix, int split_depth, std::vector<Path>* paths,
+                            bool count_only, Sink& sink) {
     const int fixed = static_cast<int>(prefix.size());
     std::uint64_t unpolled = 0;
     int level = 0;
     int item = 0;
     int x = 0;
+    hidden_.clear();
 
 enter:
     if (rlink_[0] == 0) {
-        chosen_.clear();
-        for (int l = 0; l < level; ++l) chosen_.push_back(option_of(node_[l]));
-        if (!sink.solution(chosen_)) return End::stopped;
+        if (paths) {
+            paths->emplace_back(branch_.begin(), branch_.begin() + level);
+        } else if (count_only) {
+            std::uint64_t weight = 1;
+            for (int l = 0; l < level; ++l) weight *= weights_[option_of(node_[l])];
+            counted_.add(weight);
+        } else {
+            chosen_.clear();
+            for (int l = 0; l < level; ++l) chosen_.push_back(ids_[option_of(node_[l])]);
+            if (!sink.solution(chosen_)) return End::stopped;
+        }
         goto backup;
     }
     if (level == split_depth) {
@@ -233,6 +262,8 @@ enter:
     }
     if (level >= fixed) {
         ++nodes_;
+        // A node can be slow on a big board: the stop is looked at every time.
+        if (halt_.load(std::memory_order_relaxed)) return End::stopped;
         if (++unpolled == poll_interval) {
             unpolled = 0;
             if (!sink.poll(poll_interval)) return End::stopped;
@@ -283,6 +314,51 @@ backup:
     }
     next_branch(level);
     goto try_option;
+}
+
+namespace {
+
+class LinksTree final : public Tree {
+public:
+    LinksTree(const Placements& placed, const std::atomic<bool>& halt) {
+        // One piece type covers the board by itself: the area says how many
+        // copies, so it needs no item to count them.
+        const bool lone = placed.needs.size() == 1;
+        std::size_t nodes = 0;
+        for (std::size_t o = 0; o < placed.options.size(); ++o)
+            if (placed.offered(static_cast<int>(o))) nodes += placed.cells_of(static_cast<int>(o)) + 2;
+        matrix_ = std::make_unique<Matrix>(placed.cell_count, lone ? std::vector<int>{} : placed.needs,
+                                           nodes);
+        for (std::size_t o = 0; o < placed.options.size(); ++o) {
+            const int id = static_cast<int>(o);
+            if (o % 4096 == 0 && halt.load(std::memory_order_relaxed)) return;
+            if (!placed.offered(id)) continue;
+            const OptionInfo& i = placed.options[o];
+            matrix_->add_option(placed.cells.data() + i.cells, placed.cells_of(id), lone ? -1 : i.piece);
+            ids_.push_back(id);
+            weights_.push_back(placed.weight(id));
+        }
+    }
+    std::unique_ptr<Walker> walker(const std::atomic<bool>& halt, std::size_t) const override {
+        return std::make_unique<Search>(*matrix_, ids_, weights_, halt);
+    }
+    std::size_t walker_bytes() const override { return Search::bytes(*matrix_); }
+    // A node can take a millisecond on a big board.
+    std::uint64_t cut_nodes() const override { return std::uint64_t{1} << 10; }
+    std::size_t bytes() const override {
+        return matrix_->bytes() + ids_.capacity() * sizeof(int) + weights_.capacity() * sizeof(std::uint64_t);
+    }
+
+private:
+    std::unique_ptr<Matrix> matrix_;
+    std::vector<int> ids_;
+    std::vector<std::uint64_t> weights_;
+};
+
+}  // namespace
+
+std::unique_ptr<Tree> links_tree(const Placements& placed, const std::atomic<bool>& halt) {
+    return std::make_unique<LinksTree>(placed, halt);
 }
 
 }  // namespace solver::detail

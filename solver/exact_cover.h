@@ -20,22 +20,30 @@
 // per ordering of the copies); the ordering above is only needed when
 // branching on the piece itself.
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "solver/engine.h"
+#include "solver/placements.h"
 
 namespace solver::detail {
 
 class Matrix {
 public:
-    // `cells` cell items, then one piece item per entry of `needs`.
-    Matrix(int cells, const std::vector<int>& needs);
+    // `cells` cell items, then one piece item per entry of `needs`; room is
+    // made for `nodes` option nodes (spacers included).
+    Matrix(int cells, const std::vector<int>& needs, std::size_t nodes = 0);
 
-    // cells: distinct cell indices 0..cells-1; piece: index into needs.
+    // cells: distinct cell indices 0..cells-1; piece: index into needs, or
+    // -1 for an option that uses no piece item.
     // Options are numbered from 0 in the order they are added.
-    void add_option(const std::vector<int>& cells, int piece);
+    void add_option(const int* cells, int count, int piece);
 
     int option_count() const { return options_; }
     int cell_count() const { return cells_; }
+    std::size_t bytes() const;
 
 private:
     friend class Search;
@@ -51,42 +59,31 @@ private:
     std::vector<int> top_, ulink_, dlink_;
 };
 
-// What the search reports to; both calls return false to stop it.
-class Sink {
+class Search final : public Walker {
 public:
-    virtual ~Sink() = default;
-    // `options` holds the numbers of the chosen options, one per copy placed.
-    virtual bool solution(const std::vector<int>& options) = 0;
-    // Every Search::poll_interval nodes.
-    virtual bool poll(std::uint64_t nodes) = 0;
-};
+    // Often enough to show progress while slow nodes are cut into subtrees.
+    static constexpr std::uint64_t poll_interval = 64;
 
-class Search {
-public:
-    static constexpr std::uint64_t poll_interval = 1024;
+    // The walk copies the matrix's links and reads the rest from `matrix`,
+    // which must outlive it; `ids` and `weights` give each option's number
+    // and weight.
+    Search(const Matrix& matrix, const std::vector<int>& ids, const std::vector<std::uint64_t>& weights,
+           const std::atomic<bool>& halt);
 
-    // The search works on its own copy; pass an rvalue to spare one.
-    explicit Search(Matrix matrix);
-
-    enum class End { exhausted, stopped };
-
-    // Searches everything.
-    End run(Sink& sink) { return explore({}, -1, nullptr, sink); }
-    // Searches the subtree reached by taking branch prefix[l] at each level l.
-    End run_from(const std::vector<int>& prefix, Sink& sink) {
-        return explore(prefix, -1, nullptr, sink);
+    End run(const Path& path, bool count_only, Sink& sink) override {
+        return explore(path, -1, nullptr, count_only, sink);
     }
-    // Collects the branch paths of the nodes at `depth` instead of searching
-    // below them; solutions shallower than that are reported as usual.
-    End split(int depth, std::vector<std::vector<int>>& paths, Sink& sink) {
-        return explore({}, depth, &paths, sink);
+    End split(int depth, std::vector<Path>& paths, Sink& sink) override {
+        return explore({}, depth, &paths, false, sink);
     }
 
-    std::uint64_t nodes() const { return nodes_; }
+    // What a walk copies of a matrix.
+    static std::size_t bytes(const Matrix& m);
+
 
 private:
-    End explore(const std::vector<int>& prefix, int split_depth,
-                std::vector<std::vector<int>>* paths, Sink& sink);
+    End explore(const Path& prefix, int split_depth, std::vector<Path>* paths, bool count_only,
+                Sink& sink);
 
     bool is_cell(int item) const { return item <= cells_; }
     int choose() const;
@@ -103,14 +100,20 @@ private:
 
     int cells_;
     std::vector<int> llink_, rlink_, len_, need_;
-    std::vector<int> top_, ulink_, dlink_;
+    const int* top_;
+    std::vector<int> ulink_, dlink_;
+    const std::vector<int>& ids_;
+    const std::vector<std::uint64_t>& weights_;
+    const std::atomic<bool>& halt_;
 
     // Per level: the item branched on, the current option's node there, its
     // branch number, and for a piece the size of hidden_ on entry.
     std::vector<int> item_, node_, branch_, mark_;
     std::vector<int> hidden_;
     std::vector<int> chosen_;
-    std::uint64_t nodes_ = 0;
 };
+
+// The dancing-links engine over the placements the search offers.
+std::unique_ptr<Tree> links_tree(const Placements& placed, const std::atomic<bool>& halt);
 
 }  // namespace solver::detail

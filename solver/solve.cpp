@@ -4,462 +4,523 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <latch>
 #include <mutex>
-#include <numeric>
+#include <new>
+#include <system_error>
 #include <thread>
-#include <unordered_map>
 
+#include "solver/bitboard.h"
+#include "solver/engine.h"
 #include "solver/exact_cover.h"
-#include "solver/symmetry.h"
+#include "solver/placements.h"
 
 namespace solver {
 namespace {
 
-using detail::BoardSymmetry;
-using detail::Matrix;
-using detail::Search;
+using detail::Path;
+using detail::Placements;
+using detail::Sink;
+using detail::Tally;
+using detail::Tree;
+using detail::Walker;
 
-struct OptionInfo {
-    int piece;  // index into Built::present
-    int shape;  // index into Built::shapes[piece]
-    int dx, dy;
-    int cells;  // where its cell numbers start in Built::cells
+// The cut goes one level deeper until it gives this many subtrees, plenty to
+// keep every thread of a few machines busy while uneven subtrees balance out...
+constexpr std::size_t Wanted_Subtrees = 1024;
+// ... unless the problem is so deep and narrow that it would take longer than
+// the engine's Tree::cut_nodes(), or the next level is this deep.
+constexpr int Deepest_Cut = 48;
+// The most that remembered completion counts take, all threads together.
+constexpr std::size_t Memo_Bytes = std::size_t{1} << 28;
+// Random walks down each subtree for the estimate of its size.
+constexpr int Probes = 2;
+
+std::string out_of_memory(const std::string& why) { return "not enough memory for this puzzle: " + why; }
+
+struct Halter {
+    std::atomic<bool>* flag;
+    void operator()() const { flag->store(true); }
 };
 
-// The problem as options, with what it takes to turn chosen options back into
-// placements and to tell symmetric tilings apart.
-struct Built {
-    std::vector<int> present;  // problem.pieces index of each piece item
-    std::vector<int> needs;
-    std::vector<std::vector<Orientation>> shapes;
-    int cell_count = 0;
-    std::vector<OptionInfo> options;
-    std::vector<int> cells;
+// One search: the tables every worker shares, its subtrees, and what the
+// workers report to.
+class Run {
+public:
+    Run(const Problem& problem, const SolveOptions& options)
+        : problem(problem),
+          options(options),
+          interval(std::max<std::uint64_t>(options.progress_interval, 1)),
+          next_report(interval),
+          on_stop(options.stop, Halter{&halt}) {}
 
-    // The symmetries tilings are told apart by: images[g][o] is the image of
-    // option o under symmetry g, 0 being the identity. Empty when no
-    // symmetry other than the identity applies or none is wanted.
-    std::vector<std::vector<int>> images;
-
-    // With a symmetry group G at hand, a piece with one copy is offered only
-    // one placement of each G-orbit of its placements: every tiling is the
-    // image of a tiling searched, and the search shrinks about |G| times.
-    // A tiling with the piece at p stands for |G| / |Stab(p)| tilings (its
-    // images under `cosets`, which take p to distinct places), and two of
-    // them with the piece at p are images of one another only under
-    // Stab(p), so that is all a distinct count needs to test. -1 when no
-    // piece is so restricted.
-    int restricted = -1;
-    struct Orbit {
-        std::vector<int> stabiliser;  // the symmetries other than the identity fixing p
-        std::vector<int> cosets;      // one symmetry per image of p, the identity first
-    };
-    std::unordered_map<int, Orbit> orbits;  // keyed by the option placing the piece
-
-    std::unique_ptr<Matrix> matrix;
-    std::vector<int> option_of_row;  // matrix option number -> option number
-};
-
-enum class Listed { all, stopped, too_many };
-
-// Every placement of every shape of every piece.
-Listed list_options(const Problem& problem, const SolveOptions& opts, Built& built) {
-    const Board& board = problem.board;
-    std::vector<int> cell_number(static_cast<std::size_t>(board.width) * board.height, -1);
-    for (int y = 0; y < board.height; ++y)
-        for (int x = 0; x < board.width; ++x)
-            if (board.is_open(x, y))
-                cell_number[static_cast<std::size_t>(y) * board.width + x] = built.cell_count++;
-
-    for (std::size_t p = 0; p < problem.pieces.size(); ++p)
-        if (problem.pieces[p].present()) {
-            built.present.push_back(static_cast<int>(p));
-            built.needs.push_back(problem.pieces[p].copies);
-        }
-
-    for (std::size_t k = 0; k < built.present.size(); ++k) {
-        if (opts.stop.stop_requested()) return Listed::stopped;
-        built.shapes.push_back(orientations(problem.pieces[built.present[k]]));
-        const auto& shapes = built.shapes.back();
-        for (std::size_t s = 0; s < shapes.size(); ++s) {
-            int w = 0, h = 0;
-            for (const Cell& c : shapes[s].cells) {
-                w = std::max(w, c.x + 1);
-                h = std::max(h, c.y + 1);
-            }
-            for (int dy = 0; dy + h <= board.height; ++dy)
-                for (int dx = 0; dx + w <= board.width; ++dx) {
-                    const std::size_t start = built.cells.size();
-                    for (const Cell& c : shapes[s].cells) {
-                        const int n = cell_number[static_cast<std::size_t>(c.y + dy) * board.width +
-                                                  c.x + dx];
-                        if (n < 0) break;
-                        built.cells.push_back(n);
-                    }
-                    if (built.cells.size() - start != shapes[s].cells.size()) {
-                        built.cells.resize(start);
-                        continue;
-                    }
-                    built.options.push_back({static_cast<int>(k), static_cast<int>(s), dx, dy,
-                                             static_cast<int>(start)});
-                    // Each option adds a node per cell, one for its piece and a spacer.
-                    if (built.cells.size() + 2 * built.options.size() > opts.max_matrix_nodes)
-                        return Listed::too_many;
-                }
-        }
-    }
-    return Listed::all;
-}
-
-// Finds the symmetries that map tilings onto tilings (see solver/symmetry.h)
-// and how each permutes the options. Returns the group's order.
-int add_symmetries(const Problem& problem, Built& built) {
-    const Board& board = problem.board;
-    std::vector<BoardSymmetry> usable;
-    for (const BoardSymmetry& s : detail::board_symmetries(board)) {
-        bool ok = true;
-        for (const auto& shapes : built.shapes) ok = ok && detail::closed_under(s.motion, shapes);
-        if (ok) usable.push_back(s);
-    }
-    if (usable.size() < 2) return 1;
-
-    auto key = [&](int piece, int shape, int dx, int dy) {
-        return ((static_cast<std::uint64_t>(piece) * 8 + shape) * board.height + dy) * board.width + dx;
-    };
-    std::unordered_map<std::uint64_t, int> number;
-    number.reserve(built.options.size());
-    for (std::size_t o = 0; o < built.options.size(); ++o) {
-        const OptionInfo& i = built.options[o];
-        number.emplace(key(i.piece, i.shape, i.dx, i.dy), static_cast<int>(o));
-    }
-
-    std::vector<Cell> image;
-    for (const BoardSymmetry& g : usable) {
-        std::vector<int> to(built.options.size());
-        for (std::size_t o = 0; o < built.options.size(); ++o) {
-            const OptionInfo& i = built.options[o];
-            image.clear();
-            for (const Cell& c : built.shapes[i.piece][i.shape].cells)
-                image.push_back(g.apply({c.x + i.dx, c.y + i.dy}));
-            int min_x = image.front().x, min_y = image.front().y;
-            for (const Cell& c : image) {
-                min_x = std::min(min_x, c.x);
-                min_y = std::min(min_y, c.y);
-            }
-            image = normalised(std::move(image));
-            const auto& shapes = built.shapes[i.piece];
-            const auto shape = std::find_if(shapes.begin(), shapes.end(),
-                                            [&](const Orientation& s) { return s.cells == image; });
-            // Both exist: the piece's shapes are closed under the motion and
-            // the image covers open cells only.
-            to[o] = number.at(key(i.piece, static_cast<int>(shape - shapes.begin()), min_x, min_y));
-        }
-        built.images.push_back(std::move(to));
-    }
-    return static_cast<int>(usable.size());
-}
-
-// Picks the one-copy piece whose placements fall into the fewest orbits, so
-// that the search starts from as few places as it can.
-void restrict_a_piece(Built& built) {
-    const int group = static_cast<int>(built.images.size());
-    std::size_t fewest = SIZE_MAX;
-    // Options come grouped by piece, in piece order: piece k's are
-    // first[k] .. first[k + 1] - 1.
-    std::vector<int> first(built.present.size() + 1, 0);
-    for (const OptionInfo& i : built.options) ++first[i.piece + 1];
-    std::partial_sum(first.begin(), first.end(), first.begin());
-
-    for (std::size_t k = 0; k < built.present.size(); ++k) {
-        if (built.needs[k] != 1) continue;
-        std::size_t orbits = 0;
-        for (int o = first[k]; o < first[k + 1]; ++o) {
-            bool least = true;
-            for (int g = 1; g < group && least; ++g) least = built.images[g][o] >= o;
-            orbits += least;
-        }
-        if (orbits > 0 && orbits < fewest) {
-            fewest = orbits;
-            built.restricted = static_cast<int>(k);
-        }
-    }
-    if (built.restricted < 0) return;
-
-    const int k = built.restricted;
-    for (int o = first[k]; o < first[k + 1]; ++o) {
-        bool least = true;
-        for (int g = 1; g < group && least; ++g) least = built.images[g][o] >= o;
-        if (!least) continue;
-        Built::Orbit orbit;
-        std::vector<int> seen;
-        for (int g = 0; g < group; ++g) {
-            const int image = built.images[g][o];
-            if (g > 0 && image == o) orbit.stabiliser.push_back(g);
-            if (std::find(seen.begin(), seen.end(), image) == seen.end()) {
-                seen.push_back(image);
-                orbit.cosets.push_back(g);
-            }
-        }
-        built.orbits.emplace(o, std::move(orbit));
-    }
-}
-
-void make_matrix(Built& built) {
-    built.matrix = std::make_unique<Matrix>(built.cell_count, built.needs);
-    std::vector<int> covered;
-    for (std::size_t o = 0; o < built.options.size(); ++o) {
-        const OptionInfo& i = built.options[o];
-        if (i.piece == built.restricted && !built.orbits.count(static_cast<int>(o))) continue;
-        const std::size_t n = built.shapes[i.piece][i.shape].cells.size();
-        covered.assign(built.cells.begin() + i.cells, built.cells.begin() + i.cells + n);
-        built.matrix->add_option(covered, i.piece);
-        built.option_of_row.push_back(static_cast<int>(o));
-    }
-}
-
-// State the workers share; the mutex serialises the caller's callbacks and
-// the kept solutions.
-struct Shared {
-    Shared(const Problem& p, const SolveOptions& o, const Built& b)
-        : problem(p),
-          options(o),
-          built(b),
-          build_solutions(o.keep_solutions || o.on_solution),
-          interval(std::max<std::uint64_t>(o.progress_interval, 1)),
-          next_report(interval) {}
+    // Lists the placements, builds the shared tables and cuts the search
+    // into subtrees. False, with result filled in, when there is nothing to
+    // search.
+    bool prepare(SolveResult& result);
+    void search(SolveResult& result);
 
     const Problem& problem;
     const SolveOptions& options;
-    const Built& built;
-    const bool build_solutions;
     const std::uint64_t interval;
 
-    std::mutex mutex;
-    std::atomic<std::uint64_t> count{0};
-    std::atomic<std::uint64_t> polled{0};
+    // Turned on to end every walk: a stop, a limit reached, a failure.
+    alignas(64) std::atomic<bool> halt{false};
+    alignas(64) std::atomic<std::uint64_t> nodes{0};
+    std::atomic<std::uint64_t> all{0}, distinct{0};
     std::atomic<std::uint64_t> next_report;
-    std::atomic<bool> halt{false};
-    std::atomic<bool> limit_reached{false};
-    std::atomic<bool> cancelled{false};
+    alignas(64) std::atomic<std::size_t> next_todo{0};
+    alignas(64) std::mutex mutex;  // the caller's callbacks, kept solutions, the tallies below
+
+    Placements placed;
+    int group = 1;
+    std::unique_ptr<Tree> tree;
+    std::vector<std::unique_ptr<Walker>> walkers;
+    std::vector<Path> subtrees;
+    std::vector<std::uint64_t> todo;  // the subtrees to search, unless next_subtree gives them
+
+    bool counting = false;  // tilings are only counted, all of them
+    unsigned threads = 1;
+    std::size_t memo_each = 0;
+    bool limit_reached = false;
+    std::string failure;
     std::vector<Solution> kept;
+    Tally total_all, total_distinct;
+    std::uint64_t cut_nodes = 0;
+
+    // For the share done: an estimate of each subtree's size, and what is
+    // known of those finished.
+    std::vector<double> estimate;
+    bool probed = false;
+    double unfinished_estimate = 0, finished_estimate = 0, finished_nodes = 0;
+    std::uint64_t done = 0, taken_on = 0;
+
+    std::optional<std::uint64_t> take();
+    void finish(std::uint64_t subtree, std::uint64_t nodes, std::uint64_t all, std::uint64_t distinct);
+    void fail(const std::string& why) {
+        std::lock_guard lock(mutex);
+        if (failure.empty()) failure = why;
+        halt = true;
+    }
+    Progress progress(std::uint64_t total_nodes);
+    void estimate_sizes(Walker& walker, std::size_t share, std::size_t shares);
+
+private:
+    std::stop_callback<Halter> on_stop;
 };
 
-class Counter final : public detail::Sink {
+// One worker's reports: it counts and tests its tilings itself, and passes
+// its totals on to the others only every few thousand nodes.
+class Counter final : public Sink {
 public:
-    explicit Counter(Shared& shared) : s_(shared) {
-        for (std::size_t g = 1; g < s_.built.images.size(); ++g)
-            whole_group_.push_back(static_cast<int>(g));
+    Counter(Run& run, Walker& walker) : r_(run), walker_(walker) {
+        for (std::size_t g = 1; g < r_.placed.images.size(); ++g) whole_group_.push_back(static_cast<int>(g));
     }
 
-    bool solution(const std::vector<int>& rows) override {
-        if (s_.halt.load(std::memory_order_relaxed)) return false;
-        const Built& b = s_.built;
-        ids_.clear();
-        for (int r : rows) ids_.push_back(b.option_of_row[r]);
-
+    bool solution(const std::vector<int>& ids) override {
+        const Placements& p = r_.placed;
         const std::vector<int>* images = &identity_;
-        if (b.restricted >= 0) {
-            const auto at = std::find_if(ids_.begin(), ids_.end(), [&](int o) {
-                return b.options[o].piece == b.restricted;
-            });
-            const Built::Orbit& orbit = b.orbits.at(*at);
-            if (s_.options.distinct) {
-                if (!canonical(orbit.stabiliser)) return true;
-            } else {
-                images = &orbit.cosets;
-            }
-        } else if (s_.options.distinct && !canonical(whole_group_)) {
-            return true;
+        const std::vector<int>* tested = &whole_group_;
+        std::uint64_t weight = 1;
+        if (p.restricted >= 0) {
+            const auto at = std::find_if(ids.begin(), ids.end(),
+                                         [&](int o) { return p.options[o].piece == p.restricted; });
+            const Placements::Orbit& orbit = p.orbits.at(*at);
+            tested = &orbit.stabiliser;
+            images = &orbit.cosets;
+            weight = orbit.cosets.size();
         }
-
-        const std::uint64_t weight = images->size();
-        if (!s_.build_solutions) return !reached(s_.count.fetch_add(weight) + weight);
-        std::vector<Solution> solutions;
-        for (int g : *images) solutions.push_back(to_solution(g));
-        std::lock_guard lock(s_.mutex);
-        for (Solution& solution : solutions) {
-            const std::uint64_t count = s_.count.fetch_add(1) + 1;
-            if (s_.options.on_solution) s_.options.on_solution(solution);
-            if (s_.options.keep_solutions) s_.kept.push_back(std::move(solution));
-            if (reached(count)) return false;
+        all_.add(weight);
+        if (r_.options.distinct) {
+            int fixed = 0;
+            if (!canonical(ids, *tested, fixed)) return true;
+            distinct_.add(1);
+            const std::uint64_t class_size = static_cast<std::uint64_t>(r_.group) / (1 + fixed);
+            return deliver(ids, 0, class_size) && !reached(distinct_.value);
+        }
+        for (int g : *images) {
+            ++delivered_;
+            if (!deliver(ids, g, 1) || reached(delivered_)) return false;
         }
         return true;
     }
 
     bool poll(std::uint64_t nodes) override {
-        const std::uint64_t total = s_.polled.fetch_add(nodes) + nodes;
-        if (s_.options.on_progress) {
-            std::uint64_t due = s_.next_report.load();
-            if (total >= due && s_.next_report.compare_exchange_strong(due, total + s_.interval)) {
-                std::lock_guard lock(s_.mutex);
-                s_.options.on_progress({s_.count.load(), total});
+        const std::uint64_t total = r_.nodes.fetch_add(nodes) + nodes;
+        publish();
+        if (r_.options.on_progress) {
+            std::uint64_t due = r_.next_report.load();
+            if (total >= due && r_.next_report.compare_exchange_strong(due, total + r_.interval)) {
+                std::lock_guard lock(r_.mutex);
+                r_.options.on_progress(r_.progress(total));
             }
         }
-        if (s_.options.stop.stop_requested()) {
-            s_.cancelled = true;
-            s_.halt = true;
-        }
-        return !s_.halt.load(std::memory_order_relaxed);
+        return !r_.halt.load(std::memory_order_relaxed);
+    }
+
+    // This worker's totals so far.
+    Tally all() const {
+        Tally t = all_;
+        t.add(walker_.counted());
+        return t;
+    }
+    const Tally& distinct() const { return distinct_; }
+
+    void publish() {
+        const std::uint64_t a = all().value, d = distinct_.value;
+        r_.all += a - published_all_;
+        r_.distinct += d - published_distinct_;
+        published_all_ = a;
+        published_distinct_ = d;
     }
 
 private:
     bool reached(std::uint64_t count) {
-        if (s_.options.max_solutions == 0 || count < s_.options.max_solutions) return false;
-        s_.limit_reached = true;
-        s_.halt = true;
+        if (r_.options.max_solutions == 0 || count < r_.options.max_solutions) return false;
+        std::lock_guard lock(r_.mutex);
+        r_.limit_reached = true;
+        r_.halt = true;
+        return true;
+    }
+
+    bool deliver(const std::vector<int>& ids, int g, std::uint64_t class_size) {
+        const SolveOptions& o = r_.options;
+        if (!o.keep_solutions && !o.on_solution && !o.on_solution_options) return true;
+        if (o.on_solution_options) {
+            image_.clear();
+            for (int id : ids) image_.push_back(g == 0 ? id : r_.placed.images[g][id]);
+            std::sort(image_.begin(), image_.end());
+        }
+        Solution solution;
+        if (o.keep_solutions || o.on_solution) solution = detail::to_solution(r_.problem, r_.placed, ids, g);
+        std::lock_guard lock(r_.mutex);
+        if (o.on_solution_options) o.on_solution_options(image_, class_size);
+        if (o.on_solution) o.on_solution(solution);
+        if (o.keep_solutions) r_.kept.push_back(std::move(solution));
         return true;
     }
 
     // Whether the tiling is the least, as a sorted list of option numbers, of
-    // its images under `symmetries`. Over a group, exactly one tiling of each
-    // orbit passes.
-    bool canonical(const std::vector<int>& symmetries) {
-        sorted_.assign(ids_.begin(), ids_.end());
+    // its images under `symmetries`, and how many of them leave it as it is.
+    // Over a group, exactly one tiling of each orbit passes.
+    bool canonical(const std::vector<int>& ids, const std::vector<int>& symmetries, int& fixed) {
+        sorted_.assign(ids.begin(), ids.end());
         std::sort(sorted_.begin(), sorted_.end());
         for (int g : symmetries) {
-            const std::vector<int>& to = s_.built.images[g];
+            const std::vector<int>& to = r_.placed.images[g];
             image_.clear();
             for (int o : sorted_) image_.push_back(to[o]);
             std::sort(image_.begin(), image_.end());
             if (image_ < sorted_) return false;
+            fixed += image_ == sorted_;
         }
         return true;
     }
 
-    // The tiling of ids_, or its image under symmetry g.
-    Solution to_solution(int g) const {
-        const Built& b = s_.built;
-        std::vector<std::pair<int, Placement>> placed;
-        placed.reserve(ids_.size());
-        for (int o : ids_) {
-            const OptionInfo& i = b.options[b.images.empty() ? o : b.images[g][o]];
-            const Orientation& shape = b.shapes[i.piece][i.shape];
-            Placement p;
-            p.piece = s_.problem.pieces[b.present[i.piece]].id;
-            p.orientation = shape.transform;
-            p.cells.reserve(shape.cells.size());
-            for (const Cell& c : shape.cells) p.cells.push_back({c.x + i.dx, c.y + i.dy});
-            placed.emplace_back(i.piece, std::move(p));
-        }
-        std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first < b.first : a.second.cells < b.second.cells;
-        });
-        Solution solution;
-        solution.placements.reserve(placed.size());
-        for (auto& [piece, p] : placed) solution.placements.push_back(std::move(p));
-        return solution;
-    }
-
-    Shared& s_;
+    Run& r_;
+    Walker& walker_;
     const std::vector<int> identity_{0};
     std::vector<int> whole_group_;
-    std::vector<int> ids_, sorted_, image_;
+    std::vector<int> sorted_, image_;
+    Tally all_, distinct_;
+    std::uint64_t delivered_ = 0;
+    std::uint64_t published_all_ = 0, published_distinct_ = 0;
 };
 
-// Keeps the solutions found above the split depth for later, so that a split
-// pass that turns out too shallow can be thrown away and redone.
-class Collector final : public detail::Sink {
-public:
-    explicit Collector(Counter& counter) : counter_(counter) {}
-    bool solution(const std::vector<int>& options) override {
-        found.push_back(options);
-        return true;
-    }
-    bool poll(std::uint64_t nodes) override { return counter_.poll(nodes); }
-    std::vector<std::vector<int>> found;
-
-private:
-    Counter& counter_;
-};
-
-// Splits the search into subtrees at the shallowest depth that gives every
-// thread dozens of them, so that uneven subtrees still balance out; each
-// worker searches its share on a private copy of the matrix. The subtrees are
-// disjoint and cover the whole tree, so the count does not depend on the
-// number of threads, only the order in which solutions come.
-std::uint64_t search_threaded(const Matrix& matrix, Shared& shared, unsigned threads) {
-    Counter counter(shared);
-    Search splitter(matrix);
-    Collector collector(counter);
-    std::vector<std::vector<int>> paths;
-    const std::size_t wanted = 64 * static_cast<std::size_t>(threads);
-    for (int depth = 1; depth <= 32; ++depth) {
-        paths.clear();
-        collector.found.clear();
-        if (splitter.split(depth, paths, collector) == Search::End::stopped)
-            return splitter.nodes();
-        if (paths.empty() || paths.size() >= wanted) break;
-    }
-    for (const auto& options : collector.found)
-        if (!counter.solution(options)) return splitter.nodes();
-
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::uint64_t> nodes{splitter.nodes()};
-    auto work = [&] {
-        Search search(matrix);
-        Counter sink(shared);
-        while (!shared.halt.load(std::memory_order_relaxed)) {
-            const std::size_t i = next.fetch_add(1);
-            if (i >= paths.size() || search.run_from(paths[i], sink) == Search::End::stopped) break;
-        }
-        nodes += search.nodes();
-    };
-    std::vector<std::thread> workers;
-    const unsigned n = static_cast<unsigned>(std::min<std::size_t>(threads, paths.size()));
-    for (unsigned t = 1; t < n; ++t) workers.emplace_back(work);
-    if (n > 0) work();
-    for (auto& w : workers) w.join();
-    return nodes.load();
+Progress Run::progress(std::uint64_t total_nodes) {
+    Progress p;
+    p.nodes = total_nodes;
+    p.all_solutions = all.load();
+    p.distinct_solutions = distinct.load();
+    p.solutions = options.distinct ? p.distinct_solutions : p.all_solutions;
+    p.subtrees = taken_on;
+    p.subtrees_done = done;
+    if (taken_on == 0) return p;
+    // Nodes of the subtrees under way count against their estimates, scaled
+    // by how far the estimates of the finished ones were out.
+    const double searched = static_cast<double>(total_nodes - std::min(total_nodes, cut_nodes));
+    const double partial = std::max(0.0, searched - finished_nodes);
+    double scale = 1;
+    if (finished_estimate > 0) scale = finished_nodes / finished_estimate;
+    else if (!probed) return p;
+    const double left = std::max(0.0, scale * unfinished_estimate - partial);
+    const double whole = finished_nodes + partial + left;
+    p.fraction_done = whole > 0 ? std::min(1.0, (finished_nodes + partial) / whole) : 0;
+    return p;
 }
 
-}  // namespace
+// Only a search that shows its progress pays for the probes. Each worker
+// probes its share of the subtrees before any of them searches.
+void Run::estimate_sizes(Walker& walker, std::size_t share, std::size_t shares) {
+    if (!options.on_progress) return;
+    std::mt19937_64 random(share);
+    std::vector<std::pair<std::uint64_t, double>> found;
+    auto probe = [&](std::uint64_t s) {
+        double e = 0;
+        for (int k = 0; k < Probes; ++k) {
+            const double one = walker.probe(subtrees[s], random);
+            if (one < 0) return false;
+            e += one / Probes;
+        }
+        found.emplace_back(s, e);
+        return true;
+    };
+    if (options.next_subtree) {
+        for (std::size_t s = share; s < subtrees.size() && !halt; s += shares)
+            if (!probe(s)) return;
+    } else {
+        for (std::size_t i = share; i < todo.size() && !halt; i += shares)
+            if (!probe(todo[i])) return;
+    }
+    std::lock_guard lock(mutex);
+    for (const auto& [s, e] : found) {
+        unfinished_estimate += e - estimate[s];
+        estimate[s] = e;
+    }
+    probed = probed || !found.empty();
+}
 
-SolveResult solve(const Problem& problem, const SolveOptions& options) {
-    SolveResult result;
-    result.error = problem_error(problem);
-    if (!result.error.empty()) return result;
+std::optional<std::uint64_t> Run::take() {
+    if (options.next_subtree) {
+        std::lock_guard lock(mutex);
+        while (true) {
+            const std::optional<std::uint64_t> s = options.next_subtree();
+            if (!s || (*s < subtrees.size() && !(options.skip_subtree && options.skip_subtree(*s))))
+                return s;
+        }
+    }
+    const std::size_t i = next_todo.fetch_add(1);
+    if (i >= todo.size()) return std::nullopt;
+    return todo[i];
+}
 
-    Built built;
-    switch (list_options(problem, options, built)) {
-        case Listed::all: break;
-        case Listed::stopped: result.status = Status::cancelled; return result;
-        case Listed::too_many:
+void Run::finish(std::uint64_t subtree, std::uint64_t subtree_nodes, std::uint64_t all_count,
+                 std::uint64_t distinct_count) {
+    std::lock_guard lock(mutex);
+    ++done;
+    finished_nodes += static_cast<double>(subtree_nodes);
+    finished_estimate += estimate[subtree];
+    unfinished_estimate = std::max(0.0, unfinished_estimate - estimate[subtree]);
+    if (options.on_subtree) options.on_subtree(subtree, all_count, distinct_count);
+}
+
+// The cut: the shallowest depth that gives Wanted_Subtrees nodes, found by
+// listing the nodes at depth 1, 2, ... afresh each time. The list depends on
+// the tree alone, so every process and thread count gets the same numbers.
+Walker::End cut(Walker& walker, std::uint64_t most_nodes, Sink& sink, std::vector<Path>& subtrees) {
+    std::vector<Path> paths;
+    subtrees.clear();
+    for (int depth = 1; depth <= Deepest_Cut; ++depth) {
+        paths.clear();
+        if (walker.split(depth, paths, sink) == Walker::End::stopped) return Walker::End::stopped;
+        if (depth > 1 && walker.nodes() > most_nodes) break;
+        subtrees.swap(paths);
+        const bool deeper = std::any_of(subtrees.begin(), subtrees.end(),
+                                        [&](const Path& p) { return static_cast<int>(p.size()) == depth; });
+        if (!deeper || subtrees.size() >= Wanted_Subtrees) break;
+    }
+    return Walker::End::exhausted;
+}
+
+bool Run::prepare(SolveResult& result) {
+    switch (detail::list_options(problem, options, options.memory_budget, halt, placed)) {
+        case detail::Listed::all: break;
+        case detail::Listed::stopped: result.status = Status::cancelled; return false;
+        case detail::Listed::too_many:
             result.error = "The pieces have too many placements on this board to search.";
-            return result;
+            return false;
+        case detail::Listed::too_big:
+            result.error = out_of_memory("its placements alone take more than the " +
+                                         detail::megabytes(options.memory_budget) + " it may use");
+            return false;
     }
     // A search for a limited number of solutions searches plainly, so that
     // the first solutions are the same ones with or without symmetries.
     const bool everything = options.max_solutions == 0;
     if (options.distinct || everything) {
-        const int group = add_symmetries(problem, built);
+        group = detail::add_symmetries(problem, halt, placed);
         if (options.distinct) result.symmetries = group;
-        if (everything && group > 1) restrict_a_piece(built);
+        if (everything && group > 1) restrict_a_piece(placed);
     }
-    if (options.stop.stop_requested()) {
+    const bool bitboard = options.engine != Engine::links && detail::fits_bitboard(problem);
+    if (!halt) tree = bitboard ? detail::bitboard_tree(problem, placed, halt) : detail::links_tree(placed, halt);
+    if (halt) {
         result.status = Status::cancelled;
-        return result;
+        return false;
     }
-    make_matrix(built);
+    result.engine = bitboard ? Engine::bitboard : Engine::links;
 
-    Shared shared(problem, options, built);
-    unsigned threads = options.threads == 0 ? std::thread::hardware_concurrency() : options.threads;
-    if (!everything || threads == 0) threads = 1;
+    // Every thread reads the shared tables and keeps its own walk; the
+    // budget decides how many walks there may be.
+    const std::size_t shared = placed.bytes() + tree->bytes();
+    const std::size_t each = tree->walker_bytes();
+    if (shared + each > options.memory_budget) {
+        result.error = out_of_memory("it needs about " + detail::megabytes(shared + each) +
+                                     " and may use " + detail::megabytes(options.memory_budget));
+        return false;
+    }
+    const SolveOptions& o = options;
+    counting = !o.distinct && !o.keep_solutions && !o.on_solution && !o.on_solution_options &&
+               o.max_solutions == 0;
+    threads = o.threads == 0 ? std::thread::hardware_concurrency() : o.threads;
+    if (o.max_solutions != 0 || threads == 0) threads = 1;
+    const std::size_t spare = o.memory_budget - shared;
+    threads = static_cast<unsigned>(std::clamp<std::size_t>(spare / std::max<std::size_t>(each, 1), 1, threads));
+    // Remembering completions pays where copies repeat, so that one state
+    // is reached by many routes.
+    std::size_t copies = 0;
+    for (int need : placed.needs) copies += static_cast<std::size_t>(need);
+    if (counting && o.memoise && copies >= 2 * placed.needs.size())
+        memo_each = std::min(Memo_Bytes, (spare - threads * each) / 2) / threads;
+    walkers.push_back(tree->walker(halt, memo_each));
+    Counter counter(*this, *walkers[0]);
+    const bool stopped = cut(*walkers[0], tree->cut_nodes(), counter, subtrees) == Walker::End::stopped;
+    cut_nodes = result.nodes = walkers[0]->nodes();
+    if (stopped) {
+        result.status = Status::cancelled;
+        return false;
+    }
+    result.subtrees = subtrees.size();
+    result.status = Status::complete;
+    return true;
+}
 
-    if (threads == 1) {
-        Search search(std::move(*built.matrix));
-        Counter counter(shared);
-        search.run(counter);
-        result.nodes = search.nodes();
+void Run::search(SolveResult& result) {
+    const SolveOptions& o = options;
+    if (!o.next_subtree) {
+        // A part past the count has no subtrees.
+        const std::uint64_t parts = std::max<std::uint64_t>(o.part_count, 1);
+        for (std::uint64_t s = o.part_index; o.part_index < parts && s < subtrees.size(); s += parts)
+            if (!(o.skip_subtree && o.skip_subtree(s))) todo.push_back(s);
+    }
+    taken_on = o.next_subtree ? subtrees.size() : todo.size();
+    // Until probes say otherwise, every subtree is taken to be as big as any.
+    estimate.assign(subtrees.size(), 1.0);
+    unfinished_estimate = static_cast<double>(taken_on);
+    if (!o.next_subtree) threads = static_cast<unsigned>(std::clamp<std::size_t>(todo.size(), 1, threads));
+    // The list of subtrees is the budget's too.
+    std::size_t listed = (todo.capacity() + estimate.capacity()) * 8;
+    for (const Path& p : subtrees) listed += sizeof(Path) + p.capacity() * sizeof(int);
+    const std::size_t taken = placed.bytes() + tree->bytes() + listed;
+    const std::size_t each = tree->walker_bytes() + memo_each;
+    if (taken + each < o.memory_budget)
+        threads = static_cast<unsigned>(std::clamp<std::size_t>((o.memory_budget - taken) / each, 1, threads));
+    else
+        threads = 1;
+
+    std::optional<std::latch> probed_all;
+    auto work = [&](std::size_t w) {
+        Walker& walker = *walkers[w];
+        bool ready = true;
+        try {
+            estimate_sizes(walker, w, walkers.size());
+        } catch (const std::bad_alloc&) {
+            fail(out_of_memory("a search thread ran out of memory"));
+            ready = false;
+        }
+        probed_all->arrive_and_wait();
+        if (!ready) return;
+        try {
+            Counter counter(*this, walker);
+            while (!halt.load(std::memory_order_relaxed)) {
+                const std::optional<std::uint64_t> s = take();
+                if (!s) break;
+                const std::uint64_t nodes_before = walker.nodes();
+                const Tally all_before = counter.all(), distinct_before = counter.distinct();
+                if (walker.run(subtrees[*s], counting, counter) == Walker::End::stopped) break;
+                const Tally all_after = counter.all(), distinct_after = counter.distinct();
+                finish(*s, walker.nodes() - nodes_before, all_after.value - all_before.value,
+                       distinct_after.value - distinct_before.value);
+            }
+            counter.poll(0);
+            std::lock_guard lock(mutex);
+            total_all.add(counter.all());
+            total_distinct.add(counter.distinct());
+        } catch (const std::bad_alloc&) {
+            fail(out_of_memory("a search thread ran out of memory"));
+        }
+    };
+
+    // The walkers are made here, on the caller's thread, so that one that
+    // does not fit leaves fewer threads rather than a failure.
+    try {
+        while (walkers.size() < threads) walkers.push_back(tree->walker(halt, memo_each));
+    } catch (const std::bad_alloc&) {
+    }
+    probed_all.emplace(static_cast<std::ptrdiff_t>(walkers.size()));
+    std::vector<std::thread> workers;
+    try {
+        for (std::size_t w = 1; w < walkers.size(); ++w) workers.emplace_back(work, w);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: the others share out the work, and
+        // the probes of those never started are left out.
+        probed_all->count_down(static_cast<std::ptrdiff_t>(walkers.size() - 1 - workers.size()));
+    }
+    work(0);
+    for (auto& t : workers) t.join();
+
+    result.threads_used = static_cast<unsigned>(workers.size() + 1);
+    result.nodes = 0;  // walker 0's count includes the cut
+    for (const auto& w : walkers) result.nodes += w->nodes();
+    result.all_count = total_all.value;
+    result.distinct_count = o.distinct ? total_distinct.value : 0;
+    result.overflow = total_all.overflow || total_distinct.overflow;
+    result.count = o.distinct ? result.distinct_count : result.all_count;
+    result.solutions = std::move(kept);
+    if (!failure.empty()) {
+        result.status = Status::invalid;
+        result.error = failure;
+        result.solutions.clear();
     } else {
-        result.nodes = search_threaded(*built.matrix, shared, threads);
+        result.status = limit_reached        ? Status::limit_reached
+                        : o.stop.stop_requested() ? Status::cancelled
+                                                  : Status::complete;
     }
+}
 
-    result.count = shared.count.load();
-    result.solutions = std::move(shared.kept);
-    result.status = shared.limit_reached ? Status::limit_reached
-                    : shared.cancelled   ? Status::cancelled
-                                         : Status::complete;
+// Prepares the search, and unless only the cut is wanted, searches.
+SolveResult solve_or_plan(const Problem& problem, const SolveOptions& options, bool search) {
+    SolveResult result;
+    result.error = problem_error(problem);
+    if (!result.error.empty()) return result;
+    try {
+        Run run(problem, options);
+        if (run.prepare(result) && search) run.search(result);
+    } catch (const std::bad_alloc&) {
+        result = SolveResult{};
+        result.error = out_of_memory("its tables do not fit");
+    }
     return result;
+}
+
+}  // namespace
+
+SolveResult solve(const Problem& problem, const SolveOptions& options) {
+    return solve_or_plan(problem, options, true);
+}
+
+SolveResult plan(const Problem& problem, const SolveOptions& options) {
+    return solve_or_plan(problem, options, false);
+}
+
+struct SolutionDecoder::Tables {
+    Problem problem;
+    Placements placed;
+};
+
+SolutionDecoder::SolutionDecoder(const Problem& problem) : tables_(std::make_unique<Tables>()) {
+    tables_->problem = problem;
+    const std::atomic<bool> never{false};
+    SolveOptions unlimited;
+    unlimited.max_matrix_nodes = SIZE_MAX;
+    detail::list_options(problem, unlimited, SIZE_MAX, never, tables_->placed);
+}
+SolutionDecoder::~SolutionDecoder() = default;
+SolutionDecoder::SolutionDecoder(SolutionDecoder&&) noexcept = default;
+SolutionDecoder& SolutionDecoder::operator=(SolutionDecoder&&) noexcept = default;
+
+Solution SolutionDecoder::operator()(const std::vector<int>& options) const {
+    return detail::to_solution(tables_->problem, tables_->placed, options);
 }
 
 }  // namespace solver

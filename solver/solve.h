@@ -6,10 +6,19 @@
 //     solver::SolveResult r = solver::solve(problem, options);
 //     if (!r.error.empty()) show(r.error);
 //     else if (!r.solutions.empty()) draw(r.solutions.front());
+//
+// The search tree is cut into subtrees at a depth that depends on the problem
+// alone (never on the threads, the machine or the options below that pick
+// which subtrees to search), and the subtrees are numbered 0..N-1 in search
+// order. A tiling shallower than the cut is a subtree of its own, so the
+// subtrees' counts add up to the whole count exactly. Threads, parts of a job
+// array and the workers of a cluster all share out these numbers.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -35,7 +44,22 @@ struct Solution {
 struct Progress {
     std::uint64_t solutions = 0;  // counted so far, as SolveResult::count
     std::uint64_t nodes = 0;      // search nodes visited so far
+    // So far, as SolveResult::all_count and SolveResult::distinct_count.
+    std::uint64_t all_solutions = 0;
+    std::uint64_t distinct_solutions = 0;
+    // Subtrees this search takes on (its part of them) and how many of those
+    // are finished; both 0 while the search is still being cut.
+    std::uint64_t subtrees = 0;
+    std::uint64_t subtrees_done = 0;
+    // The share of this search's tree visited, 0 to 1: an estimate of each
+    // subtree's size from random probes, corrected by the sizes of the
+    // subtrees finished.
+    double fraction_done = 0;
 };
+
+// Which search does the work. Both find the same tilings; `automatic` takes
+// the bitboard search whenever the board's open cells fit it.
+enum class Engine { automatic, bitboard, links };
 
 struct SolveOptions {
     // Stop after this many solutions; 0 finds them all, 1 the first.
@@ -45,7 +69,7 @@ struct SolveOptions {
     bool keep_solutions = true;
     // Count, keep and deliver only one solution of each class of solutions
     // that are images of one another under a symmetry of the board (see
-    // SolveResult::symmetries).
+    // SolveResult::symmetries). The count of all solutions comes too.
     bool distinct = false;
     // Worker threads for a search of all solutions; 0 uses every core. A
     // search with max_solutions set runs on one thread, so that "the first
@@ -55,17 +79,47 @@ struct SolveOptions {
     // Called about every progress_interval nodes.
     std::uint64_t progress_interval = 100000;
     std::function<void(const Progress&)> on_progress;
-    // Called for each solution counted. With several threads these two are
-    // called from the workers, but never two calls at once. Neither may throw.
+    // Called for each solution counted. With several threads the callbacks
+    // below are called from the workers, but never two at once. None may
+    // throw.
     std::function<void(const Solution&)> on_solution;
+    // The same solutions as option numbers, a compact form that
+    // SolutionDecoder turns into a Solution later. `class_size` is, with
+    // `distinct`, the number of tilings in the solution's class; otherwise 1.
+    std::function<void(const std::vector<int>& options, std::uint64_t class_size)>
+        on_solution_options;
 
-    // Requesting a stop ends the search within a few thousand nodes.
+    // Search only the subtrees s with s % part_count == part_index.
+    std::uint64_t part_index = 0;
+    std::uint64_t part_count = 1;
+    // Subtrees for which this answers true are not searched (already done).
+    std::function<bool(std::uint64_t subtree)> skip_subtree;
+    // Called once for each subtree searched to its end, never for one cut
+    // short, with its count of all solutions and, with `distinct`, of
+    // distinct ones (0 otherwise).
+    std::function<void(std::uint64_t subtree, std::uint64_t count, std::uint64_t distinct_count)>
+        on_subtree;
+    // When set, the search takes the subtrees to search from this instead of
+    // part_index and part_count, one at a time as threads come free, until it
+    // answers nullopt.
+    std::function<std::optional<std::uint64_t>()> next_subtree;
+
+    // Requesting a stop ends the search within about a tenth of a second,
+    // also while its tables are built and while it is cut into subtrees.
     std::stop_token stop;
 
+    Engine engine = Engine::automatic;
+    // Whether a search that only counts all tilings may count a state's
+    // completions once and reuse the number when the state comes again.
+    bool memoise = true;
+
+    // Bytes the whole search may take, whatever the thread count: it uses
+    // fewer threads when each would not fit, and refuses the problem when one
+    // does not.
+    std::size_t memory_budget = std::size_t{4} << 30;
     // A problem whose exact-cover matrix would have more nodes than this (a
     // node per placement and cell it covers, plus two per placement) is
-    // refused as invalid. Each thread keeps its own copy of the matrix, at
-    // 12 bytes a node; node numbers must also fit an int.
+    // refused as invalid. Node numbers must also fit an int.
     std::size_t max_matrix_nodes = std::size_t{1} << 26;
 };
 
@@ -78,16 +132,49 @@ enum class Status {
 
 struct SolveResult {
     Status status = Status::invalid;
-    std::string error;  // the one-line reason when status is invalid
+    // The one-line reason when status is invalid; it begins "not enough
+    // memory for this puzzle: " when memory ran short.
+    std::string error;
     // Solutions counted: all of them, or with `distinct` one per class.
     std::uint64_t count = 0;
+    // Every tiling, turns and mirrors included; and with `distinct` the
+    // number of classes (0 otherwise). `count` is one of the two.
+    std::uint64_t all_count = 0;
+    std::uint64_t distinct_count = 0;
+    // A count went past 2^64 - 1; the counts then stop there.
+    bool overflow = false;
     std::uint64_t nodes = 0;
     // With `distinct`, how many board symmetries two solutions are told
     // apart by (1 to 8, the identity included); 1 otherwise.
     int symmetries = 1;
-    std::vector<Solution> solutions;  // when keep_solutions
+    // How many subtrees the search is cut into (all of them, not only the
+    // part searched).
+    std::uint64_t subtrees = 0;
+    unsigned threads_used = 0;
+    Engine engine = Engine::automatic;  // the one that searched
+    std::vector<Solution> solutions;    // when keep_solutions
 };
 
 SolveResult solve(const Problem& problem, const SolveOptions& options = {});
+
+// Cuts the search into its subtrees without searching them, as solve() with
+// the same problem and options would: SolveResult::subtrees tells how many.
+// Status is complete, cancelled or invalid; nothing else is filled in.
+SolveResult plan(const Problem& problem, const SolveOptions& options = {});
+
+// Turns the option numbers of SolveOptions::on_solution_options back into
+// solutions of the same problem.
+class SolutionDecoder {
+public:
+    explicit SolutionDecoder(const Problem& problem);
+    ~SolutionDecoder();
+    SolutionDecoder(SolutionDecoder&&) noexcept;
+    SolutionDecoder& operator=(SolutionDecoder&&) noexcept;
+    Solution operator()(const std::vector<int>& options) const;
+
+private:
+    struct Tables;
+    std::unique_ptr<Tables> tables_;
+};
 
 }  // namespace solver

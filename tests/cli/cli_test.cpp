@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 const std::string Usage_Line =
     "usage: tilewright-solve [--count] [--distinct] [--first | --all | --limit N] "
-    "[--threads N] PAGE.htm";
+    "[--threads N] [--svg FILE] [--png FILE] PAGE.htm";
 
 std::string sample(const char* name) { return std::string(TILEWRIGHT_RUN_FOLDER) + "/" + name; }
 
@@ -285,7 +285,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"limit without a number", {"ring.htm", "--limit"}, "--limit needs a number", true},
         FailureCase{"threads of 0", {"--threads=0", "ring.htm"},
                     "--threads needs a whole number from 1 to 1024, not \"0\"", true},
-        FailureCase{"value for a flag", {"--count=1", "ring.htm"}, "--count takes no value", true}));
+        FailureCase{"value for a flag", {"--count=1", "ring.htm"}, "--count takes no value", true},
+        FailureCase{"svg without a file", {"ring.htm", "--svg"}, "--svg needs a file name", true},
+        FailureCase{"a picture of a count", {"--count", "--png", "x.png", "ring.htm"},
+                    "--count prints no solutions for --svg or --png to draw", true}));
 
 // What is no page ends the program at once, whatever it would cost to read.
 class HostilePages : public SolveCommand, public ::testing::WithParamInterface<Hostile> {};
@@ -347,6 +350,27 @@ TEST_P(ManyRows, UpTo62RowsEachCellIsOneCharacterThenRowNumbersInColumns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ManyRows, ::testing::Values(62, 63, 120));
+
+TEST_F(SolveCommand, DrawsThePrintedTilingsAsSvgAndPngUpToItsCap) {
+    write_file("ring.htm", Ring);
+    const Outcome ring = solve({"--svg", "ring.svg", "--png=ring.png", "ring.htm"});
+    EXPECT_EQ(ring.status, 0) << ring.err;
+    EXPECT_EQ(lines_of(ring.err).size(), 1u) << ring.err;
+    EXPECT_EQ(read_file("ring.svg").rfind("<?xml", 0), 0u);
+    EXPECT_NE(read_file("ring.svg").find("<svg"), std::string::npos);
+    EXPECT_EQ(read_file("ring.png").substr(0, 4), "\x89PNG");
+    fs::create_directory("folder.svg");
+    const Outcome unwritable = solve({"--svg", "folder.svg", "ring.htm"});
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_EQ(lines_of(unwritable.err).back(), "tilewright-solve: cannot write folder.svg");
+
+    // 12 dominoes on 4 x 6 lie in 281 ways.
+    write_file("many.htm", saved_page(6, 4, "", {"4,12,2,0,0,1,0"}));
+    const Outcome many = solve({"--png", "many.png", "many.htm"});
+    EXPECT_EQ(many.status, 0) << many.err;
+    EXPECT_EQ(lines_of(many.err).front(), "tilewright-solve: the pictures hold the first 100 solutions");
+    EXPECT_EQ(read_file("many.png").substr(0, 4), "\x89PNG");
+}
 
 TEST_F(SolveCommand, HelpAndVersionNeedNoPage) {
     const Outcome help = solve({"--help"});

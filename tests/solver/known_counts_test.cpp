@@ -28,11 +28,13 @@ std::vector<TilingKey> checked_keys(const Problem& problem, const solver::SolveR
     return keys;
 }
 
-TEST(SolverKnownCounts, PentominoesTileSixByTen) {
+class SolverKnownCounts : public EachVariant {};
+
+TEST_P(SolverKnownCounts, PentominoesTileSixByTen) {
     const Problem problem = rectangle(10, 6, pentominoes());
     SolveOptions all;
     all.threads = 4;
-    const auto result = solver::solve(problem, all);
+    const auto result = solved(problem, all);
     ASSERT_EQ(result.status, Status::complete);
     EXPECT_EQ(result.count, 9356u);
     ASSERT_EQ(result.solutions.size(), 9356u);
@@ -41,7 +43,7 @@ TEST(SolverKnownCounts, PentominoesTileSixByTen) {
 
     SolveOptions distinct = all;
     distinct.distinct = true;
-    const auto classes = solver::solve(problem, distinct);
+    const auto classes = solved(problem, distinct);
     EXPECT_EQ(classes.count, 2339u);
     EXPECT_EQ(classes.symmetries, 4);
     EXPECT_EQ(checked_keys(problem, classes).size(), 2339u);
@@ -88,14 +90,15 @@ std::vector<CountCase> count_cases() {
     };
 }
 
-class SolverCounts : public ::testing::TestWithParam<CountCase> {};
+class SolverCounts : public ::testing::TestWithParam<std::tuple<CountCase, Variant>> {};
 
 TEST_P(SolverCounts, MatchPlainSearchAndOrbitCount) {
-    const CountCase& c = GetParam();
+    const CountCase& c = std::get<0>(GetParam());
+    use_variant(std::get<1>(GetParam()));
     const auto expected = brute_force_tilings(c.problem);
     ASSERT_EQ(static_cast<long long>(expected.size()), c.all) << "plain search";
 
-    const auto all = solver::solve(c.problem);
+    const auto all = solved(c.problem);
     ASSERT_EQ(all.status, Status::complete) << all.error;
     EXPECT_EQ(all.count, expected.size());
     EXPECT_EQ(checked_keys(c.problem, all), expected);
@@ -104,7 +107,7 @@ TEST_P(SolverCounts, MatchPlainSearchAndOrbitCount) {
     EXPECT_EQ(static_cast<long long>(orbits), c.distinct) << "orbit count";
     SolveOptions options;
     options.distinct = true;
-    const auto distinct = solver::solve(c.problem, options);
+    const auto distinct = solved(c.problem, options);
     EXPECT_EQ(distinct.symmetries, static_cast<int>(c.motions.size()));
     EXPECT_EQ(distinct.count, orbits);
     const auto representatives = checked_keys(c.problem, distinct);
@@ -113,8 +116,12 @@ TEST_P(SolverCounts, MatchPlainSearchAndOrbitCount) {
         << "two representatives of one class";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SolverCounts, ::testing::ValuesIn(count_cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Engines, SolverKnownCounts, ::testing::ValuesIn(variants()), variant_name);
+INSTANTIATE_TEST_SUITE_P(Cases, SolverCounts,
+                         ::testing::Combine(::testing::ValuesIn(count_cases()), ::testing::ValuesIn(variants())),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace solver_test

@@ -17,6 +17,12 @@ namespace {
 using solver::SolveOptions;
 using solver::Status;
 
+class SolverModes : public EachVariant {};
+class SolverThreads : public EachVariant {};
+class SolverProgress : public EachVariant {};
+class SolverCancel : public EachVariant {};
+class SolverRandom : public EachVariant {};
+
 Problem dominoes6x6() { return rectangle(6, 6, {domino(1, 18)}); }
 
 std::set<TilingKey> keys_of(const Problem& problem, const std::vector<Solution>& solutions) {
@@ -29,14 +35,14 @@ std::set<TilingKey> keys_of(const Problem& problem, const std::vector<Solution>&
     return keys;
 }
 
-TEST(SolverModes, FirstSolutionIsTheSameWhateverTheThreads) {
+TEST_P(SolverModes, FirstSolutionIsTheSameWhateverTheThreads) {
     const Problem problem = rectangle(10, 6, pentominoes());
     std::vector<Solution> firsts;
     for (unsigned threads : {1u, 1u, 4u}) {
         SolveOptions options;
         options.max_solutions = 1;
         options.threads = threads;
-        const auto r = solver::solve(problem, options);
+        const auto r = solved(problem, options);
         EXPECT_EQ(r.status, Status::limit_reached);
         EXPECT_EQ(r.count, 1u);
         ASSERT_EQ(r.solutions.size(), 1u);
@@ -47,7 +53,7 @@ TEST(SolverModes, FirstSolutionIsTheSameWhateverTheThreads) {
     EXPECT_EQ(firsts[0], firsts[2]);
 }
 
-TEST(SolverModes, AtMostNSolutions) {
+TEST_P(SolverModes, AtMostNSolutions) {
     const Problem problem = dominoes6x6();
     struct Case {
         std::uint64_t limit, count;
@@ -57,23 +63,23 @@ TEST(SolverModes, AtMostNSolutions) {
                          Case{7000, 6728, Status::complete}}) {
         SolveOptions options;
         options.max_solutions = c.limit;
-        const auto r = solver::solve(problem, options);
+        const auto r = solved(problem, options);
         EXPECT_EQ(r.status, c.status) << c.limit;
         EXPECT_EQ(r.count, c.count) << c.limit;
         EXPECT_EQ(keys_of(problem, r.solutions).size(), c.count) << c.limit;
     }
 }
 
-TEST(SolverModes, CountOnlyKeepsNothing) {
+TEST_P(SolverModes, CountOnlyKeepsNothing) {
     SolveOptions options;
     options.keep_solutions = false;
-    const auto r = solver::solve(dominoes6x6(), options);
+    const auto r = solved(dominoes6x6(), options);
     EXPECT_EQ(r.status, Status::complete);
     EXPECT_EQ(r.count, 6728u);
     EXPECT_TRUE(r.solutions.empty());
 }
 
-TEST(SolverModes, CallbackGetsEachCountedSolutionOnce) {
+TEST_P(SolverModes, CallbackGetsEachCountedSolutionOnce) {
     const Problem problem = rectangle(20, 3, pentominoes());
     for (bool distinct : {false, true}) {
         std::vector<Solution> delivered;
@@ -81,47 +87,47 @@ TEST(SolverModes, CallbackGetsEachCountedSolutionOnce) {
         options.keep_solutions = false;
         options.distinct = distinct;
         options.on_solution = [&](const Solution& s) { delivered.push_back(s); };
-        const auto r = solver::solve(problem, options);
+        const auto r = solved(problem, options);
         EXPECT_EQ(r.count, distinct ? 2u : 8u);
         EXPECT_EQ(keys_of(problem, delivered).size(), r.count);
     }
 }
 
-TEST(SolverModes, DistinctWithALimit) {
+TEST_P(SolverModes, DistinctWithALimit) {
     const Problem problem = rectangle(20, 3, pentominoes());
     SolveOptions options;
     options.distinct = true;
     options.max_solutions = 1;
-    auto r = solver::solve(problem, options);
+    auto r = solved(problem, options);
     EXPECT_EQ(r.status, Status::limit_reached);
     EXPECT_EQ(r.count, 1u);
     EXPECT_EQ(keys_of(problem, r.solutions).size(), 1u);
     options.max_solutions = 5;
-    r = solver::solve(problem, options);
+    r = solved(problem, options);
     EXPECT_EQ(r.status, Status::complete);
     EXPECT_EQ(r.count, 2u);
     const auto keys = keys_of(problem, r.solutions);
     EXPECT_EQ(orbit_count({keys.begin(), keys.end()}, 20, 3, {0, 2, 4, 6}), 2u);
 }
 
-TEST(SolverModes, RefusesAMatrixOverTheLimit) {
+TEST_P(SolverModes, RefusesAMatrixOverTheLimit) {
     const Problem problem = rectangle(10, 6, pentominoes());
     SolveOptions options;
     options.max_solutions = 1;
     // 2056 placements of five cells each: 14392 nodes.
     options.max_matrix_nodes = 14391;
-    auto r = solver::solve(problem, options);
+    auto r = solved(problem, options);
     EXPECT_EQ(r.status, Status::invalid);
     EXPECT_EQ(r.error, "The pieces have too many placements on this board to search.");
     EXPECT_EQ(r.nodes, 0u);
     options.max_matrix_nodes = 14392;
-    r = solver::solve(problem, options);
+    r = solved(problem, options);
     EXPECT_EQ(r.status, Status::limit_reached) << r.error;
 }
 
 // The split into work items must neither lose nor repeat a subtree, whether
 // the problem has symmetries to exploit or not.
-TEST(SolverThreads, SameSolutionsForEveryThreadCount) {
+TEST_P(SolverThreads, SameSolutionsForEveryThreadCount) {
     Problem chiral{board_from({"......", "......", "......", "......"}),
                    {piece(1, {{0, 0}, {0, 1}, {0, 2}, {1, 2}}, 3, 1), domino(2, 6, 4)}};
     const std::pair<Problem, std::vector<int>> problems[] = {
@@ -131,38 +137,41 @@ TEST(SolverThreads, SameSolutionsForEveryThreadCount) {
     };
     for (const auto& [problem, motions] : problems) {
         std::set<TilingKey> reference;
+        std::size_t orbits = 0;
         for (unsigned threads : {1u, 2u, 4u, 0u}) {
             SolveOptions options;
             options.threads = threads;
-            const auto r = solver::solve(problem, options);
+            const auto r = solved(problem, options);
             EXPECT_EQ(r.status, Status::complete);
             EXPECT_EQ(r.count, r.solutions.size());
             const auto keys = keys_of(problem, r.solutions);
             if (threads == 1) {
                 reference = keys;
                 EXPECT_FALSE(reference.empty());
+                orbits = orbit_count({reference.begin(), reference.end()}, problem.board.width,
+                                     problem.board.height, motions);
             } else {
                 EXPECT_EQ(keys, reference) << threads << " threads";
             }
             options.distinct = true;
             options.keep_solutions = false;
-            const auto distinct = solver::solve(problem, options);
-            EXPECT_EQ(distinct.count, orbit_count({reference.begin(), reference.end()},
-                                                  problem.board.width, problem.board.height, motions))
-                << threads << " threads";
+            const auto distinct = solved(problem, options);
+            EXPECT_EQ(distinct.count, orbits) << threads << " threads";
         }
     }
 }
 
-TEST(SolverProgress, ReportsAreSpacedAndGrow) {
+TEST_P(SolverProgress, ReportsAreSpacedAndGrow) {
     for (unsigned threads : {1u, 3u}) {
         std::vector<solver::Progress> reports;
         SolveOptions options;
         options.threads = threads;
         options.keep_solutions = false;
         options.progress_interval = 1000;
+        // Remembered counts would leave too few nodes to report on.
+        options.memoise = false;
         options.on_progress = [&](const solver::Progress& p) { reports.push_back(p); };
-        const auto r = solver::solve(dominoes6x6(), options);
+        const auto r = solved(dominoes6x6(), options);
         ASSERT_GE(r.nodes, 10000u);
         ASSERT_FALSE(reports.empty());
         EXPECT_LE(reports.size(), r.nodes / 1000);
@@ -178,7 +187,7 @@ TEST(SolverProgress, ReportsAreSpacedAndGrow) {
 }
 
 // Dominoes on 10 x 10 have about 2.6e11 tilings: only a stop ends the search.
-TEST(SolverCancel, FromAnotherThread) {
+TEST_P(SolverCancel, FromAnotherThread) {
     const Problem endless = rectangle(10, 10, {domino(1, 50)});
     for (unsigned threads : {1u, 4u}) {
         std::stop_source stop;
@@ -190,7 +199,7 @@ TEST(SolverCancel, FromAnotherThread) {
         options.on_progress = [&](const solver::Progress&) { started = true; };
         options.stop = stop.get_token();
         solver::SolveResult r;
-        std::thread search([&] { r = solver::solve(endless, options); });
+        std::thread search([&] { r = solved(endless, options); });
         while (!started) std::this_thread::yield();
         stop.request_stop();
         search.join();
@@ -199,12 +208,12 @@ TEST(SolverCancel, FromAnotherThread) {
     }
 }
 
-TEST(SolverCancel, AlreadyStoppedSearchesNothing) {
+TEST_P(SolverCancel, AlreadyStoppedSearchesNothing) {
     std::stop_source stop;
     stop.request_stop();
     SolveOptions options;
     options.stop = stop.get_token();
-    const auto r = solver::solve(rectangle(10, 10, {domino(1, 50)}), options);
+    const auto r = solved(rectangle(10, 10, {domino(1, 50)}), options);
     EXPECT_EQ(r.status, Status::cancelled);
     EXPECT_EQ(r.count, 0u);
 }
@@ -250,7 +259,7 @@ Problem random_problem(std::mt19937& random, bool mirrors_allowed) {
 // skipped to keep the test quick.
 constexpr std::size_t big = 20000;
 
-TEST(SolverRandom, MatchesPlainSearch) {
+TEST_P(SolverRandom, MatchesPlainSearch) {
     std::mt19937 random(20240611);
     int solvable = 0;
     for (int round = 0; round < 300; ++round) {
@@ -259,7 +268,7 @@ TEST(SolverRandom, MatchesPlainSearch) {
         if (expected.size() > big) continue;
         SolveOptions options;
         options.threads = 1 + round % 3;
-        const auto r = solver::solve(problem, options);
+        const auto r = solved(problem, options);
         ASSERT_EQ(r.status, Status::complete) << "round " << round << ": " << r.error;
         const auto keys = keys_of(problem, r.solutions);
         EXPECT_EQ(std::vector<TilingKey>(keys.begin(), keys.end()), expected) << "round " << round;
@@ -270,7 +279,7 @@ TEST(SolverRandom, MatchesPlainSearch) {
 
 // With every piece free to turn over, the symmetries that count are those of
 // the rectangle that keep the holes.
-TEST(SolverRandom, DistinctMatchesOrbitCount) {
+TEST_P(SolverRandom, DistinctMatchesOrbitCount) {
     std::mt19937 random(7);
     int symmetric = 0;
     for (int round = 0; round < 200; ++round) {
@@ -281,7 +290,7 @@ TEST(SolverRandom, DistinctMatchesOrbitCount) {
         SolveOptions options;
         options.distinct = true;
         options.threads = 1 + round % 2;
-        const auto r = solver::solve(problem, options);
+        const auto r = solved(problem, options);
         EXPECT_EQ(r.symmetries, static_cast<int>(motions.size())) << "round " << round;
         EXPECT_EQ(r.count, orbit_count(expected, problem.board.width, problem.board.height, motions))
             << "round " << round;
@@ -294,6 +303,12 @@ TEST(SolverRandom, DistinctMatchesOrbitCount) {
     }
     EXPECT_GE(symmetric, 20) << "too few symmetric problems to mean much";
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, SolverModes, ::testing::ValuesIn(variants()), variant_name);
+INSTANTIATE_TEST_SUITE_P(Engines, SolverThreads, ::testing::ValuesIn(variants()), variant_name);
+INSTANTIATE_TEST_SUITE_P(Engines, SolverProgress, ::testing::ValuesIn(variants()), variant_name);
+INSTANTIATE_TEST_SUITE_P(Engines, SolverCancel, ::testing::ValuesIn(variants()), variant_name);
+INSTANTIATE_TEST_SUITE_P(Engines, SolverRandom, ::testing::ValuesIn(variants()), variant_name);
 
 }  // namespace
 }  // namespace solver_test

@@ -32,7 +32,34 @@ std::vector<int> motions_of(int rr) {
     }
 }
 
+Variant current{"Bitboard", solver::Engine::bitboard, false};
+
 }  // namespace
+
+const std::vector<Variant>& variants() {
+    static const std::vector<Variant> all = {
+        {"Links", solver::Engine::links, false},
+        {"Bitboard", solver::Engine::bitboard, false},
+        {"BitboardMemo", solver::Engine::bitboard, true},
+    };
+    return all;
+}
+
+std::string variant_name(const ::testing::TestParamInfo<Variant>& info) { return info.param.name; }
+
+void use_variant(const Variant& variant) { current = variant; }
+
+solver::SolveResult solved(const solver::Problem& problem, solver::SolveOptions options) {
+    options.engine = current.engine;
+    options.memoise = options.memoise && current.memoise;
+    return solver::solve(problem, options);
+}
+
+solver::SolveResult planned(const solver::Problem& problem, solver::SolveOptions options) {
+    options.engine = current.engine;
+    options.memoise = options.memoise && current.memoise;
+    return solver::plan(problem, options);
+}
 
 Piece piece(int id, std::vector<Cell> cells, int copies, int rr) {
     Piece p;

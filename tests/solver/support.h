@@ -3,12 +3,36 @@
 // of a tiling from scratch rather than reuse the solver's own helpers, so a
 // fault there cannot hide itself.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 #include "solver/solve.h"
 
 namespace solver_test {
+
+// The ways of searching that every search test runs under: each engine, and
+// the bitboard one also counting with remembered completions.
+struct Variant {
+    const char* name;
+    solver::Engine engine;
+    bool memoise;
+};
+const std::vector<Variant>& variants();
+std::string variant_name(const ::testing::TestParamInfo<Variant>& info);
+
+// solver::solve and solver::plan under the variant last chosen; a test may
+// still turn remembered counts off.
+void use_variant(const Variant& variant);
+solver::SolveResult solved(const solver::Problem& problem, solver::SolveOptions options = {});
+solver::SolveResult planned(const solver::Problem& problem, solver::SolveOptions options = {});
+
+// A suite whose parameter is the variant.
+class EachVariant : public ::testing::TestWithParam<Variant> {
+protected:
+    void SetUp() override { use_variant(GetParam()); }
+};
 
 using solver::Cell;
 using solver::Piece;

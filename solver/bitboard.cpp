@@ -1,0 +1,615 @@
+#include "solver/bitboard.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace solver::detail {
+namespace {
+
+template <int W>
+struct Bits {
+    std::uint64_t w[W] = {};
+    bool overlaps(const Bits& o) const {
+        std::uint64_t x = 0;
+        for (int i = 0; i < W; ++i) x |= w[i] & o.w[i];
+        return x != 0;
+    }
+    Bits operator|(const Bits& o) const {
+        Bits r;
+        for (int i = 0; i < W; ++i) r.w[i] = w[i] | o.w[i];
+        return r;
+    }
+    Bits operator&(const Bits& o) const {
+        Bits r;
+        for (int i = 0; i < W; ++i) r.w[i] = w[i] & o.w[i];
+        return r;
+    }
+    Bits operator~() const {
+        Bits r;
+        for (int i = 0; i < W; ++i) r.w[i] = ~w[i];
+        return r;
+    }
+    bool operator==(const Bits&) const = default;
+    bool any() const {
+        std::uint64_t x = 0;
+        for (int i = 0; i < W; ++i) x |= w[i];
+        return x != 0;
+    }
+    // Counted inline: without a popcount instruction in the baseline the
+    // builtin becomes a library call, slow in the walk's inner loop.
+    int count() const {
+        int n = 0;
+        for (int i = 0; i < W; ++i) {
+            std::uint64_t x = w[i] - ((w[i] >> 1) & 0x5555555555555555ull);
+            x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+            x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+            n += static_cast<int>((x * 0x0101010101010101ull) >> 56);
+        }
+        return n;
+    }
+    Bits lowest() const {
+        Bits r;
+        for (int i = 0; i < W; ++i)
+            if (w[i]) {
+                r.w[i] = w[i] & (~w[i] + 1);
+                break;
+            }
+        return r;
+    }
+    // Moved k bits up or down, 0 < k < 64.
+    Bits up(int k) const {
+        Bits r;
+        for (int i = W - 1; i >= 0; --i) r.w[i] = (w[i] << k) | (i > 0 ? w[i - 1] >> (64 - k) : 0);
+        return r;
+    }
+    Bits down(int k) const {
+        Bits r;
+        for (int i = 0; i < W; ++i) r.w[i] = (w[i] >> k) | (i + 1 < W ? w[i + 1] << (64 - k) : 0);
+        return r;
+    }
+    void set(int b) { w[b >> 6] |= std::uint64_t{1} << (b & 63); }
+    bool test(int b) const { return (w[b >> 6] >> (b & 63)) & 1; }
+};
+
+std::uint64_t times(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t r;
+    return __builtin_mul_overflow(a, b, &r) ? UINT64_MAX : r;
+}
+std::uint64_t plus(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t r;
+    return __builtin_add_overflow(a, b, &r) ? UINT64_MAX : r;
+}
+
+template <int W>
+struct Row {
+    Bits<W> mask;
+    int piece;  // index into Placements::present
+    int id;     // option number
+    std::uint64_t weight;
+};
+
+// The rows of one piece among those of one first cell.
+struct Group {
+    int piece;
+    int begin, end;
+};
+
+// Whether the region of open cells can be filled by pieces of these sizes
+// as far as its size tells: no smaller than the smallest, a multiple of
+// their common divisor.
+struct AreaRule {
+    int smallest = INT_MAX, divisor = 0;
+    bool fillable(int area) const { return area >= smallest && (divisor == 0 || area % divisor == 0); }
+};
+
+template <int W>
+class BitTree;
+
+// Completion counts by state, in a table that doubles as it fills up to its
+// budget and then takes no new states: the walk counts the rest plainly, so
+// a small budget costs speed, never a wrong count.
+template <int W>
+class Memo {
+public:
+    explicit Memo(std::size_t bytes) : budget_(bytes) {
+        if (budget_ >= First_Slots * sizeof(Entry)) resize(First_Slots);
+    }
+    bool enabled() const { return !table_.empty(); }
+
+    bool find(const Bits<W>& filled, std::uint64_t copies, std::uint64_t& count) const {
+        for (std::size_t i = hash(filled, copies);; i = (i + 1) & (table_.size() - 1)) {
+            const Entry& e = table_[i];
+            if (e.copies == Empty) return false;
+            if (e.copies == copies && e.filled == filled) {
+                count = e.count;
+                return true;
+            }
+        }
+    }
+    void insert(const Bits<W>& filled, std::uint64_t copies, std::uint64_t count) {
+        if (used_ >= table_.size() / 4 * 3) {
+            // The old table lives on while the new one fills.
+            if (table_.size() * 3 * sizeof(Entry) > budget_) return;
+            resize(table_.size() * 2);
+        }
+        place({filled, copies, count});
+        ++used_;
+    }
+
+private:
+    static constexpr std::uint64_t Empty = UINT64_MAX;
+    struct Entry {
+        Bits<W> filled;
+        std::uint64_t copies = Empty;
+        std::uint64_t count = 0;
+    };
+    static constexpr std::size_t First_Slots = std::size_t{1} << 12;
+
+    void place(const Entry& entry) {
+        std::size_t i = hash(entry.filled, entry.copies);
+        while (table_[i].copies != Empty) i = (i + 1) & (table_.size() - 1);
+        table_[i] = entry;
+    }
+    void resize(std::size_t slots) {
+        std::vector<Entry> old(slots);
+        old.swap(table_);
+        for (const Entry& e : old)
+            if (e.copies != Empty) place(e);
+    }
+    std::size_t hash(const Bits<W>& filled, std::uint64_t copies) const {
+        std::uint64_t h = copies * 0x9E3779B97F4A7C15ull;
+        for (int i = 0; i < W; ++i) h = (h ^ filled.w[i]) * 0xBF58476D1CE4E5B9ull;
+        return static_cast<std::size_t>(h ^ (h >> 31)) & (table_.size() - 1);
+    }
+    std::size_t budget_;
+    std::vector<Entry> table_;
+    std::size_t used_ = 0;
+};
+
+template <int W>
+class BitWalker final : public Walker {
+public:
+    static constexpr std::uint64_t Poll_Interval = 4096;
+
+    BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt, std::size_t memo_bytes);
+
+    End run(const Path& path, bool count_only, Sink& sink) override;
+    End split(int depth, std::vector<Path>& paths, Sink& sink) override;
+    double probe(const Path& path, std::mt19937_64& random) override;
+
+private:
+    bool walk(Bits<W> filled, int word, int depth, std::uint64_t weight);
+    bool count(const Bits<W>& filled, int word, int depth, std::uint64_t& completions);
+    bool solution(int depth, std::uint64_t weight);
+    bool tick() {
+        ++nodes_;
+        if (++unpolled_ < Poll_Interval) return true;
+        return flush();
+    }
+    bool flush() {
+        const std::uint64_t n = unpolled_;
+        unpolled_ = 0;
+        return !halt_.load(std::memory_order_relaxed) && sink_->poll(n);
+    }
+    // Goes down `path` from the root; false when it leads nowhere.
+    bool replay(const Path& path, Bits<W>& filled, int& word, std::uint64_t& weight);
+    // Where the node at `depth` branches: the first open cell, or -1 when
+    // there is none.
+    int anchor(const Bits<W>& filled, int& word, int depth) const {
+        if (depth == 0 && t_.lead) return BitTree<W>::Lead;
+        while (word < W && filled.w[word] == ~std::uint64_t{0}) ++word;
+        return word == W ? -1 : word * 64 + __builtin_ctzll(~filled.w[word]);
+    }
+    void take(int piece) {
+        --left_[piece];
+        copies_ -= radix_[piece];
+    }
+    void give_back(int piece) {
+        ++left_[piece];
+        copies_ += radix_[piece];
+    }
+
+    const BitTree<W>& t_;
+    const std::atomic<bool>& halt_;
+    Memo<W> memo_;
+    std::vector<int> left_;
+    const std::vector<std::uint64_t>& radix_;
+    std::uint64_t copies_ = 0;  // left_ as one number, for the memo
+    std::vector<int> chosen_;   // the row placed at each depth
+    Path branch_;
+    std::vector<int> ids_, fits_;
+    Sink* sink_ = nullptr;
+    bool count_only_ = false;
+    int split_depth_ = -1;
+    std::vector<Path>* paths_ = nullptr;
+    std::uint64_t unpolled_ = 0;
+};
+
+template <int W>
+class BitTree final : public Tree {
+public:
+    BitTree(const Problem& problem, const Placements& placed, const std::atomic<bool>& halt);
+
+    std::unique_ptr<Walker> walker(const std::atomic<bool>& halt, std::size_t memo_bytes) const override {
+        return std::make_unique<BitWalker<W>>(*this, halt, memo_ok ? memo_bytes : 0);
+    }
+    std::size_t walker_bytes() const override {
+        return (3 * static_cast<std::size_t>(Bitboard_Cells) + 2 * needs.size()) * sizeof(int) +
+               sizeof(BitWalker<W>);
+    }
+    std::uint64_t cut_nodes() const override { return std::uint64_t{1} << 18; }
+    std::size_t bytes() const override {
+        return rows.capacity() * sizeof(Row<W>) + groups.capacity() * sizeof(Group) +
+               (first_row.capacity() + first_group.capacity() + keyed.capacity()) * sizeof(int);
+    }
+
+    std::vector<Row<W>> rows;         // by first cell, then piece
+    // The restricted piece's rows come under this pseudo-cell.
+    static constexpr int Lead = W * 64;
+    bool lead = false;
+    std::vector<int> first_row;       // per bit, where its rows start; one past the last bit too
+    // The cells whose state picks a first cell's list of possible rows.
+    static constexpr int Key_Bits = 6, Keys = 1 << Key_Bits;
+    std::vector<int> key_offsets;
+    std::vector<int> keyed;           // row numbers, in lists by (first cell, key)
+    std::vector<Group> groups;        // into `keyed`
+    std::vector<int> first_group;     // per (first cell, key), where its groups start; one past the end too
+    // The groups of rows that may fit at the first cell `a`.
+    std::pair<int, int> groups_at(const Bits<W>& filled, int a) const {
+        int key = 0;
+        if (a != Lead)
+            for (int k = 0; k < Key_Bits; ++k) {
+                const int b = a + key_offsets[k];
+                key |= (b >= W * 64 || filled.test(b)) << k;
+            }
+        const int at = a * Keys + key;
+        return {first_group[at], first_group[at + 1]};
+    }
+    Bits<W> start;                    // holes and bits past the board
+    std::vector<int> needs;
+    std::vector<std::uint64_t> radix;  // copies left as one mixed-radix number
+    bool memo_ok = true;
+
+    // For the test of cut-off regions during the walk.
+    bool prune = false;
+    int inner = 1;
+    Bits<W> board, not_first, not_last;  // the cells, those not first on their line, not last
+    AreaRule rule;
+    // The open cells next to `region` and the region itself.
+    Bits<W> grown(const Bits<W>& region, const Bits<W>& open) const {
+        return (region | (region.up(1) & not_first) | (region.down(1) & not_last) | region.up(inner) |
+                region.down(inner)) &
+               open;
+    }
+    // Whether placing `mask` to give `filled` shuts in a small region of open
+    // cells that no pieces can fill. Regions still growing after a few steps
+    // are taken to be fine: the test is there to be cheap.
+    bool shuts_in(const Bits<W>& filled, const Bits<W>& mask) const {
+        const Bits<W> open = ~filled & board;
+        Bits<W> near = grown(mask, open);
+        while (near.any()) {
+            Bits<W> region = near.lowest();
+            bool closed = false;
+            for (int step = 0; step < Region_Steps; ++step) {
+                const Bits<W> next = grown(region, open);
+                if (next == region) {
+                    closed = true;
+                    break;
+                }
+                region = next;
+            }
+            if (closed && !rule.fillable(region.count())) return true;
+            near = near & ~region;
+        }
+        return false;
+    }
+    static constexpr int Region_Steps = 5;
+};
+
+template <int W>
+BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std::atomic<bool>& halt) {
+    const Board& board = problem.board;
+    // Along the shorter side first.
+    const bool by_columns = board.height <= board.width;
+    const int inner = by_columns ? board.height : board.width;
+    const int cells = board.width * board.height;
+    auto bit_of = [&](Cell c) { return by_columns ? c.x * board.height + c.y : c.y * board.width + c.x; };
+    for (int b = 0; b < W * 64; ++b) start.set(b);
+    for (const Cell& c : placed.cell_at) start.w[bit_of(c) >> 6] &= ~(std::uint64_t{1} << (bit_of(c) & 63));
+
+    for (std::size_t k = 0; k < placed.shapes.size(); ++k) {
+        const int size = static_cast<int>(placed.shapes[k].front().cells.size());
+        rule.smallest = std::min(rule.smallest, size);
+        rule.divisor = std::gcd(rule.divisor, size);
+    }
+
+    // A placement alone on the empty board that leaves a region too small or
+    // of the wrong size can be in no tiling.
+    std::vector<int> stack;
+    auto leaves_dead_region = [&](const Bits<W>& mask) {
+        Bits<W> seen = start | mask;
+        for (int b = 0; b < cells; ++b) {
+            if (seen.test(b)) continue;
+            int area = 0;
+            stack.assign(1, b);
+            seen.set(b);
+            while (!stack.empty()) {
+                const int c = stack.back();
+                stack.pop_back();
+                ++area;
+                const int at = c % inner;
+                const int next[] = {at > 0 ? c - 1 : -1, at + 1 < inner ? c + 1 : -1, c - inner, c + inner};
+                for (int n : next)
+                    if (n >= 0 && n < cells && !seen.test(n)) {
+                        seen.set(n);
+                        stack.push_back(n);
+                    }
+            }
+            if (!rule.fillable(area)) return true;
+        }
+        return false;
+    };
+
+    // The restricted piece, if any, is placed first, at the root: of its
+    // few places the symmetries left, each cuts the tree down at once.
+    std::vector<std::vector<Row<W>>> by_first(Lead + 1);
+    for (std::size_t o = 0; o < placed.options.size(); ++o) {
+        if (o % 1024 == 0 && halt.load(std::memory_order_relaxed)) return;
+        const int id = static_cast<int>(o);
+        if (!placed.offered(id)) continue;
+        Row<W> row{{}, placed.options[o].piece, id, placed.weight(id)};
+        int first = cells;
+        const int* cell = placed.cells.data() + placed.options[o].cells;
+        for (int k = 0; k < placed.cells_of(id); ++k) {
+            const int b = bit_of(placed.cell_at[cell[k]]);
+            row.mask.set(b);
+            first = std::min(first, b);
+        }
+        if (row.piece == placed.restricted) first = Lead;
+        if (!leaves_dead_region(row.mask)) by_first[first].push_back(row);
+    }
+    lead = placed.restricted >= 0;
+    // Each first cell's rows, and for each state of the few cells next to it,
+    // the rows those cells leave possible, grouped by piece in the same order.
+    const int offsets[Key_Bits] = {1, 2, 3, inner - 1, inner, inner + 1};
+    first_row.push_back(0);
+    first_group.push_back(0);
+    for (std::size_t a = 0; a < by_first.size(); ++a) {
+        const std::vector<Row<W>>& list = by_first[a];
+        const int begin = static_cast<int>(rows.size());
+        rows.insert(rows.end(), list.begin(), list.end());
+        for (int key = 0; key < Keys; ++key) {
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                bool possible = true;
+                for (int k = 0; k < Key_Bits && a != Lead; ++k) {
+                    const int b = static_cast<int>(a) + offsets[k];
+                    if ((key >> k & 1) && b < W * 64 && list[i].mask.test(b)) possible = false;
+                }
+                if (!possible) continue;
+                const int at = static_cast<int>(keyed.size());
+                if (groups.size() == static_cast<std::size_t>(first_group.back()) ||
+                    groups.back().piece != list[i].piece)
+                    groups.push_back({list[i].piece, at, at});
+                keyed.push_back(begin + static_cast<int>(i));
+                groups.back().end = at + 1;
+            }
+            first_group.push_back(static_cast<int>(groups.size()));
+        }
+        first_row.push_back(static_cast<int>(rows.size()));
+    }
+    key_offsets.assign(offsets, offsets + Key_Bits);
+
+    this->inner = inner;
+    for (int b = 0; b < cells; ++b) {
+        this->board.set(b);
+        if (b % inner != 0) not_first.set(b);
+        if (b % inner != inner - 1) not_last.set(b);
+    }
+    prune = rule.smallest > 1 && inner > 1;
+
+    needs = placed.needs;
+    std::uint64_t r = 1;
+    for (int need : needs) {
+        radix.push_back(r);
+        const std::uint64_t next = times(r, static_cast<std::uint64_t>(need) + 1);
+        if (next >= (std::uint64_t{1} << 62)) memo_ok = false;
+        r = next;
+    }
+}
+
+template <int W>
+BitWalker<W>::BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt, std::size_t memo_bytes)
+    : t_(tree), halt_(halt), memo_(memo_bytes), left_(tree.needs), radix_(tree.radix) {
+    chosen_.resize(Bitboard_Cells + 1);
+    branch_.resize(Bitboard_Cells + 1);
+}
+
+template <int W>
+bool BitWalker<W>::replay(const Path& path, Bits<W>& filled, int& word, std::uint64_t& weight) {
+    left_ = t_.needs;
+    copies_ = 0;
+    for (std::size_t k = 0; k < left_.size(); ++k) copies_ += left_[k] * radix_[k];
+    filled = t_.start;
+    word = 0;
+    weight = 1;
+    for (std::size_t l = 0; l < path.size(); ++l) {
+        const int a = anchor(filled, word, static_cast<int>(l));
+        if (a < 0) return false;
+        const int r = t_.first_row[a] + path[l];
+        const Row<W>& row = t_.rows[r];
+        take(row.piece);
+        chosen_[l] = r;
+        branch_[l] = path[l];
+        filled = filled | row.mask;
+        weight *= row.weight;
+    }
+    return true;
+}
+
+template <int W>
+Walker::End BitWalker<W>::run(const Path& path, bool count_only, Sink& sink) {
+    sink_ = &sink;
+    count_only_ = count_only;
+    split_depth_ = -1;
+    Bits<W> filled;
+    int word;
+    std::uint64_t weight;
+    replay(path, filled, word, weight);
+    const int depth = static_cast<int>(path.size());
+    bool finished;
+    if (count_only && memo_.enabled()) {
+        std::uint64_t completions = 0;
+        finished = count(filled, word, depth, completions);
+        if (finished) {
+            counted_.add(times(completions, weight));
+            if (completions == UINT64_MAX || times(completions, weight) == UINT64_MAX) counted_.overflow = true;
+        }
+    } else {
+        finished = walk(filled, word, depth, weight);
+    }
+    return finished && flush() ? End::exhausted : End::stopped;
+}
+
+template <int W>
+Walker::End BitWalker<W>::split(int depth, std::vector<Path>& paths, Sink& sink) {
+    sink_ = &sink;
+    count_only_ = false;
+    split_depth_ = depth;
+    paths_ = &paths;
+    Bits<W> filled;
+    int word;
+    std::uint64_t weight;
+    replay({}, filled, word, weight);
+    const bool finished = walk(filled, word, 0, weight);
+    split_depth_ = -1;
+    paths_ = nullptr;
+    return finished && flush() ? End::exhausted : End::stopped;
+}
+
+template <int W>
+bool BitWalker<W>::solution(int depth, std::uint64_t weight) {
+    if (paths_) {
+        paths_->emplace_back(branch_.begin(), branch_.begin() + depth);
+        return true;
+    }
+    if (count_only_) {
+        counted_.add(weight);
+        return true;
+    }
+    ids_.clear();
+    for (int l = 0; l < depth; ++l) ids_.push_back(t_.rows[chosen_[l]].id);
+    return sink_->solution(ids_);
+}
+
+template <int W>
+bool BitWalker<W>::walk(const Bits<W> filled, int word, int depth, std::uint64_t weight) {
+    const int a = anchor(filled, word, depth);
+    if (a < 0) return solution(depth, weight);
+    if (depth == split_depth_) {
+        paths_->emplace_back(branch_.begin(), branch_.begin() + depth);
+        return true;
+    }
+    if (!tick()) return false;
+    const int first = t_.first_row[a];
+    const bool prune = t_.prune;
+    const auto [from, to] = t_.groups_at(filled, a);
+    for (int g = from; g < to; ++g) {
+        const Group& group = t_.groups[g];
+        int& left = left_[group.piece];
+        if (left == 0) continue;
+        for (int i = group.begin; i < group.end; ++i) {
+            const int r = t_.keyed[i];
+            const Row<W>& row = t_.rows[r];
+            if (filled.overlaps(row.mask)) continue;
+            const Bits<W> next = filled | row.mask;
+            if (prune && t_.shuts_in(next, row.mask)) continue;
+            chosen_[depth] = r;
+            branch_[depth] = r - first;
+            --left;
+            const bool on = walk(next, word, depth + 1, weight * row.weight);
+            ++left;
+            if (!on) return false;
+        }
+    }
+    return true;
+}
+
+template <int W>
+bool BitWalker<W>::count(const Bits<W>& filled, int word, int depth, std::uint64_t& completions) {
+    const int a = anchor(filled, word, depth);
+    if (a < 0) {
+        completions = 1;
+        return true;
+    }
+    if (memo_.find(filled, copies_, completions)) return true;
+    if (!tick()) return false;
+    std::uint64_t sum = 0;
+    const auto [from, to] = t_.groups_at(filled, a);
+    for (int g = from; g < to; ++g) {
+        const Group& group = t_.groups[g];
+        if (left_[group.piece] == 0) continue;
+        take(group.piece);
+        for (int i = group.begin; i < group.end; ++i) {
+            const Row<W>& row = t_.rows[t_.keyed[i]];
+            if (filled.overlaps(row.mask)) continue;
+            std::uint64_t below = 0;
+            if (!count(filled | row.mask, word, depth + 1, below)) return false;
+            sum = plus(sum, times(below, row.weight));
+        }
+        give_back(group.piece);
+    }
+    memo_.insert(filled, copies_, sum);
+    completions = sum;
+    return true;
+}
+
+template <int W>
+double BitWalker<W>::probe(const Path& path, std::mt19937_64& random) {
+    Bits<W> filled;
+    int word;
+    std::uint64_t weight;
+    if (!replay(path, filled, word, weight)) return 1;
+    double estimate = 1, width = 1;
+    for (int a, depth = static_cast<int>(path.size()); (a = anchor(filled, word, depth)) >= 0; ++depth) {
+        fits_.clear();
+        const auto [from, to] = t_.groups_at(filled, a);
+        for (int g = from; g < to; ++g) {
+            const Group& group = t_.groups[g];
+            if (left_[group.piece] == 0) continue;
+            for (int i = group.begin; i < group.end; ++i)
+                if (!filled.overlaps(t_.rows[t_.keyed[i]].mask)) fits_.push_back(t_.keyed[i]);
+        }
+        if (fits_.empty()) break;
+        width *= static_cast<double>(fits_.size());
+        estimate += width;
+        const Row<W>& row = t_.rows[fits_[random() % fits_.size()]];
+        --left_[row.piece];
+        filled = filled | row.mask;
+    }
+    return estimate;
+}
+
+template <int W>
+std::unique_ptr<Tree> make_tree(const Problem& problem, const Placements& placed, const std::atomic<bool>& halt) {
+    return std::make_unique<BitTree<W>>(problem, placed, halt);
+}
+
+}  // namespace
+
+bool fits_bitboard(const Problem& problem) {
+    return static_cast<long long>(problem.board.width) * problem.board.height <= Bitboard_Cells;
+}
+
+std::unique_ptr<Tree> bitboard_tree(const Problem& problem, const Placements& placed,
+                                    const std::atomic<bool>& halt) {
+    if (!fits_bitboard(problem)) return nullptr;
+    switch ((problem.board.width * problem.board.height + 63) / 64) {
+        case 0:
+        case 1: return make_tree<1>(problem, placed, halt);
+        case 2: return make_tree<2>(problem, placed, halt);
+        case 3: return make_tree<3>(problem, placed, halt);
+        default: return make_tree<4>(problem, placed, halt);
+    }
+}
+
+}  // namespace solver::detail

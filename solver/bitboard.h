@@ -1,0 +1,34 @@
+#pragma once
+// The bitboard search, for boards of at most 256 cells. Internal to the
+// solver library.
+//
+// The board is a few machine words, one bit a cell, holes set from the
+// start. Each step fills the first open cell, in an order that runs along
+// the board's shorter side so that the open cells past it stay a narrow
+// frontier: every placement is stored with the first cell it covers, and
+// placing one is an AND to test and an OR to fill, with nothing to undo.
+// Copies are counted down per piece. A count-only walk can remember how many
+// completions a state has (the filled cells and the copies left) and reuse
+// the number when the same state comes again by another route, which turns
+// counts in the millions into a few thousand states.
+
+#include <atomic>
+#include <memory>
+
+#include "solver/engine.h"
+#include "solver/placements.h"
+
+namespace solver::detail {
+
+constexpr int Bitboard_Cells = 256;
+
+// Whether the board fits the bitboard search.
+bool fits_bitboard(const Problem& problem);
+
+// The engine over the placements the search offers, or null when the board
+// does not fit. Placements that cut off a region no pieces can fill are left
+// out. `halt` ends the building early (the tree is then of no use).
+std::unique_ptr<Tree> bitboard_tree(const Problem& problem, const Placements& placed,
+                                    const std::atomic<bool>& halt);
+
+}  // namespace solver::detail

@@ -1,0 +1,90 @@
+#pragma once
+// What the search engines have in common: the shared, read-only tables of a
+// problem (a Tree) and one thread's walk over them (a Walker). Internal to
+// the solver library.
+//
+// A node of the search is named by its path, the branch number taken at each
+// level from the root. A walker can list the paths of the nodes at a depth
+// and search below any of them, which is all it takes to cut the search into
+// numbered subtrees and share them out.
+
+#include <atomic>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace solver::detail {
+
+using Path = std::vector<int>;
+
+// A count that stops at 2^64 - 1 rather than wrapping round.
+struct Tally {
+    std::uint64_t value = 0;
+    bool overflow = false;
+    void add(std::uint64_t n) {
+        if (__builtin_add_overflow(value, n, &value)) {
+            value = UINT64_MAX;
+            overflow = true;
+        }
+    }
+    void add(const Tally& t) {
+        add(t.value);
+        overflow = overflow || t.overflow;
+    }
+};
+
+// What a walk reports to; both calls return false to stop it.
+class Sink {
+public:
+    virtual ~Sink() = default;
+    // A tiling, as the numbers of its options (see solver/placements.h),
+    // one per copy placed.
+    virtual bool solution(const std::vector<int>& options) = 0;
+    // Every few thousand nodes, with the nodes visited since the last call.
+    virtual bool poll(std::uint64_t nodes) = 0;
+};
+
+class Walker {
+public:
+    enum class End { exhausted, stopped };
+    virtual ~Walker() = default;
+
+    // Searches the subtree at `path`. With `count_only` its tilings are not
+    // reported but added, each with its weight, to counted().
+    virtual End run(const Path& path, bool count_only, Sink& sink) = 0;
+    // Appends to `paths`, in search order, the paths of the nodes at `depth`
+    // and of the tilings found above it, without searching below them.
+    virtual End split(int depth, std::vector<Path>& paths, Sink& sink) = 0;
+    // Knuth's estimate of the number of nodes in the subtree at `path` from
+    // one random walk down it, or a negative number when the engine makes
+    // none.
+    virtual double probe(const Path&, std::mt19937_64&) { return -1; }
+
+    std::uint64_t nodes() const { return nodes_; }
+    Tally& counted() { return counted_; }
+
+protected:
+    std::uint64_t nodes_ = 0;
+    Tally counted_;
+};
+
+class Tree {
+public:
+    virtual ~Tree() = default;
+    // A walker that stops soon after `halt` turns true; count-only walks may
+    // keep up to `memo_bytes` of completion counts.
+    virtual std::unique_ptr<Walker> walker(const std::atomic<bool>& halt,
+                                           std::size_t memo_bytes) const = 0;
+    // Bytes each walker takes beyond the shared tables, memo aside.
+    virtual std::size_t walker_bytes() const = 0;
+    // Bytes of the shared tables.
+    virtual std::size_t bytes() const = 0;
+    // The most nodes the cut into subtrees may visit, all its passes
+    // together: a node costs the engines very different times.
+    virtual std::uint64_t cut_nodes() const = 0;
+};
+
+}  // namespace solver::detail

@@ -1,0 +1,204 @@
+#include "solver/placements.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "solver/symmetry.h"
+
+namespace solver::detail {
+
+std::size_t Placements::bytes() const {
+    std::size_t n = options.capacity() * sizeof(OptionInfo) + cells.capacity() * sizeof(int) +
+                    cell_at.capacity() * sizeof(Cell);
+    for (const auto& to : images) n += to.capacity() * sizeof(int);
+    // A node and its bucket per orbit, and the orbit's two short lists.
+    n += orbits.size() * (sizeof(std::pair<const int, Orbit>) + 4 * sizeof(void*) + 16 * sizeof(int));
+    return n;
+}
+
+std::string megabytes(std::size_t bytes) {
+    return std::to_string((bytes + (std::size_t{1} << 20) - 1) >> 20) + " MB";
+}
+
+Listed list_options(const Problem& problem, const SolveOptions& opts, std::size_t budget,
+                    const std::atomic<bool>& halt, Placements& placed) {
+    const Board& board = problem.board;
+    std::vector<int> cell_number(static_cast<std::size_t>(board.width) * board.height, -1);
+    for (int y = 0; y < board.height; ++y)
+        for (int x = 0; x < board.width; ++x)
+            if (board.is_open(x, y)) {
+                cell_number[static_cast<std::size_t>(y) * board.width + x] = placed.cell_count++;
+                placed.cell_at.push_back({x, y});
+            }
+
+    for (std::size_t p = 0; p < problem.pieces.size(); ++p)
+        if (problem.pieces[p].present()) {
+            placed.present.push_back(static_cast<int>(p));
+            placed.needs.push_back(problem.pieces[p].copies);
+            placed.shapes.push_back(orientations(problem.pieces[p]));
+        }
+
+    // Calls place(k, s, dx, dy, first cell) for every placement that covers
+    // open cells only, in the order that numbers them.
+    auto each_placement = [&](auto&& place) {
+        for (std::size_t k = 0; k < placed.shapes.size(); ++k) {
+            const auto& shapes = placed.shapes[k];
+            for (std::size_t s = 0; s < shapes.size(); ++s) {
+                int w = 0, h = 0;
+                for (const Cell& c : shapes[s].cells) {
+                    w = std::max(w, c.x + 1);
+                    h = std::max(h, c.y + 1);
+                }
+                for (int dy = 0; dy + h <= board.height; ++dy) {
+                    if (halt.load(std::memory_order_relaxed)) return false;
+                    for (int dx = 0; dx + w <= board.width; ++dx) {
+                        bool fits = true;
+                        for (const Cell& c : shapes[s].cells)
+                            if (cell_number[static_cast<std::size_t>(c.y + dy) * board.width + c.x + dx] < 0) {
+                                fits = false;
+                                break;
+                            }
+                        if (fits) place(k, s, dx, dy);
+                    }
+                }
+            }
+        }
+        return true;
+    };
+
+    std::size_t options = 0, cells = 0;
+    if (!each_placement([&](std::size_t k, std::size_t s, int, int) {
+            ++options;
+            cells += placed.shapes[k][s].cells.size();
+        }))
+        return Listed::stopped;
+    // Each option adds a node per cell, one for its piece and a spacer.
+    if (cells + 2 * options > opts.max_matrix_nodes) return Listed::too_many;
+    if (options * sizeof(OptionInfo) + cells * sizeof(int) > budget) return Listed::too_big;
+
+    placed.options.reserve(options);
+    placed.cells.reserve(cells);
+    if (!each_placement([&](std::size_t k, std::size_t s, int dx, int dy) {
+            placed.options.push_back({static_cast<int>(k), static_cast<int>(s), dx, dy,
+                                      static_cast<int>(placed.cells.size())});
+            for (const Cell& c : placed.shapes[k][s].cells)
+                placed.cells.push_back(
+                    cell_number[static_cast<std::size_t>(c.y + dy) * board.width + c.x + dx]);
+        }))
+        return Listed::stopped;
+    return Listed::all;
+}
+
+int add_symmetries(const Problem& problem, const std::atomic<bool>& halt, Placements& placed) {
+    const Board& board = problem.board;
+    std::vector<BoardSymmetry> usable;
+    for (const BoardSymmetry& s : board_symmetries(board)) {
+        bool ok = true;
+        for (const auto& shapes : placed.shapes) ok = ok && closed_under(s.motion, shapes);
+        if (ok) usable.push_back(s);
+    }
+    if (usable.size() < 2) return 1;
+
+    auto key = [&](int piece, int shape, int dx, int dy) {
+        return ((static_cast<std::uint64_t>(piece) * 8 + shape) * board.height + dy) * board.width + dx;
+    };
+    std::unordered_map<std::uint64_t, int> number;
+    number.reserve(placed.options.size());
+    for (std::size_t o = 0; o < placed.options.size(); ++o) {
+        const OptionInfo& i = placed.options[o];
+        number.emplace(key(i.piece, i.shape, i.dx, i.dy), static_cast<int>(o));
+    }
+
+    std::vector<Cell> image;
+    for (const BoardSymmetry& g : usable) {
+        std::vector<int> to(placed.options.size());
+        for (std::size_t o = 0; o < placed.options.size(); ++o) {
+            if (o % 4096 == 0 && halt.load(std::memory_order_relaxed)) return 1;
+            const OptionInfo& i = placed.options[o];
+            image.clear();
+            for (const Cell& c : placed.shapes[i.piece][i.shape].cells)
+                image.push_back(g.apply({c.x + i.dx, c.y + i.dy}));
+            int min_x = image.front().x, min_y = image.front().y;
+            for (const Cell& c : image) {
+                min_x = std::min(min_x, c.x);
+                min_y = std::min(min_y, c.y);
+            }
+            image = normalised(std::move(image));
+            const auto& shapes = placed.shapes[i.piece];
+            const auto shape = std::find_if(shapes.begin(), shapes.end(),
+                                            [&](const Orientation& s) { return s.cells == image; });
+            // Both exist: the piece's shapes are closed under the motion and
+            // the image covers open cells only.
+            to[o] = number.at(key(i.piece, static_cast<int>(shape - shapes.begin()), min_x, min_y));
+        }
+        placed.images.push_back(std::move(to));
+    }
+    return static_cast<int>(usable.size());
+}
+
+void restrict_a_piece(Placements& placed) {
+    const int group = static_cast<int>(placed.images.size());
+    std::size_t fewest = SIZE_MAX;
+    // Options come grouped by piece, in piece order: piece k's are
+    // first[k] .. first[k + 1] - 1.
+    std::vector<int> first(placed.present.size() + 1, 0);
+    for (const OptionInfo& i : placed.options) ++first[i.piece + 1];
+    std::partial_sum(first.begin(), first.end(), first.begin());
+
+    auto least = [&](int o) {
+        for (int g = 1; g < group; ++g)
+            if (placed.images[g][o] < o) return false;
+        return true;
+    };
+    for (std::size_t k = 0; k < placed.present.size(); ++k) {
+        if (placed.needs[k] != 1) continue;
+        std::size_t orbits = 0;
+        for (int o = first[k]; o < first[k + 1]; ++o) orbits += least(o);
+        if (orbits > 0 && orbits < fewest) {
+            fewest = orbits;
+            placed.restricted = static_cast<int>(k);
+        }
+    }
+    if (placed.restricted < 0) return;
+
+    const int k = placed.restricted;
+    for (int o = first[k]; o < first[k + 1]; ++o) {
+        if (!least(o)) continue;
+        Placements::Orbit orbit;
+        std::vector<int> seen;
+        for (int g = 0; g < group; ++g) {
+            const int image = placed.images[g][o];
+            if (g > 0 && image == o) orbit.stabiliser.push_back(g);
+            if (std::find(seen.begin(), seen.end(), image) == seen.end()) {
+                seen.push_back(image);
+                orbit.cosets.push_back(g);
+            }
+        }
+        placed.orbits.emplace(o, std::move(orbit));
+    }
+}
+
+Solution to_solution(const Problem& problem, const Placements& placed,
+                     const std::vector<int>& options, int g) {
+    std::vector<std::pair<int, Placement>> chosen;
+    chosen.reserve(options.size());
+    for (int o : options) {
+        const OptionInfo& i = placed.options[g == 0 ? o : placed.images[g][o]];
+        const Orientation& shape = placed.shapes[i.piece][i.shape];
+        Placement p;
+        p.piece = problem.pieces[placed.present[i.piece]].id;
+        p.orientation = shape.transform;
+        p.cells.reserve(shape.cells.size());
+        for (const Cell& c : shape.cells) p.cells.push_back({c.x + i.dx, c.y + i.dy});
+        chosen.emplace_back(i.piece, std::move(p));
+    }
+    std::sort(chosen.begin(), chosen.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.cells < b.second.cells;
+    });
+    Solution solution;
+    solution.placements.reserve(chosen.size());
+    for (auto& [piece, p] : chosen) solution.placements.push_back(std::move(p));
+    return solution;
+}
+
+}  // namespace solver::detail

@@ -1,0 +1,107 @@
+// Counting by remembered completions against counting tiling by tiling, and
+// counts too big for 64 bits.
+
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+namespace solver_test {
+namespace {
+
+using solver::Engine;
+using solver::SolveOptions;
+using solver::Status;
+
+struct MemoCase {
+    const char* name;
+    Problem problem;
+    std::uint64_t count;  // 0: whatever the plain count finds
+};
+
+void PrintTo(const MemoCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<MemoCase> memo_cases() {
+    const Piece l_tromino = piece(1, {{0, 0}, {0, 1}, {1, 1}}, 11);
+    std::vector<Piece> two_of_each = tetrominoes();
+    for (Piece& p : two_of_each) p.copies = 2;
+    return {
+        {"Dominoes6x8", rectangle(8, 6, {domino(1, 24)}), 167089},
+        {"Dominoes2x12", rectangle(12, 2, {domino(1, 12)}), 233},
+        {"LTrominoesWithHoles",
+         Problem{board_from({".....#", "......", "..#...", "......", "...#..", "......"}), {l_tromino}}, 0},
+        {"TwoOfEachTetromino", rectangle(8, 5, two_of_each), 0},
+        {"DominoesAndMonominoes", rectangle(4, 4, {domino(1, 5), piece(2, {{0, 0}}, 6)}), 0},
+        {"HorizontalAndFreeDominoes", rectangle(5, 4, {domino(1, 4, 1), domino(2, 6)}), 0},
+        {"PentominoesTwiceOver", rectangle(10, 4, [] {
+             auto p = pentominoes();
+             p.resize(4);
+             for (Piece& q : p) q.copies = 2;
+             return p;
+         }()),
+         0},
+    };
+}
+
+class SolverMemo : public ::testing::TestWithParam<MemoCase> {};
+
+TEST_P(SolverMemo, AgreesWithThePlainCount) {
+    const MemoCase& c = GetParam();
+    auto count = [&](Engine engine, bool memoise, unsigned threads) {
+        SolveOptions options;
+        options.keep_solutions = false;
+        options.engine = engine;
+        options.memoise = memoise;
+        options.threads = threads;
+        const auto r = solver::solve(c.problem, options);
+        EXPECT_EQ(r.status, Status::complete) << r.error;
+        EXPECT_EQ(r.engine, engine);
+        EXPECT_FALSE(r.overflow);
+        return r.count;
+    };
+    const std::uint64_t plain = count(Engine::bitboard, false, 1);
+    if (c.count != 0) {
+        EXPECT_EQ(plain, c.count);
+    }
+    EXPECT_EQ(count(Engine::bitboard, true, 1), plain);
+    EXPECT_EQ(count(Engine::bitboard, true, 3), plain);
+    EXPECT_EQ(count(Engine::links, false, 2), plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SolverMemo, ::testing::ValuesIn(memo_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Dominoes on 2 x n tile it in Fibonacci(n + 1) ways: F(93) still fits 64
+// bits, F(94) does not.
+TEST(SolverMemoLimits, ACountPastSixtyFourBitsIsFlaggedNotWrapped) {
+    struct Case {
+        int length;
+        std::uint64_t count;
+        bool overflow;
+    };
+    for (const Case c : {Case{92, 12200160415121876738u, false}, Case{93, UINT64_MAX, true}}) {
+        SolveOptions options;
+        options.keep_solutions = false;
+        options.threads = 2;
+        const auto r = solver::solve(rectangle(c.length, 2, {domino(1, c.length)}), options);
+        EXPECT_EQ(r.status, Status::complete);
+        EXPECT_EQ(r.count, c.count) << c.length;
+        EXPECT_EQ(r.overflow, c.overflow) << c.length;
+    }
+}
+
+TEST(SolverMemoLimits, ASmallBudgetCostsTimeNotTheCount) {
+    SolveOptions options;
+    options.keep_solutions = false;
+    const Problem problem = rectangle(8, 6, {domino(1, 24)});
+    const auto roomy = solver::solve(problem, options);
+    // Room for the tables but not for the smallest memo.
+    options.memory_budget = 192 << 10;
+    const auto tight = solver::solve(problem, options);
+    EXPECT_EQ(tight.status, Status::complete) << tight.error;
+    EXPECT_EQ(tight.count, 167089u);
+    EXPECT_EQ(roomy.count, 167089u);
+    EXPECT_GT(tight.nodes, roomy.nodes);
+}
+
+}  // namespace
+}  // namespace solver_test
