@@ -194,12 +194,18 @@ void BM_LargeBoardMemory(benchmark::State& state) {
     }
     report(state, result.nodes, result, result.threads_used);
 }
-BENCHMARK(BM_LargeBoardMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     register_counts();
+    // Last, so that the peaks of the others are not its leftovers.
+    benchmark::RegisterBenchmark("BM_LargeBoardMemory", BM_LargeBoardMemory)
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,7 +6,8 @@
 const char* const Usage =
     "usage: tilewright-solve [--count] [--distinct] [--first | --all | --limit N] "
     "[--threads N]\n"
-    "                        [--part K/N] [--checkpoint FILE [--checkpoint-every S]] PAGE.htm\n"
+    "                        [--svg FILE] [--png FILE] [--part K/N]\n"
+    "                        [--checkpoint FILE [--checkpoint-every S]] PAGE.htm\n"
     "       tilewright-solve --sum FILE...";
 
 const char* const Mpi_Usage =
@@ -41,6 +42,9 @@ const std::string Solve_Help =
     "  --limit N      stop after N solutions\n"
     "  --threads N    threads for a search of every solution (default: all cores);\n"
     "                 with more than one, printed solutions come in no fixed order\n"
+    "  --svg FILE     also draw the printed solutions, the first 100 of them, in\n"
+    "                 the editor's colours, as one SVG picture\n"
+    "  --png FILE     the same as a PNG picture\n"
     "  --part K/N     search only part K of N (0 <= K < N) and end with the line\n"
     "                 \"part K/N solutions: C page DIGEST\", for a job array\n"
     "  --sum FILE...  add up the part lines in the files: every part of one page,\n"
@@ -105,7 +109,8 @@ public:
             }
         }
         if (sum_) {
-            if (a.count || a.distinct || !mode_.empty() || a.threads || a.part || checkpoint_options_)
+            if (a.count || a.distinct || !mode_.empty() || a.threads || a.part || checkpoint_options_ ||
+                !a.svg.empty() || !a.png.empty())
                 throw UsageError("--sum takes no other option");
             if (pages.empty()) throw UsageError("no file given");
             a.sum = pages;
@@ -113,6 +118,8 @@ public:
         }
         check_split_options(a);
         if (pages.empty()) throw UsageError("no page given");
+        if (a.count && !(a.svg.empty() && a.png.empty()))
+            throw UsageError("--count prints no solutions for --svg or --png to draw");
         if (pages.size() > 1) throw UsageError("one page at a time: \"" + pages[1] + "\" is one more");
         a.page = pages.front();
         return a;
@@ -125,8 +132,9 @@ private:
         const std::string name = arg.substr(0, equals);
         std::optional<std::string> inline_value;
         if (equals != std::string::npos) inline_value = arg.substr(equals + 1);
-        const bool takes_value = name == "--limit" || name == "--threads" || name == "--part" ||
-                                 name == "--checkpoint" || name == "--checkpoint-every";
+        const bool takes_value = name == "--limit" || name == "--threads" || name == "--svg" ||
+                                 name == "--png" || name == "--part" || name == "--checkpoint" ||
+                                 name == "--checkpoint-every";
         if (inline_value && !takes_value) throw UsageError(name + " takes no value");
 
         if (name == "--help" || name == "-h") a.help = true;
@@ -135,24 +143,27 @@ private:
         else if (name == "--distinct") a.distinct = true;
         else if (name == "--all") mode(name, 0, a);
         else if (name == "--first") mode(name, 1, a);
-        else if (name == "--limit") mode(name, whole_number(name, value(name, inline_value), UINT64_MAX), a);
+        else if (name == "--limit") mode(name, whole_number(name, value(name, inline_value, "a number"), UINT64_MAX), a);
         else if (name == "--threads")
-            a.threads = static_cast<unsigned>(whole_number(name, value(name, inline_value), Max_Threads));
-        else if (name == "--part") a.part = part(name, value(name, inline_value));
+            a.threads = static_cast<unsigned>(whole_number(name, value(name, inline_value, "a number"), Max_Threads));
+        else if (name == "--svg") a.svg = value(name, inline_value, "a file name");
+        else if (name == "--png") a.png = value(name, inline_value, "a file name");
+        else if (name == "--part") a.part = part(name, value(name, inline_value, "K/N"));
         else if (name == "--sum") sum_ = true;
         else if (name == "--checkpoint") {
-            a.checkpoint = value(name, inline_value);
+            a.checkpoint = value(name, inline_value, "a file name");
             if (a.checkpoint.empty()) throw UsageError("--checkpoint needs a file name");
         } else if (name == "--checkpoint-every")
-            a.checkpoint_seconds = seconds(name, value(name, inline_value));
+            a.checkpoint_seconds = seconds(name, value(name, inline_value, "a number of seconds"));
         else throw UsageError("unknown option " + name);
         if (name.rfind("--checkpoint", 0) == 0) checkpoint_options_ = true;
         return a.help || a.version;
     }
 
-    std::string value(const std::string& name, const std::optional<std::string>& inline_value) {
+    std::string value(const std::string& name, const std::optional<std::string>& inline_value,
+                      const char* what) {
         if (inline_value) return *inline_value;
-        if (next_ >= args_.size()) throw UsageError(name + " needs a number");
+        if (next_ >= args_.size()) throw UsageError(name + " needs " + what);
         return args_[next_++];
     }
 

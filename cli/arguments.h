@@ -18,6 +18,7 @@ struct Arguments {
     std::string checkpoint;    // the file that keeps the finished subtrees
     double checkpoint_seconds = 5;  // between two writes of it
     std::string page;
+    std::string svg, png;     // files to draw the printed tilings in, if named
     std::vector<std::string> sum;  // --sum: the files of a job array's parts
     bool help = false;
     bool version = false;

@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/arguments.h"
 #include "cli/grid_text.h"
 #include "cli/page_loader.h"
+#include "cli/pictures.h"
+#include "cli/printable.h"
 #include "cli/progress_line.h"
 #include "cli/split_count.h"
 #include "solver/solve.h"
@@ -20,8 +23,9 @@ namespace {
 
 constexpr int Found = 0, None = 1, Failed = 2;
 
+// A message may name the page, whose name may hold control bytes.
 int fail(const std::string& message) {
-    std::fprintf(stderr, "tilewright-solve: %s\n", message.c_str());
+    std::fprintf(stderr, "tilewright-solve: %s\n", printable(message).c_str());
     return Failed;
 }
 
@@ -38,6 +42,8 @@ int solve_page(const Arguments& args) {
     ProgressLine progress(stderr, isatty(STDERR_FILENO));
     const bool stdout_terminal = isatty(STDOUT_FILENO);
     GridText grid(problem);
+    std::optional<PictureSheet> sheet;
+    if (!args.svg.empty() || !args.png.empty()) sheet.emplace(args.page, problem);
 
     solver::SolveOptions options;
     options.max_solutions = args.limit;
@@ -58,6 +64,7 @@ int solve_page(const Arguments& args) {
         options.on_solution = [&](const solver::Solution& s) {
             progress.erase();
             write(grid(s) + "\n");
+            if (sheet) sheet->add(s);
             if (stdout_terminal) std::fflush(stdout);
         };
 
@@ -77,6 +84,13 @@ int solve_page(const Arguments& args) {
     }
     write(last_line + "\n");
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("cannot write the solutions");
+    if (sheet && result.count > PictureSheet::Most_Tilings)
+        std::fprintf(stderr, "tilewright-solve: the pictures hold the first %zu solutions\n",
+                     PictureSheet::Most_Tilings);
+    if (!args.svg.empty())
+        if (const std::string error = sheet->write_svg(args.svg); !error.empty()) return fail(error);
+    if (!args.png.empty())
+        if (const std::string error = sheet->write_png(args.png); !error.empty()) return fail(error);
     std::fprintf(stderr, "time: %.3f s, %s nodes\n", progress.elapsed().count(),
                  short_count(result.nodes).c_str());
     // A part without solutions has done its work as well as one with them.

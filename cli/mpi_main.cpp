@@ -23,6 +23,7 @@
 
 #include "cli/arguments.h"
 #include "cli/page_loader.h"
+#include "cli/printable.h"
 #include "cli/problem_text.h"
 #include "cli/progress_line.h"
 #include "cli/split_count.h"
@@ -54,7 +55,7 @@ constexpr std::chrono::milliseconds Batch_Time{50};
 using Message = std::vector<std::uint64_t>;
 
 int fail(const std::string& message) {
-    std::fprintf(stderr, "tilewright-solve-mpi: %s\n", message.c_str());
+    std::fprintf(stderr, "tilewright-solve-mpi: %s\n", printable(message).c_str());
     return Failed;
 }
 

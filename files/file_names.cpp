@@ -2,8 +2,9 @@
 
 #include "files/file_table.h"
 
-std::pair<std::string, std::string> file_names_for(std::string_view text) {
+std::optional<std::pair<std::string, std::string>> file_names_for(std::string_view text) {
     const std::string_view trimmed = trim_blanks(text);
     const std::string base(trimmed.substr(0, trimmed.find('.')));
-    return {base + ".htm", base + ".TQ"};
+    if (base.empty() || base.back() == '/') return std::nullopt;
+    return std::pair{base + ".htm", base + ".TQ"};
 }

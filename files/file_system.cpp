@@ -1,6 +1,7 @@
 #include "files/file_system.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,18 +36,42 @@ int refuse(int error) {
     return -1;
 }
 
+// A FIFO without a writer would block an ordinary open for ever, and one
+// without a reader a write open; so the open does not wait, and only a
+// regular file goes on, in ordinary blocking mode.
+int open_regular(const std::string& path, int flags) {
+    if (!spend_call(plan.opens_before_open_fails)) return refuse(EACCES);
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return fd;
+    struct stat st;
+    int error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        error = errno;
+    if (error == 0) return fd;
+    ::close(fd);
+    return refuse(error);
+}
+
 }  // namespace
 
 void set_faults(const Faults& faults) { plan = faults; }
 
-int open_read(const std::string& path) {
-    if (!spend_call(plan.opens_before_open_fails)) return refuse(EACCES);
-    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-}
+int open_read(const std::string& path) { return open_regular(path, O_RDONLY); }
+
+int open_existing(const std::string& path) { return open_regular(path, O_WRONLY); }
 
 int create_new(const std::string& path, mode_t mode) {
     if (!spend_call(plan.opens_before_open_fails)) return refuse(EACCES);
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+}
+
+int truncate(int fd) {
+    if (::ftruncate(fd, 0) != 0) return -1;
+    return ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : -1;
 }
 
 ssize_t read(int fd, void* buffer, std::size_t size) {

@@ -24,10 +24,18 @@
 
 namespace file_system {
 
-// Opens an existing file for reading. Never blocks on a pipe or device.
+// Opens an existing file for reading. Never blocks on a pipe or device:
+// opened without waiting, it reads in the ordinary way only when fstat
+// shows a regular file; anything else is closed and refused (ENODEV, or
+// EISDIR for a folder).
 int open_read(const std::string& path);
 // Creates a file that must not exist yet, for writing, with mode & ~umask.
 int create_new(const std::string& path, mode_t mode);
+// Opens an existing regular file for writing, without creating or emptying
+// it; anything else is refused as open_read refuses it.
+int open_existing(const std::string& path);
+// Empties the file and writes from its start again.
+int truncate(int fd);
 // May return fewer bytes than asked; 0 at the end of the file.
 ssize_t read(int fd, void* buffer, std::size_t size);
 // May write fewer bytes than asked.
@@ -45,7 +53,7 @@ struct Faults {
     std::optional<std::uint64_t> bytes_before_write_fails;
     // Bytes that reads still deliver in total; then EIO.
     std::optional<std::uint64_t> bytes_before_read_fails;
-    // Opens (for reading or creating) that still succeed; then EACCES.
+    // Opens (for reading, creating or writing) that still succeed; then EACCES.
     std::optional<int> opens_before_open_fails;
     // Renames that still succeed; then EXDEV.
     std::optional<int> renames_before_rename_fails;

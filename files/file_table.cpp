@@ -1,5 +1,6 @@
 #include "files/file_table.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +23,10 @@ namespace {
 // keep per open file.
 constexpr std::size_t Blocco = 64 * 1024;
 
-std::string why(int error) { return std::strerror(error); }
+// The file system layer refuses what is not a regular file with ENODEV.
+std::string why(int error) { return error == ENODEV ? "not a regular file" : std::strerror(error); }
+
+std::string mebibytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 
 // A file read field by field through a buffer. The field lives in the reader
 // and keeps its capacity, so reading a long page allocates nothing per field.
@@ -31,16 +35,11 @@ public:
     explicit FieldReader(std::string name) : name_(std::move(name)), buffer_(Blocco) {
         fd_ = file_system::open_read(name_);
         if (fd_ < 0) throw FileError("cannot open " + name_ + " for reading: " + why(errno));
-        // Only a regular file has an end to read to; a pipe or a device could
-        // feed one endless field.
         struct stat st;
-        const bool known = ::fstat(fd_, &st) == 0;
-        if (!known || !S_ISREG(st.st_mode)) {
-            const std::string reason = !known                ? why(errno)
-                                       : S_ISDIR(st.st_mode) ? why(EISDIR)
-                                                             : "not a regular file";
+        if (::fstat(fd_, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > Max_File_Bytes) {
             file_system::close(fd_);
-            throw FileError("cannot open " + name_ + " for reading: " + reason);
+            throw FileError("cannot open " + name_ + " for reading: larger than " +
+                            mebibytes(Max_File_Bytes));
         }
     }
     ~FieldReader() { file_system::close(fd_); }
@@ -80,6 +79,11 @@ private:
             pos_ = 0;
             end_ = static_cast<std::size_t>(got);
             eof_ = got == 0;
+            // A file that grows while it is read is held to the same limit.
+            total_ += end_;
+            if (total_ > Max_File_Bytes)
+                throw FileError("cannot read " + name_ + ": larger than " +
+                                mebibytes(Max_File_Bytes));
             if (!eof_) return true;
         }
         return false;
@@ -93,6 +97,9 @@ private:
             const char* at = std::find_if(begin, end, stop);
             field_.append(begin, static_cast<std::size_t>(at - begin));
             pos_ += static_cast<std::size_t>(at - begin);
+            if (field_.size() > Max_Field_Bytes)
+                throw FileError("cannot read " + name_ + ": a field longer than " +
+                                mebibytes(Max_Field_Bytes));
             if (at != end) return;
         }
     }
@@ -108,32 +115,41 @@ private:
     int fd_ = -1;
     std::vector<char> buffer_;
     std::size_t pos_ = 0, end_ = 0;
+    std::uint64_t total_ = 0;
     bool eof_ = false;
     std::string field_;
 };
 
-// A file written beside its target under a hidden name and renamed over it
-// only when it is complete and on the disk, so that a failed save never
-// destroys the previous one.
-class AtomicWriter {
+// A file opened for writing. It replaces its target only once it is complete
+// on the disk. Where a rename keeps the target what it was (a single link,
+// owned by the saver, in a folder the saver may write), the lines go to a
+// hidden file beside the target that is renamed over it, and a failure never
+// touches the target. Anywhere else (a folder the saver may not write, a
+// shared folder holding another user's page, a page with several links) a
+// rename would fail or change whose the page is and split its links, so the
+// new text is written into the target itself, keeping its links, owner and
+// mode; its old bytes are kept in memory and written back if that fails.
+class FileWriter {
 public:
-    explicit AtomicWriter(std::string name) : name_(std::move(name)) {
-        target_ = resolve_links(name_);
-        const std::optional<mode_t> old_mode = check_target();
-        std::filesystem::path folder = std::filesystem::path(target_).parent_path();
+    explicit FileWriter(std::string name) : name_(std::move(name)) {
+        target_ = follow_links(name_);
+        const std::optional<struct stat> old = check_target();
+        const std::filesystem::path folder = std::filesystem::path(target_).parent_path();
         folder_ = folder.empty() ? "." : folder.string();
-        create_temporary();
-        if (old_mode) ::fchmod(fd_, *old_mode);  // best effort: the content matters more
+        if (old && !rename_keeps_identity(*old))
+            open_in_place(*old);
+        else if (!create_temporary(old))
+            open_in_place(*old);
     }
-    ~AtomicWriter() { abandon(); }
-    AtomicWriter(const AtomicWriter&) = delete;
-    AtomicWriter& operator=(const AtomicWriter&) = delete;
+    ~FileWriter() { abandon(); }
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
 
     const std::string& name() const { return name_; }
 
     void write_line(std::string_view text) {
         if (fd_ < 0) throw FileError("cannot write " + name_ + ": an earlier write failed");
-        if (pending_.size() + text.size() < Blocco) {
+        if (in_place_ || pending_.size() + text.size() < Blocco) {
             pending_.append(text);
         } else {
             // A whole page in one line goes out as it stands: copying it into
@@ -142,7 +158,7 @@ public:
             write_out(text);
         }
         pending_.append("\r\n");
-        if (pending_.size() >= Blocco) flush();
+        if (!in_place_ && pending_.size() >= Blocco) flush();
     }
 
     void commit() {
@@ -151,17 +167,20 @@ public:
         file_system::sync_folder(folder_);
     }
 
-    // Everything written is on the disk in the hidden file.
+    // Everything written is on the disk in the hidden file; written in
+    // place, it waits in memory for replace.
     void finish() {
         if (fd_ < 0) throw FileError("cannot write " + name_ + ": an earlier write failed");
+        if (in_place_) return;
         flush();
         if (file_system::sync(fd_) != 0) fail("write");
         if (file_system::close(std::exchange(fd_, -1)) != 0) fail("write");
     }
 
-    // The finished hidden file takes the target's place; the rename is
-    // durable once the folder is synced.
+    // The finished file takes the target's place; a rename is durable once
+    // the folder is synced.
     void replace() {
+        if (in_place_) return write_in_place();
         if (file_system::rename(temp_, target_) != 0) fail("replace");
         temp_.clear();
     }
@@ -169,17 +188,24 @@ public:
     const std::string& folder() const { return folder_; }
 
 private:
-    // Writing through a link updates the file it points to and keeps the link.
-    static std::string resolve_links(const std::string& name) {
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(name, ec)) return name;
-        const std::filesystem::path real = std::filesystem::canonical(name, ec);
-        return ec ? name : real.string();
+    // Writing through a link updates the file it points to and keeps the
+    // link, also when that file does not exist yet.
+    std::string follow_links(const std::string& name) const {
+        namespace fs = std::filesystem;
+        fs::path path = name;
+        for (int hops = 0; hops < 40; ++hops) {
+            std::error_code ec;
+            if (!fs::is_symlink(path, ec)) return path.string();
+            const fs::path to = fs::read_symlink(path, ec);
+            if (ec) refuse(ec.message());
+            path = to.is_absolute() ? to : path.parent_path() / to;
+        }
+        refuse(why(ELOOP));
     }
 
-    // Fails at once for a name that could never be replaced; gives the mode of
-    // an existing file so that its replacement keeps it.
-    std::optional<mode_t> check_target() const {
+    // Fails at once for a name that could never be replaced; gives what the
+    // file system says of an existing target.
+    std::optional<struct stat> check_target() const {
         if (target_.empty()) refuse(why(ENOENT));
         struct stat st;
         if (::stat(target_.c_str(), &st) != 0) {
@@ -189,14 +215,21 @@ private:
         if (S_ISDIR(st.st_mode)) refuse(why(EISDIR));
         if (!S_ISREG(st.st_mode)) refuse("not a regular file");
         if (::access(target_.c_str(), W_OK) != 0) refuse(why(errno));
-        return st.st_mode & 07777;
+        return st;
+    }
+
+    bool rename_keeps_identity(const struct stat& st) const {
+        return st.st_nlink == 1 && st.st_uid == ::geteuid() &&
+               ::faccessat(AT_FDCWD, folder_.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
     }
 
     [[noreturn]] void refuse(const std::string& reason) const {
         throw FileError("cannot create " + name_ + ": " + reason);
     }
 
-    void create_temporary() {
+    // The hidden file beside the target, with the mode and group of the file
+    // it replaces; false when the group cannot be kept.
+    bool create_temporary(const std::optional<struct stat>& old) {
         static std::mt19937_64 random{std::random_device{}()};
         for (int attempt = 0; attempt < 100; ++attempt) {
             char suffix[17];
@@ -204,12 +237,72 @@ private:
                           static_cast<unsigned long long>(random()));
             temp_ = folder_ + "/.tilewright-" + suffix + ".tmp";
             fd_ = file_system::create_new(temp_, 0666);
-            if (fd_ >= 0) return;
+            if (fd_ >= 0) break;
             if (errno != EEXIST) break;
         }
-        const int error = errno;
-        temp_.clear();
-        refuse(why(error));
+        if (fd_ < 0) {
+            const int error = errno;
+            temp_.clear();
+            refuse(why(error));
+        }
+        if (!old) return true;
+        struct stat made;
+        if (::fstat(fd_, &made) != 0 ||
+            (made.st_gid != old->st_gid && ::fchown(fd_, static_cast<uid_t>(-1), old->st_gid) != 0)) {
+            abandon();
+            return false;
+        }
+        ::fchmod(fd_, old->st_mode & 07777);  // best effort: the content matters more
+        return true;
+    }
+
+    void open_in_place(const struct stat& old) {
+        in_place_ = true;
+        fd_ = file_system::open_existing(target_);
+        if (fd_ < 0) refuse(why(errno));
+        old_bytes_ = read_old_bytes(old);
+    }
+
+    // The target as it is, to write back if writing it in place fails;
+    // nothing when it cannot be read or is too large to hold.
+    std::optional<std::string> read_old_bytes(const struct stat& old) const {
+        if (static_cast<std::uint64_t>(old.st_size) > Max_File_Bytes) return std::nullopt;
+        const int fd = file_system::open_read(target_);
+        if (fd < 0) return std::nullopt;
+        std::string bytes;
+        char block[Blocco];
+        for (;;) {
+            const ssize_t got = file_system::read(fd, block, sizeof block);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0 || bytes.size() + static_cast<std::size_t>(got) > Max_File_Bytes) {
+                file_system::close(fd);
+                if (got == 0) return bytes;
+                return std::nullopt;
+            }
+            bytes.append(block, static_cast<std::size_t>(got));
+        }
+    }
+
+    void write_in_place() {
+        try {
+            put_in_place(pending_);
+        } catch (const FileError&) {
+            // The old bytes go back as well as the disk still lets them.
+            if (old_bytes_) try {
+                    put_in_place(*old_bytes_);
+                } catch (const FileError&) {
+                }
+            abandon();
+            throw;
+        }
+        pending_.clear();
+        if (file_system::close(std::exchange(fd_, -1)) != 0) fail("write");
+    }
+
+    void put_in_place(std::string_view bytes) {
+        if (file_system::truncate(fd_) != 0) fail_keeping_file("write");
+        write_out(bytes, &FileWriter::fail_keeping_file);
+        if (file_system::sync(fd_) != 0) fail_keeping_file("write");
     }
 
     void flush() {
@@ -217,7 +310,9 @@ private:
         pending_.clear();
     }
 
-    void write_out(std::string_view bytes) {
+    using Failing = void (FileWriter::*)(const char*);
+
+    void write_out(std::string_view bytes, Failing failing = &FileWriter::fail) {
         std::size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t wrote =
@@ -225,7 +320,7 @@ private:
             if (wrote < 0 && errno == EINTR) continue;
             if (wrote <= 0) {
                 if (wrote == 0) errno = EIO;
-                fail("write");
+                (this->*failing)("write");
             }
             done += static_cast<std::size_t>(wrote);
         }
@@ -234,10 +329,18 @@ private:
     [[noreturn]] void fail(const char* operation) {
         const int error = errno;
         abandon();
-        throw FileError(std::string("cannot ") + operation + " " + name_ + ": " + why(error));
+        throw error_of(operation, error);
     }
 
-    // Drops the unfinished file; the target stays as it was.
+    // Fails with the target still open, so that its old bytes can go back.
+    [[noreturn]] void fail_keeping_file(const char* operation) { throw error_of(operation, errno); }
+
+    FileError error_of(const char* operation, int error) const {
+        return FileError(std::string("cannot ") + operation + " " + name_ + ": " + why(error));
+    }
+
+    // Drops the unfinished file; a target that was not written in place stays
+    // as it was.
     void abandon() noexcept {
         if (fd_ >= 0) file_system::close(std::exchange(fd_, -1));
         if (!temp_.empty()) file_system::remove(std::exchange(temp_, {}));
@@ -246,10 +349,12 @@ private:
 
     std::string name_, target_, folder_, temp_;
     int fd_ = -1;
+    bool in_place_ = false;
     std::string pending_;
+    std::optional<std::string> old_bytes_;
 };
 
-using OpenFile = std::variant<std::unique_ptr<FieldReader>, std::unique_ptr<AtomicWriter>>;
+using OpenFile = std::variant<std::unique_ptr<FieldReader>, std::unique_ptr<FileWriter>>;
 
 bool is_decimal(std::string_view text) {
     std::size_t i = 0;
@@ -285,7 +390,7 @@ struct FileTable::Impl {
     std::vector<std::pair<int, OpenFile>> files;
     // Closed writers whose targets are replaced together, in closing order.
     bool deferring = false;
-    std::vector<std::unique_ptr<AtomicWriter>> deferred;
+    std::vector<std::unique_ptr<FileWriter>> deferred;
 
     auto find(int number) {
         return std::find_if(files.begin(), files.end(),
@@ -331,11 +436,11 @@ void FileTable::Apri_In_Lettura(int number, const std::string& name) {
 
 void FileTable::Apri_In_Scrittura(int number, const std::string& name) {
     impl_->check_free(number, name);
-    impl_->files.emplace_back(number, std::make_unique<AtomicWriter>(name));
+    impl_->files.emplace_back(number, std::make_unique<FileWriter>(name));
 }
 
 void FileTable::Scrivi_Riga(int number, std::string_view text) {
-    impl_->open_as<AtomicWriter>(number, "writing").write_line(text);
+    impl_->open_as<FileWriter>(number, "writing").write_line(text);
 }
 
 const std::string& FileTable::Lettore_Campi(int number) {
@@ -360,7 +465,7 @@ void FileTable::Chiudi_File(int number) {
     // finish drops its unfinished file.
     OpenFile file = std::move(it->second);
     impl_->files.erase(it);
-    auto* writer = std::get_if<std::unique_ptr<AtomicWriter>>(&file);
+    auto* writer = std::get_if<std::unique_ptr<FileWriter>>(&file);
     if (!writer) return;
     if (!impl_->deferring) return (*writer)->commit();
     (*writer)->finish();

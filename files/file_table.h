@@ -12,18 +12,33 @@
 // CR LF, a lone LF or a lone CR. Tabs are ordinary characters; spaces in
 // front of a separator stay in the field.
 //
-// Writing is all or nothing: the lines go to a hidden file beside the target,
-// which replaces the target only when Chiudi_File has it complete on the
-// disk (or later, when replacements are deferred). Every other ending (a
-// failed write, Chiudi_Tutti_File, the end of the table) drops it and leaves
-// the target as it was.
+// Reading is bounded: a file larger than Max_File_Bytes, or a field longer
+// than Max_Field_Bytes, fails as a read error does, before it costs more
+// memory or time than that. Only a regular file is read; a pipe, a device or
+// a folder fails at the open, which never waits for a writer.
+//
+// Writing replaces the target only when Chiudi_File has the new text
+// complete (or later, when replacements are deferred). Every other ending (a
+// failed write, Chiudi_Tutti_File, the end of the table) leaves the target
+// as it was. The lines go to a hidden file beside the target that is renamed
+// over it where that keeps the file what it was; where it would not (see
+// FileWriter), they are written into the target, whose old bytes go back if
+// that write fails.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "model/failure.h"
+
+// Far above anything the editor writes (its largest page is about 1.5 MB,
+// its largest field a few hundred bytes), so that only a file that is no
+// page, colour file or help text meets them.
+constexpr std::uint64_t Max_File_Bytes = std::uint64_t{32} << 20;
+constexpr std::size_t Max_Field_Bytes = std::size_t{4} << 20;
 
 // The text with the blanks (spaces) at both ends removed.
 std::string_view trim_blanks(std::string_view text);
@@ -51,8 +66,9 @@ public:
     void Apri_In_Lettura(int number, const std::string& name);
     // Opens name for writing under number; once closed it holds only what was
     // written. Fails at once when it cannot be created (missing or read-only
-    // folder, a directory of that name, a read-only file) or the number is in
-    // use. A replaced file keeps its permissions; a link keeps pointing to it.
+    // folder for a new file, a directory of that name, a read-only file) or
+    // the number is in use. A replaced file keeps its permissions, owner and
+    // links; a symbolic link keeps pointing to it, also to a file it creates.
     void Apri_In_Scrittura(int number, const std::string& name);
     // Writes text unchanged, then CR LF. After a write error the file is
     // dropped, its number stays in use and every later write fails.

@@ -33,7 +33,7 @@ Rgb Raster::pixel(int x, int y) const {
 }
 
 void Raster::clear() {
-    std::fill(pixels_.begin(), pixels_.end(), background_);
+    fill_rect(0, 0, width_ - 1, height_ - 1, background_);
     ++revision_;
 }
 

@@ -3,10 +3,15 @@
 
 void Form1::Nome_File_HTML_TQ() {
     try {
-        auto [html, tq] = file_names_for(Text6.text());
-        P.Nome_File_HTML = std::move(html);
-        P.Nome_File_TQ = std::move(tq);
+        // The error text a failed save left in the field is no name, nor is a
+        // base that names no file. Both leave the names empty; no file opens
+        // under an empty name, so the command that formed them takes its
+        // failure path and writes nothing.
+        const auto names = Text6.text() == Error_File_Text ? std::nullopt
+                                                           : file_names_for(Text6.text());
+        P.Nome_File_HTML = names ? names->first : std::string();
+        P.Nome_File_TQ = names ? names->second : std::string();
     } catch (const Failure&) {
-        Text6.set_text("*** ERROR FILE ***");
+        Text6.set_text(Error_File_Text);
     }
 }

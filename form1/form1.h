@@ -22,6 +22,9 @@
 constexpr int Picture1_Width = 189, Picture1_Height = 133;
 constexpr int Picture2_Width = 405, Picture2_Height = 389;
 
+// What the file name field shows after a failed save.
+constexpr const char* Error_File_Text = "*** ERROR FILE ***";
+
 // Mouse buttons as the handlers receive them.
 constexpr int Left_Button = 1, Right_Button = 2, Middle_Button = 4;
 

@@ -1,18 +1,24 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "files/file_names.h"
 #include "form1/form1.h"
 
 namespace {
 
 constexpr int Help_File = 1;
+// Every field is a line of the panel, and the panel's widget spends a few
+// hundred bytes on a line whatever its length: 5 MB of commas took 2 GB
+// and 14 s. Ordinary help text of several megabytes stays far below this.
+constexpr int Max_Help_Lines = 500'000;
 
-bool ends_with_htm(const std::string& name) {
+// The names LOAD can open: it adds ".htm" in lower case, so "Q.HTM" would be
+// listed, picked and then not found, and ".htm" forms no name at all.
+bool loadable(const std::string& name) {
     constexpr std::string_view suffix = ".htm";
-    if (name.size() < suffix.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), name.end() - suffix.size(), [](char s, char c) {
-        return s == (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
+    return name.size() > suffix.size() &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+           file_names_for(name);
 }
 
 // The page names in the current folder; a folder that cannot be listed, or
@@ -25,7 +31,7 @@ std::vector<std::string> page_names() {
         std::error_code type_ec;
         if (!it->is_regular_file(type_ec)) continue;
         std::string name = it->path().filename().string();
-        if (ends_with_htm(name)) names.push_back(std::move(name));
+        if (loadable(name)) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -38,7 +44,8 @@ void Form1::Command1_Click() {
     try {
         Text1.set_text({});
         Files.Apri_In_Lettura(Help_File, "Help.txt");
-        while (!Files.Fine_File(Help_File)) {
+        for (int lines = 0; !Files.Fine_File(Help_File); ++lines) {
+            if (lines == Max_Help_Lines) throw FileError("Help.txt has too many lines to show");
             Text1.append(Files.Lettore_Campi(Help_File));
             Text1.append("\r\n");
         }

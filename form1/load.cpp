@@ -38,13 +38,20 @@ private:
 }  // namespace
 
 void Form1::Command6_Click() {
+    // The page is opened before anything is reset: a name that opens no
+    // page costs a beep, never the puzzle being edited.
+    Nome_File_HTML_TQ();
+    try {
+        Files.Apri_In_Lettura(Page_File, P.Nome_File_HTML);
+    } catch (const Failure&) {
+        Beep();
+        return;
+    }
     show_busy_pointer();
     Resetta();
-    Nome_File_HTML_TQ();
     Text1.set_text({});
     try {
         Text1.show();
-        Files.Apri_In_Lettura(Page_File, P.Nome_File_HTML);
         TraceSink trace(*this);
         read_page(Files, Page_File, P, trace);
         Text4.set_text("1");

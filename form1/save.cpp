@@ -17,7 +17,7 @@ void Form1::Command5_Click() {
         File1_Refresh();
         history.mark_clean();
     } catch (const Failure&) {
-        Text6.set_text("*** ERROR FILE ***");
+        Text6.set_text(Error_File_Text);
         // Closing what this save opened keeps its file numbers free for the
         // next save; an unfinished file is dropped and the old one stays.
         Files.Chiudi_Tutti_File();

@@ -93,11 +93,36 @@ const std::vector<std::function<void(Form1&)>> Puzzles = {
         for (int k = 0; k < Max_Piece_Cells; ++k) cells.push_back({k % 100, k / 100});
         piece(f, 1, 1, 1, cells);
     },
+    [](Form1& f) {  // a long holes list: a tenth of the largest board
+        set(f, f.Text7, "200");
+        set(f, f.Text8, "200");
+        for (int x = 0; x < 200; ++x)
+            for (int y = 0; y < 20; ++y) f.P.Griglia_Shape(x, y) = std::uint8_t(1 + (x + y) % 8);
+    },
 };
 
+// Pages the editor never writes, at the bounds of the reader: a holes list
+// longer than any board holds, and a piece beyond the table.
+std::vector<std::string> hostile_pages() {
+    const std::string head =
+        "<PARAM NAME=PuzzleWidth VALUE=200>\r\n<PARAM NAME=PuzzleHeight VALUE=200>\r\n";
+    std::string holes = head + "<PARAM NAME=Holes VALUE=\"";
+    for (int k = 0; k <= Max_Griglia_Shape * Max_Griglia_Shape; ++k)
+        holes += std::to_string(1 + k % 9) + "," + std::to_string(1 + k / 9 % 9) + ",";
+    holes += "1,1\">\r\n<PARAM NAME=NumPieces VALUE=1>\r\n";
+
+    std::string pieces = head + "<PARAM NAME=Holes VALUE=\"0\">\r\n<PARAM NAME=NumPieces VALUE=" +
+                         std::to_string(Max_Pezzi + 1) + ">\r\n";
+    for (int n = 1; n <= Max_Pezzi + 1; ++n)
+        pieces += "<PARAM NAME=\"Piece" + std::to_string(n) + "\" VALUE=\"1,1,1,0,0\">\r\n";
+    return {holes, pieces};
+}
+
+// The first fields of a file: a long holes list would add thousands of
+// seeds that say the same.
 void add_fields(Seeds& seeds, FileTable& files, const std::string& name) {
     files.Apri_In_Lettura(20, name);
-    while (!files.Fine_File(20)) seeds.add("numbers", files.Lettore_Campi(20));
+    for (int k = 0; k < 200 && !files.Fine_File(20); ++k) seeds.add("numbers", files.Lettore_Campi(20));
     files.Chiudi_File(20);
 }
 
@@ -136,9 +161,11 @@ int main(int argc, char** argv) {
         add_fields(seeds, files, "seed.htm");
         add_fields(seeds, files, "seed.TQ");
     }
+    for (const std::string& page : hostile_pages()) seeds.add("load", page);
     for (double v : {10.0, 2.5, -1.0, 0.5, 32767.5, 1e300, 5e-324, -0.0})
         seeds.add("numbers", bytes_of(v));
-    for (const char* name : {"puzzle", " my.old.puzzle.htm ", "my.files\\puzzle", "", ".htm", "x.htm"})
+    for (const char* name : {"puzzle", " my.old.puzzle.htm ", "my.files\\puzzle", "", ".htm", "x.htm",
+                             "../x", "sub/.htm", Error_File_Text})
         seeds.add("file_names", name);
     return 0;
 }

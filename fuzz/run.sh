@@ -31,11 +31,17 @@ for target in "$@"; do
     mkdir -p "$corpus"
     dict=""
     [ -f "$here/$target.dict" ] && dict="-dict=$here/$target.dict"
+    # Long enough for the largest structures of a page: a holes list longer
+    # than any board holds, or a thousand pieces. Such inputs take a hundred
+    # times longer to run, so each input's share of the time is scaled by its
+    # speed; without that the long ones took most of it.
+    max_len=""
+    case $target in load|field_reader) max_len="-max_len=400000" ;; esac
     echo "== fuzz_$target for ${seconds}s"
     # shellcheck disable=SC2086
     "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
-        -artifact_prefix="$build/crashes/$target-" $dict "$corpus" "$build/seeds/$target" \
-        >"$log" 2>&1
+        -entropic_scale_per_exec_time=1 -artifact_prefix="$build/crashes/$target-" \
+        $dict $max_len "$corpus" "$build/seeds/$target" >"$log" 2>&1
     status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     cov=$(grep -E '^#[0-9]+.*(DONE|cov:)' "$log" | tail -1 | sed -n 's/.*\(cov: [0-9]*\).*\(ft: [0-9]*\).*/\1 \2/p')

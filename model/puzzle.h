@@ -3,7 +3,9 @@
 // the current colour, the painting cursor and the file names. Every grid is
 // allocated once at its largest size; the settings only say how much is used.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,14 @@ public:
     static bool in_bounds(long i, long j) {
         return i >= 0 && i < size0 && j >= 0 && j < size1;
     }
-    void fill(T value) { cells_.assign(cells_.size(), value); }
+    void fill(T value) {
+        // Emptying, the common case, as one memset: a sanitizer checks it once
+        // rather than cell by cell, which made every reset cost a millisecond.
+        if (value == T{})
+            std::memset(cells_.data(), 0, cells_.size() * sizeof(T));
+        else
+            std::fill(cells_.begin(), cells_.end(), value);
+    }
     // Row-major storage for whole-array walks on hot paths: element (i, j) is
     // data()[i * size1 + j].
     const T* data() const { return cells_.data(); }

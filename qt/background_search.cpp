@@ -1,12 +1,18 @@
 #include "qt/background_search.h"
 
+#include <algorithm>
+
 namespace {
 
 // A status line that changes more often than this is only a blur.
 constexpr std::chrono::milliseconds Notice_Interval{250};
-// Nodes between progress calls, which pass on the solutions found since the
-// last notice when no further one comes to do it.
-constexpr std::uint64_t Progress_Nodes = 20000;
+// Nodes between progress calls, which pass on the news when no further
+// tiling comes to do it: a few a second where the search is slowest (large
+// boards), a few hundred at most on every core of a fast machine.
+constexpr std::uint64_t Progress_Nodes = 200'000;
+// Tilings found go over to the window in batches, or at least this often.
+constexpr std::size_t Batch = 4096;
+constexpr std::chrono::milliseconds Batch_Interval{100};
 
 // Every core but one, which the window keeps for itself.
 unsigned threads() {
@@ -28,23 +34,44 @@ void BackgroundSearch::cancel() { worker_.request_stop(); }
 BackgroundSearch::News BackgroundSearch::take() {
     waiting_ = false;
     std::lock_guard lock(mutex_);
-    News news;
-    news.solutions.swap(news_.solutions);
-    news.found = news_.found;
-    news.finished = news_.finished;
-    news.status = news_.status;
-    news.error = news_.error;
+    // The tilings move; the rest stays for the next news.
+    std::vector<std::uint32_t> tilings = std::move(news_.tilings);
+    std::vector<int> class_sizes = std::move(news_.class_sizes);
+    news_.tilings.clear();
+    news_.class_sizes.clear();
+    News news = news_;
+    news.tilings = std::move(tilings);
+    news.class_sizes = std::move(class_sizes);
     return news;
 }
 
 void BackgroundSearch::run(std::stop_token stop) {
+    solver::WhyNot why;
+    try {
+        why = solver::why_not(problem_, stop);
+    } catch (const std::exception& e) {
+        finish(solver::Status::invalid, std::string("The search failed: ") + e.what(), {});
+        return;
+    }
+    if (stop.stop_requested()) {
+        finish(solver::Status::cancelled, {}, {});
+        return;
+    }
+    if (!why.reason.empty()) {
+        finish(solver::Status::complete, {}, std::move(why));
+        return;
+    }
     solver::SolveOptions options;
     options.threads = threads();
+    options.distinct = true;
     options.keep_solutions = false;
     options.stop = stop;
     options.progress_interval = Progress_Nodes;
-    options.on_progress = [this](const solver::Progress&) { report(false); };
-    options.on_solution = [this](const solver::Solution& s) { solution_found(s); };
+    options.on_progress = [this](const solver::Progress& p) { progress(p); };
+    if (keep_ > 0)
+        options.on_solution_options = [this](const std::vector<int>& o, std::uint64_t size) {
+            solution_found(o, size);
+        };
     solver::SolveResult result;
     try {
         result = solver::solve(problem_, options);
@@ -53,29 +80,79 @@ void BackgroundSearch::run(std::stop_token stop) {
         result.status = solver::Status::invalid;
         result.error = std::string("The search failed: ") + e.what();
     }
+    hand_over();  // the callbacks are over
     {
         std::lock_guard lock(mutex_);
-        if (result.status != solver::Status::invalid) news_.found = result.count;
+        news_.distinct = std::max(news_.distinct, result.distinct_count);
+        news_.all = std::max(news_.all, result.all_count);
+    }
+    finish(result.status, std::move(result.error), {});
+}
+
+void BackgroundSearch::finish(solver::Status status, std::string error, solver::WhyNot why_not) {
+    {
+        std::lock_guard lock(mutex_);
         news_.finished = true;
-        news_.status = result.status;
-        news_.error = result.error;
+        news_.status = status;
+        news_.error = std::move(error);
+        news_.why_not = std::move(why_not);
+        if (status == solver::Status::complete) news_.fraction_done = 1;
     }
     done_ = true;
     waiting_ = true;
     notify_();
 }
 
-void BackgroundSearch::solution_found(const solver::Solution& solution) {
-    bool first;
-    {
-        std::lock_guard lock(mutex_);
-        first = news_.found++ == 0;
-        if (kept_ < keep_) {
-            news_.solutions.push_back(solution);
-            ++kept_;
+// The counts come both from here and from the progress reports, which lag
+// behind the workers' own; neither ever goes back.
+void BackgroundSearch::solution_found(const std::vector<int>& options, std::uint64_t class_size) {
+    // Made at the first tiling, when the search has shown that its own
+    // tables fit, and outside the lock the window takes, since it may take a
+    // while; the solver never makes two of these calls at once.
+    if (!decoder_ && kept_ < keep_) {
+        try {
+            decoder_ = std::make_shared<const solver::SolutionDecoder>(problem_);
+        } catch (const std::exception&) {
+            keep_ = 0;  // out of memory: the tilings are only counted
         }
     }
-    report(first);
+    // The solver calls this with all its workers waiting for the call to
+    // end, so the tilings gather here without a lock and go over in batches.
+    if (kept_ < keep_) {
+        pending_.tilings.insert(pending_.tilings.end(), options.begin(), options.end());
+        pending_.class_sizes.push_back(static_cast<int>(class_size));
+        ++kept_;
+        kept_all_ += class_size;
+    }
+    const bool first = kept_ == 1;
+    const Clock::time_point now = Clock::now();
+    if (first || pending_.class_sizes.size() >= Batch || now - last_batch_ >= Batch_Interval) {
+        hand_over();
+        last_batch_ = now;
+        report(first);
+    }
+}
+
+void BackgroundSearch::hand_over() {
+    std::lock_guard lock(mutex_);
+    news_.decoder = decoder_;
+    news_.tilings.insert(news_.tilings.end(), pending_.tilings.begin(), pending_.tilings.end());
+    news_.class_sizes.insert(news_.class_sizes.end(), pending_.class_sizes.begin(),
+                             pending_.class_sizes.end());
+    pending_.tilings.clear();
+    pending_.class_sizes.clear();
+    news_.distinct = std::max<std::uint64_t>(news_.distinct, kept_);
+    news_.all = std::max(news_.all, kept_all_);
+}
+
+void BackgroundSearch::progress(const solver::Progress& p) {
+    {
+        std::lock_guard lock(mutex_);
+        news_.distinct = std::max(news_.distinct, p.distinct_solutions);
+        news_.all = std::max(news_.all, p.all_solutions);
+        news_.fraction_done = p.fraction_done;
+    }
+    report(false);
 }
 
 void BackgroundSearch::report(bool at_once) {

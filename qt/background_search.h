@@ -1,32 +1,45 @@
 #pragma once
-// A search for every tiling of a problem on worker threads, apart from the
-// window: it works on its own copy of the problem and never sees the editor.
-// It tells the window that there is news by calling `notify` from a worker,
-// at once for the first solution and then at most a few times a second, and
-// always once when it ends; the window then collects the news with take().
+// A search for the distinct tilings of a problem on worker threads, apart
+// from the window: it works on its own copy of the problem and never sees
+// the editor. It first looks for a simple reason why there can be no tiling
+// and searches only when it finds none. It tells the window that there is
+// news by calling `notify` from a worker, at once for the first tiling and
+// then at most a few times a second, and always once when it ends; the
+// window then collects the news with take().
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "solver/solve.h"
+#include "solver/why_not.h"
 
 class BackgroundSearch {
 public:
     struct News {
-        std::vector<solver::Solution> solutions;  // kept since the last take
-        std::uint64_t found = 0;                  // all found so far
+        // The distinct tilings kept since the last take, one after the
+        // other, and the number of tilings in each one's class.
+        std::vector<std::uint32_t> tilings;
+        std::vector<int> class_sizes;
+        // Turns the option numbers of `tilings` into tilings; there with
+        // the first of them.
+        std::shared_ptr<const solver::SolutionDecoder> decoder;
+        std::uint64_t distinct = 0;  // found so far, whether kept or not
+        std::uint64_t all = 0;       // the same with every image counted
+        double fraction_done = 0;    // share of the search done, 0 while unknown
         bool finished = false;
         solver::Status status = solver::Status::invalid;  // when finished
         std::string error;                                // when invalid
+        solver::WhyNot why_not;                           // when finished
     };
 
-    // Keeps the first `keep` solutions and counts the rest.
+    // Passes on the first `keep` distinct tilings and counts the rest.
     BackgroundSearch(solver::Problem problem, std::size_t keep, std::function<void()> notify);
     // Stops the search and waits for its workers (the jthread does both).
     ~BackgroundSearch() = default;
@@ -44,17 +57,26 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void run(std::stop_token stop);
-    void solution_found(const solver::Solution& solution);
+    void solution_found(const std::vector<int>& options, std::uint64_t class_size);
+    void progress(const solver::Progress& progress);
+    // Passes the tilings gathered so far on to the news.
+    void hand_over();
+    void finish(solver::Status status, std::string error, solver::WhyNot why_not);
     // From a worker: notify, unless news is waiting already or it is too soon.
     void report(bool at_once);
 
     const solver::Problem problem_;
-    const std::size_t keep_;
+    std::size_t keep_;  // callbacks only, once the search runs
     const std::function<void()> notify_;
 
     std::mutex mutex_;
     News news_;
+    // The solver's callbacks only.
     std::size_t kept_ = 0;
+    std::uint64_t kept_all_ = 0;  // the kept tilings with their images
+    std::shared_ptr<const solver::SolutionDecoder> decoder_;
+    News pending_;  // tilings not yet handed over
+    Clock::time_point last_batch_{};
 
     std::atomic<bool> waiting_{false};  // a notice not yet answered by take()
     Clock::time_point last_notice_{};   // workers only

@@ -105,7 +105,9 @@ bool is_user_input(QEvent::Type t) {
 }  // namespace
 
 MainWindow::MainWindow()
-    : ops_(std::make_unique<Ops>(*this)), form_(std::make_unique<Form1>(ops_.get())) {
+    : ops_(std::make_unique<Ops>(*this)),
+      form_(std::make_unique<Form1>(ops_.get())),
+      before_(std::make_unique<Puzzle>()) {
     text_seen_.fill(~0ull);
     // The window's ordinary font is the classic dialog face; where it is not
     // installed, the metric-compatible Arial stand-in is closer than the
@@ -119,7 +121,7 @@ MainWindow::MainWindow()
     build_widgets();
     connect_events();
     set_tab_order();
-    solve_strip_ = new SolveStrip(*this, *this, *picture2_);
+    solve_strip_ = new SolveStrip(*this, *this, *picture2_, {picture1_, picture2_});
     side_panel_ = new SidePanel(*this, *this, *picture1_, *picture2_);
     qApp->installEventFilter(this);
     since_push_.start();
@@ -167,6 +169,7 @@ void MainWindow::build_widgets() {
         case ControlKind::Panel: {
             text1_ = new QPlainTextEdit(this);
             text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            text1_->setTabChangesFocus(true);  // Tab leaves the panel as it leaves every control
             text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             text1_->hide();
@@ -235,10 +238,15 @@ void MainWindow::connect_events() {
     QObject::connect(text1_, &QPlainTextEdit::textChanged, this, [this] {
         if (!pushing_) panel_dirty_ = true;
     });
-    QObject::connect(file1_, &QListWidget::itemSelectionChanged, this, [this] {
-        if (pushing_) return;
+    // Every press on a name picks it, also the name already selected, which
+    // changes no selection; the keys pick by changing the selection.
+    const auto pick = [this] {
         form_->File1.select(file1_->currentRow());
         run([this] { form_->File1_Click(); });
+    };
+    QObject::connect(file1_, &QListWidget::itemPressed, this, pick);
+    QObject::connect(file1_, &QListWidget::itemSelectionChanged, this, [this, pick] {
+        if (!pushing_ && QApplication::mouseButtons() == Qt::NoButton) pick();
     });
 }
 
@@ -301,7 +309,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::run(const std::function<void()>& handler) {
     if (running_) return;
-    solve_strip_->clear();  // every command ends the solution view
     pull_panel();
     running_ = true;
     form_->recorded(*before_, [&] {
@@ -312,6 +319,8 @@ void MainWindow::run(const std::function<void()>& handler) {
         }
     });
     running_ = false;
+    // The tilings on view stay while they are tilings of the puzzle.
+    if (!same_puzzle(*before_, form_->P)) solve_strip_->clear();
     side_panel_->refresh();
     push();
     if (close_pending_) {

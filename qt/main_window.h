@@ -67,6 +67,8 @@ private:
 
     std::unique_ptr<Ops> ops_;
     std::unique_ptr<Form1> form_;
+    // The puzzle as it was before the running handler, to tell what it changed.
+    std::unique_ptr<Puzzle> before_;
 
     QPlainTextEdit* text1_ = nullptr;
     std::array<QLineEdit*, 11> text_{};  // Text2 .. Text10 at their numbers
@@ -83,8 +85,6 @@ private:
     SolveStrip* solve_strip_ = nullptr;
     // Beside it: undo, the piece overview and the drawing tools.
     SidePanel* side_panel_ = nullptr;
-    // The puzzle before the running command, to tell whether it changed.
-    std::unique_ptr<Puzzle> before_ = std::make_unique<Puzzle>();
 
     bool running_ = false;
     bool pushing_ = false;

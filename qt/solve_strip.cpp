@@ -1,60 +1,127 @@
 #include "qt/solve_strip.h"
 
+#include <QCheckBox>
+#include <QIntValidator>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
-#include "solver/from_puzzle.h"
 #include "form1/layout.h"
 #include "qt/background_search.h"
 #include "qt/solution_overlay.h"
 #include "qt/text_convert.h"
+#include "solver/from_puzzle.h"
 
 namespace {
 
-// Tilings kept for Next solution: as many as fit a memory budget, at about
-// what one costs (its placements, each a small vector of cells), so that a
-// large puzzle keeps fewer; the rest are only counted.
-constexpr std::size_t Kept_Bytes = std::size_t{32} << 20;
-constexpr std::size_t Most_Kept = 10'000;
-constexpr std::size_t Allocation_Overhead = 16;
+// Memory for the tilings kept for browsing. At four bytes a placement, the
+// 12 pentominoes keep five million tilings in it; past it they are counted.
+constexpr std::size_t Kept_Bytes = std::size_t{256} << 20;
 
-std::size_t tilings_to_keep(const solver::Problem& problem) {
-    std::size_t placements = 0;
-    for (const solver::Piece& piece : problem.pieces)
-        if (piece.present()) placements += static_cast<std::size_t>(piece.copies);
-    const std::size_t cells = static_cast<std::size_t>(problem.board.open_count());
-    const std::size_t bytes = sizeof(solver::Solution) +
-                              placements * (sizeof(solver::Placement) + Allocation_Overhead) +
-                              cells * sizeof(solver::Cell);
-    return std::clamp<std::size_t>(Kept_Bytes / bytes, 1, Most_Kept);
-}
+constexpr int Row_Height = 25;
+constexpr int Top_Row = 3, Bottom_Row = 30;
 
 }  // namespace
 
-SolveStrip::SolveStrip(QWidget& parent, StripHost& host, QWidget& board)
+SolveStrip::SolveStrip(QWidget& parent, StripHost& host, QWidget& board,
+                       const std::vector<QWidget*>& key_sources)
     : QWidget(&parent), host_(host) {
     setObjectName("SolveStrip");
     setGeometry(0, Window_Height, Window_Width, Height);
-    solve_ = new QPushButton("SOLVE", this);
-    solve_->setObjectName("SolveButton");
-    solve_->setToolTip("Search for tilings of the board; press again to stop");
-    solve_->setGeometry(2, 3, 73, 25);
-    next_ = new QPushButton("Next solution", this);
-    next_->setObjectName("NextSolutionButton");
-    next_->setGeometry(79, 3, 97, 25);
-    next_->setEnabled(false);
-    status_ = new QLabel(this);
-    status_->setObjectName("SolveStatus");
-    status_->setTextFormat(Qt::PlainText);
-    status_->setGeometry(184, 3, Window_Width - 188, 25);
+    build_widgets();
     overlay_ = new SolutionOverlay(&board);
-
-    QObject::connect(solve_, &QPushButton::clicked, this, [this] { solve_clicked(); });
-    QObject::connect(next_, &QPushButton::clicked, this, [this] { next_clicked(); });
+    // The strip's own keys, and the same while a canvas has the focus; the
+    // designed controls keep theirs, and the number field its Home and End.
+    add_keys(*this, Qt::WidgetWithChildrenShortcut);
+    for (QWidget* source : key_sources) add_keys(*source, Qt::WidgetShortcut);
+    show_state();
 }
 
 SolveStrip::~SolveStrip() = default;
+
+void SolveStrip::build_widgets() {
+    auto button = [this](const char* caption, const char* name, int left, int width) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setGeometry(left, Top_Row, width, Row_Height);
+        return b;
+    };
+    solve_ = button("SOLVE", "SolveButton", 2, 64);
+    solve_->setToolTip("Search for tilings of the board; press again to stop");
+    first_ = button("First", "FirstSolutionButton", 72, 40);
+    previous_ = button("Previous", "PreviousSolutionButton", 114, 58);
+    number_ = new QLineEdit(this);
+    number_->setObjectName("SolutionNumber");
+    number_->setGeometry(174, Top_Row, 48, Row_Height);
+    number_->setAlignment(Qt::AlignCenter);
+    number_->setValidator(new QIntValidator(1, INT_MAX, number_));
+    number_->setToolTip("Type a solution's number and press Enter");
+    next_ = button("Next", "NextSolutionButton", 224, 40);
+    last_ = button("Last", "LastSolutionButton", 266, 40);
+    export_ = button("Export", "ExportButton", 312, 56);
+    auto* menu = new QMenu(export_);
+    QAction* one = menu->addAction("This tiling as SVG or PNG…");
+    one->setObjectName("ExportTiling");
+    QAction* sheet = menu->addAction("A sheet of distinct tilings…");
+    sheet->setObjectName("ExportSheet");
+    export_->setMenu(menu);
+
+    every_ = new QCheckBox("Every turn and mirror", this);
+    every_->setObjectName("EveryTilingBox");
+    every_->setToolTip("Step through every tiling, not one of each class of symmetric tilings");
+    every_->setGeometry(374, Top_Row, 134, Row_Height);
+    count_only_ = new QCheckBox("Count only", this);
+    count_only_->setObjectName("CountOnlyBox");
+    count_only_->setToolTip("Count the tilings without keeping them, for puzzles with millions");
+    count_only_->setGeometry(512, Top_Row, 96, Row_Height);
+
+    status_ = new QLabel(this);
+    status_->setObjectName("SolveStatus");
+    status_->setTextFormat(Qt::PlainText);
+    status_->setGeometry(4, Bottom_Row, 420, Row_Height);
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName("SolveProgress");
+    bar_->setGeometry(428, Bottom_Row + 4, 90, Row_Height - 8);
+    bar_->setRange(0, 1000);
+    bar_->setTextVisible(false);
+    time_left_ = new QLabel(this);
+    time_left_->setObjectName("SolveTimeLeft");
+    time_left_->setTextFormat(Qt::PlainText);
+    time_left_->setGeometry(522, Bottom_Row, 86, Row_Height);
+
+    QObject::connect(solve_, &QPushButton::clicked, this, [this] { solve_clicked(); });
+    QObject::connect(first_, &QPushButton::clicked, this, [this] { go_to(0); });
+    QObject::connect(previous_, &QPushButton::clicked, this, [this] { step(-1); });
+    QObject::connect(next_, &QPushButton::clicked, this, [this] { step(1); });
+    QObject::connect(last_, &QPushButton::clicked, this, [this] { go_to(steps() - 1); });
+    QObject::connect(number_, &QLineEdit::returnPressed, this, [this] {
+        const std::uint64_t n = number_->text().toULongLong();
+        if (n >= 1) go_to(std::min(n, steps()) - 1);
+    });
+    QObject::connect(every_, &QCheckBox::toggled, this, [this](bool on) { every_toggled(on); });
+    QObject::connect(one, &QAction::triggered, this, [this] { export_tiling(); });
+    QObject::connect(sheet, &QAction::triggered, this, [this] { export_sheet(); });
+}
+
+void SolveStrip::add_keys(QWidget& source, Qt::ShortcutContext context) {
+    const std::pair<Qt::Key, std::function<void()>> keys[] = {
+        {Qt::Key_PageDown, [this] { step(1); }},
+        {Qt::Key_PageUp, [this] { step(-1); }},
+        {Qt::Key_Home, [this] { go_to(0); }},
+        {Qt::Key_End, [this] { go_to(steps() - 1); }},
+    };
+    for (const auto& [key, action] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), &source);
+        shortcut->setContext(context);
+        QObject::connect(shortcut, &QShortcut::activated, this, action);
+    }
+}
 
 void SolveStrip::clear() {
     if (search_) {
@@ -63,21 +130,24 @@ void SolveStrip::clear() {
     }
     std::erase_if(stopping_, [](const auto& s) { return s->done(); });
     ++generation_;
-    kept_.clear();
+    store_.reset();
+    symmetries_.reset();
+    decoder_.reset();
     shown_ = 0;
-    found_ = 0;
-    finished_ = false;
+    distinct_ = all_ = 0;
+    running_ = false;
+    fraction_done_ = 0;
     error_.clear();
+    why_not_ = {};
     overlay_->hide();
-    next_->setEnabled(false);
-    status_->clear();
+    show_state();
 }
 
 void SolveStrip::solve_clicked() {
     // A command that pauses for events must not meet a search started from
     // a half-changed puzzle.
     if (host_.command_running()) return;
-    if (search_ && !finished_) {
+    if (running_) {
         search_->cancel();  // its last news says so
         return;
     }
@@ -87,72 +157,167 @@ void SolveStrip::solve_clicked() {
     start();
 }
 
-void SolveStrip::next_clicked() {
-    if (host_.command_running() || kept_.size() < 2) return;
-    show((shown_ + 1) % kept_.size());
-    show_status();
-}
-
 void SolveStrip::start() {
     const Puzzle& puzzle = host_.puzzle();
     solver::Problem problem = solver::from_puzzle(puzzle);
     board_width_ = problem.board.width;
     board_height_ = problem.board.height;
     side_ = puzzle.Lato_Shape;
+    outcome_ = solver::Status::invalid;
     error_ = solver::problem_error(problem);
     if (!error_.empty()) {
-        finished_ = true;
-        outcome_ = solver::Status::invalid;
-        show_status();
+        show_state();
         return;
     }
-    const std::size_t keep = tilings_to_keep(problem);
+    symmetries_ = std::make_unique<TilingSymmetries>(problem);
+    std::size_t placements = 0;
+    for (const solver::Piece& piece : problem.pieces)
+        if (piece.present()) placements += static_cast<std::size_t>(piece.copies);
+    store_ = std::make_unique<TilingStore>(placements, Kept_Bytes);
+    counting_ = count_only_->isChecked();
+    const std::size_t keep = counting_ ? 0 : store_->capacity();
     const std::uint64_t generation = generation_;
     // The worker only posts: the news is taken on this thread.
     search_ = std::make_unique<BackgroundSearch>(std::move(problem), keep, [this, generation] {
         QMetaObject::invokeMethod(this, [this, generation] { take_news(generation); },
                                   Qt::QueuedConnection);
     });
-    show_status();
+    running_ = true;
+    since_start_.start();
+    estimate_ = {};
+    show_state();
 }
 
 void SolveStrip::take_news(std::uint64_t generation) {
     if (generation != generation_ || !search_) return;
     BackgroundSearch::News news = search_->take();
-    const bool first = kept_.empty();
-    for (solver::Solution& s : news.solutions) kept_.push_back(std::move(s));
-    found_ = news.found;
+    const bool first = store_->kept() == 0;
+    const std::size_t stride = news.class_sizes.empty() ? 0 : news.tilings.size() / news.class_sizes.size();
+    for (std::size_t k = 0; k < news.class_sizes.size(); ++k)
+        store_->add(std::span<const std::uint32_t>(news.tilings).subspan(k * stride, stride),
+                    news.class_sizes[k]);
+    if (news.decoder) decoder_ = std::move(news.decoder);
+    distinct_ = news.distinct;
+    all_ = news.all;
+    fraction_done_ = news.fraction_done;
+    estimate_.seen(since_start_.elapsed() / 1000.0, fraction_done_);
     if (news.finished) {
-        finished_ = true;
+        running_ = false;
         outcome_ = news.status;
         error_ = news.error;
+        why_not_ = std::move(news.why_not);
+        if (!why_not_.cells.empty())
+            overlay_->show_picture(render::warning_picture(why_not_.cells, board_width_, board_height_),
+                                   side_);
     }
-    if (first && !kept_.empty()) show(0);
-    next_->setEnabled(kept_.size() > 1);
-    show_status();
+    if (first && store_->kept() > 0) show_tiling();
+    show_state();
 }
 
-void SolveStrip::show(std::size_t index) {
-    shown_ = index;
-    overlay_->show_solution(kept_[index], board_width_, board_height_, side_);
+void SolveStrip::every_toggled(bool every) {
+    if (!store_ || store_->kept() == 0) return;
+    // The class on view stays on view.
+    shown_ = every ? store_->first_image(static_cast<std::size_t>(shown_))
+                   : store_->image_at(shown_).first;
+    show_tiling();
+    show_state();
 }
 
-void SolveStrip::show_status() {
-    const std::size_t solution = shown_ + 1;
+std::uint64_t SolveStrip::steps() const {
+    if (!store_) return 0;
+    return every_->isChecked() ? store_->kept_all() : store_->kept();
+}
+
+void SolveStrip::go_to(std::uint64_t n) {
+    if (host_.command_running() || n >= steps()) return;
+    shown_ = n;
+    show_tiling();
+    show_state();
+}
+
+void SolveStrip::step(int by) {
+    const std::uint64_t count = steps();
+    if (count < 2) return;
+    go_to(by > 0 ? (shown_ + 1) % count : (shown_ + count - 1) % count);
+}
+
+solver::Solution SolveStrip::tiling_on_view() const {
+    if (!every_->isChecked()) return (*decoder_)(store_->options(static_cast<std::size_t>(shown_)));
+    const auto [index, image] = store_->image_at(shown_);
+    return symmetries_->orbit((*decoder_)(store_->options(index)))[image];
+}
+
+void SolveStrip::show_tiling() {
+    overlay_->show_picture(render::tiling_picture(tiling_on_view(), board_width_, board_height_), side_);
+    // Only here, so that news of a running search never changes a number
+    // being typed.
+    number_->setText(QString::number(shown_ + 1));
+}
+
+void SolveStrip::show_state() {
+    const std::uint64_t count = steps();
+    solve_->setText(running_ ? "Stop" : "SOLVE");
+    for (QPushButton* b : {first_, previous_, next_, last_}) b->setEnabled(count > 1);
+    number_->setEnabled(count > 1);
+    if (count == 0) number_->clear();
+    export_->setEnabled(count > 0);
+    count_only_->setEnabled(!running_);
+    status_->setText(status_text());
+    bar_->setVisible(running_);
+    time_left_->setVisible(running_);
+    if (running_) {
+        // Until the search knows its share, the bar only says it is busy.
+        if (fraction_done_ > 0) {
+            bar_->setRange(0, 1000);
+            bar_->setValue(static_cast<int>(std::lround(fraction_done_ * 1000)));
+        } else {
+            bar_->setRange(0, 0);
+        }
+        time_left_->setText(time_left());
+    }
+}
+
+QString SolveStrip::time_left() const {
+    const std::optional<double> seconds = estimate_.seconds_left();
+    // The first moments of a search say little about the rest.
+    if (!seconds || since_start_.elapsed() < 500) return {};
+    const double left = *seconds;
+    if (left < 1) return "under a second left";
+    if (left < 90) return QString("about %1 s left").arg(std::lround(left));
+    if (left < 90 * 60) return QString("about %1 min left").arg(std::lround(left / 60));
+    return QString("about %1 h left").arg(std::lround(left / 3600));
+}
+
+QString SolveStrip::status_text() const {
+    if (!error_.empty()) return to_qt(error_);
+    if (!symmetries_) return {};
+    const bool symmetric = symmetries_->count() > 1;
+    const QString counts = symmetric ? QString("%1 distinct (%2 with turns and mirrors)").arg(distinct_).arg(all_)
+                                     : QString("%1 (no symmetry: every tiling is distinct)").arg(distinct_);
+    if (running_) {
+        if (counting_) return "Counting… " + counts;
+        if (steps() == 0) return "Solving…";
+        return QString("Solution %1 of %2 so far").arg(shown_ + 1).arg(counts);
+    }
+    if (outcome_ == solver::Status::cancelled) {
+        QString text = "Stopped: " + counts + " found";
+        if (steps() > 0) text += QString(", showing %1").arg(shown_ + 1);
+        return text;
+    }
+    if (distinct_ == 0) return why_not_.reason.empty() ? QString("No solution") : to_qt(why_not_.reason);
+    if (counting_) return distinct_ == 1 ? "Counted: unique solution" : "Counted: " + counts;
+
     QString text;
-    if (!error_.empty()) {
-        text = to_qt(error_);
-    } else if (!finished_) {
-        text = kept_.empty() ? QString("Solving… %1 found").arg(found_)
-                             : QString("Solution %1 (solving… %2 found)").arg(solution).arg(found_);
-    } else if (outcome_ == solver::Status::cancelled) {
-        text = QString("Cancelled: %1 found").arg(found_);
-        if (!kept_.empty()) text += QString(" (showing %1)").arg(solution);
-    } else if (found_ == 0) {
-        text = "No solution";
+    if (distinct_ == 1) {
+        text = symmetric ? QString("Unique solution (%1 with turns and mirrors)").arg(all_)
+                         : QString("Unique solution");
+        if (every_->isChecked() && symmetric)
+            text = QString("Solution %1 of %2 with turns and mirrors: unique solution").arg(shown_ + 1).arg(all_);
+    } else if (every_->isChecked() && symmetric) {
+        text = QString("Solution %1 of %2 with turns and mirrors (%3 distinct)").arg(shown_ + 1).arg(all_).arg(distinct_);
     } else {
-        text = QString("Solution %1 of %2").arg(solution).arg(found_);
-        if (kept_.size() < found_) text += QString(" (the first %1 kept)").arg(kept_.size());
+        text = QString("Solution %1 of %2").arg(shown_ + 1).arg(counts);
     }
-    status_->setText(text);
+    if (store_->kept() < distinct_) text += QString(", the first %1 kept").arg(store_->kept());
+    return text;
 }

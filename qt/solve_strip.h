@@ -1,31 +1,47 @@
 #pragma once
-// The strip below the window's designed area: "SOLVE", "Next solution" and a
-// status line. SOLVE searches the puzzle as it stands on worker threads and
-// paints the first tiling over the board; Next solution steps through the
-// tilings found. The editor's own commands all end the view first (the
-// window calls clear()), so a tiling is never shown over a changed puzzle.
+// The strip below the window's designed area: the designer's solution
+// browser. SOLVE searches the puzzle as it stands on worker threads for its
+// distinct tilings, counting every turned and mirrored one too, and paints
+// the first over the board; First, Previous, Next, Last, a field for a
+// number and Page Up / Page Down / Home / End step through them, one per
+// class of symmetric tilings or, with "Every turn and mirror", through all.
+// While it searches, SOLVE reads "Stop" and a bar shows how far it has come.
+// When there is no tiling and a simple reason proves it, the strip says so
+// and shows the cells it is about. Export writes pictures of the tilings.
+//
+// The tilings stay on view while they are true: the window calls clear()
+// after a command that changed the puzzle, and only then.
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "qt/strip_host.h"
+#include "qt/time_left.h"
+#include "qt/tiling_store.h"
+#include "render/tiling_picture.h"
 #include "solver/solve.h"
+#include "solver/why_not.h"
 
 class BackgroundSearch;
+class QCheckBox;
 class QLabel;
+class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class SolutionOverlay;
 
 class SolveStrip : public QWidget {
 public:
     // Pixels the window grows by, below everything else.
-    static constexpr int Height = 30;
-    // `board` is the board canvas the tilings are painted over.
-    SolveStrip(QWidget& parent, StripHost& host, QWidget& board);
+    static constexpr int Height = 58;
+    // `board` is the board canvas the tilings are painted over; the stepping
+    // keys also work while one of `key_sources` has the focus.
+    SolveStrip(QWidget& parent, StripHost& host, QWidget& board,
+               const std::vector<QWidget*>& key_sources);
     // Stops every search and waits for its workers.
     ~SolveStrip() override;
 
@@ -33,17 +49,43 @@ public:
     void clear();
 
 private:
+    void build_widgets();
+    void add_keys(QWidget& source, Qt::ShortcutContext context);
     void solve_clicked();
-    void next_clicked();
     void start();
     void take_news(std::uint64_t generation);
-    void show(std::size_t index);
-    void show_status();
+    void every_toggled(bool every);
+
+    // The tilings one steps through: the distinct ones kept, or every image
+    // of each.
+    std::uint64_t steps() const;
+    void go_to(std::uint64_t n);
+    void step(int by);
+    solver::Solution tiling_on_view() const;
+    void show_tiling();
+    void show_state();
+    QString status_text() const;
+    QString time_left() const;
+
+    // In strip_export.cpp: pictures of the tiling on view and of a sheet.
+    void export_tiling();
+    void export_sheet();
+    std::vector<render::Picture> sheet_pictures(std::size_t count) const;
+    void write_pictures(const QString& title, const std::vector<render::Picture>& sheet);
 
     StripHost& host_;
     QPushButton* solve_ = nullptr;
+    QPushButton* first_ = nullptr;
+    QPushButton* previous_ = nullptr;
+    QLineEdit* number_ = nullptr;
     QPushButton* next_ = nullptr;
+    QPushButton* last_ = nullptr;
+    QPushButton* export_ = nullptr;
+    QCheckBox* every_ = nullptr;
+    QCheckBox* count_only_ = nullptr;
     QLabel* status_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+    QLabel* time_left_ = nullptr;
     SolutionOverlay* overlay_ = nullptr;
 
     std::unique_ptr<BackgroundSearch> search_;
@@ -56,10 +98,17 @@ private:
     // The view: the board as it was when SOLVE was pressed, and the tilings.
     int board_width_ = 0, board_height_ = 0;
     double side_ = 0;
-    std::vector<solver::Solution> kept_;
-    std::size_t shown_ = 0;  // meaningful when kept_ is not empty
-    std::uint64_t found_ = 0;
-    bool finished_ = false;
+    std::unique_ptr<TilingSymmetries> symmetries_;
+    std::shared_ptr<const solver::SolutionDecoder> decoder_;
+    std::unique_ptr<TilingStore> store_;
+    std::uint64_t shown_ = 0;  // among steps(), when there are any
+    std::uint64_t distinct_ = 0, all_ = 0;
+    bool counting_ = false;  // a search that keeps no tilings
+    bool running_ = false;
+    double fraction_done_ = 0;
+    QElapsedTimer since_start_;
+    TimeLeft estimate_;
     solver::Status outcome_ = solver::Status::invalid;
     std::string error_;
+    solver::WhyNot why_not_;
 };

@@ -2,6 +2,7 @@
 // output, error messages and exit status.
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "program_run.h"
+#include "support/hostile_files.h"
 #include "support/saved_pages.h"
 #include "support/temp_dir.h"
 
@@ -18,7 +20,8 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string> Usage_Lines = {
     "usage: tilewright-solve [--count] [--distinct] [--first | --all | --limit N] [--threads N]",
-    "                        [--part K/N] [--checkpoint FILE [--checkpoint-every S]] PAGE.htm",
+    "                        [--svg FILE] [--png FILE] [--part K/N]",
+    "                        [--checkpoint FILE [--checkpoint-every S]] PAGE.htm",
     "       tilewright-solve --sum FILE..."};
 
 std::string sample(const char* name) { return std::string(TILEWRIGHT_RUN_FOLDER) + "/" + name; }
@@ -197,6 +200,9 @@ protected:
         eleven.replace(eleven.find(twelve), twelve.size(), "NumPieces VALUE=11>");
         write_file("eleven.htm", eleven);
         fs::create_directory("folder.htm");
+        make_hostile("fifo.htm", Hostile::fifo);
+        make_hostile("sparse.htm", Hostile::sparse_giant);
+        make_hostile("field.htm", Hostile::giant_field);
     }
 };
 
@@ -218,6 +224,18 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"missing file", {"--count", "gone.htm"},
                     "cannot read gone.htm: No such file or directory", false},
         FailureCase{"folder", {"folder.htm"}, "cannot read folder.htm: Is a directory", false},
+        FailureCase{"pipe", {"fifo.htm"}, "cannot read fifo.htm: not a regular file", false},
+        FailureCase{"endless device", {"/dev/zero"}, "cannot read /dev/zero: not a regular file",
+                    false},
+        FailureCase{"giant sparse file", {"sparse.htm"}, "cannot read sparse.htm: larger than 32 MiB",
+                    false},
+        FailureCase{"giant field", {"field.htm"},
+                    "cannot load a puzzle from field.htm: at the board width, cannot read "
+                    "field.htm: a field longer than 4 MiB",
+                    false},
+        FailureCase{"control bytes in the name", {"\x1b[2J\x9b\xc2\x9bq\xc3\xa9.htm"},
+                    "cannot read \\x1b[2J\\x9b\\xc2\\x9bq\xc3\xa9.htm: No such file or directory",
+                    false},
         FailureCase{"not a page", {"not a page.htm"}, "cannot load a puzzle from not a page.htm: at the board height, cannot read past the end of not a page.htm",
                     false},
         FailureCase{"no page", {"--count"}, "no page given", true},
@@ -252,7 +270,25 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--count", "--checkpoint", "c", "--checkpoint-every", "0", "ring.htm"},
                     "--checkpoint-every needs a number of seconds above 0, not \"0\"", true},
         FailureCase{"sum with options", {"--sum", "--distinct", "a.txt"}, "--sum takes no other option", true},
-        FailureCase{"sum of nothing", {"--sum"}, "no file given", true}));
+        FailureCase{"sum of nothing", {"--sum"}, "no file given", true},
+        FailureCase{"svg without a file", {"ring.htm", "--svg"}, "--svg needs a file name", true},
+        FailureCase{"a picture of a count", {"--count", "--png", "x.png", "ring.htm"},
+                    "--count prints no solutions for --svg or --png to draw", true}));
+
+// What is no page ends the program at once, whatever it would cost to read.
+class HostilePages : public SolveCommand, public ::testing::WithParamInterface<Hostile> {};
+
+TEST_P(HostilePages, EndWithExitTwoWithinASecondAndLittleMemory) {
+    make_hostile("p.htm", GetParam());
+    const Outcome run = solve({"--count", "p.htm"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(lines_of(run.err).size(), 1u) << run.err;
+    EXPECT_LT(run.took, std::chrono::seconds(1));
+    EXPECT_LT(run.peak_mib, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostilePages, ::testing::ValuesIn(all_hostile_files()),
+                         [](const auto& info) { return std::string(label_of(info.param)); });
 
 // Pages of one-cell pieces, one a row, on a strip with a hole at its end.
 class ManyRows : public SolveCommand, public ::testing::WithParamInterface<int> {
@@ -299,6 +335,27 @@ TEST_P(ManyRows, UpTo62RowsEachCellIsOneCharacterThenRowNumbersInColumns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ManyRows, ::testing::Values(62, 63, 120));
+
+TEST_F(SolveCommand, DrawsThePrintedTilingsAsSvgAndPngUpToItsCap) {
+    write_file("ring.htm", Ring);
+    const Outcome ring = solve({"--svg", "ring.svg", "--png=ring.png", "ring.htm"});
+    EXPECT_EQ(ring.status, 0) << ring.err;
+    EXPECT_EQ(lines_of(ring.err).size(), 1u) << ring.err;
+    EXPECT_EQ(read_file("ring.svg").rfind("<?xml", 0), 0u);
+    EXPECT_NE(read_file("ring.svg").find("<svg"), std::string::npos);
+    EXPECT_EQ(read_file("ring.png").substr(0, 4), "\x89PNG");
+    fs::create_directory("folder.svg");
+    const Outcome unwritable = solve({"--svg", "folder.svg", "ring.htm"});
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_EQ(lines_of(unwritable.err).back(), "tilewright-solve: cannot write folder.svg");
+
+    // 12 dominoes on 4 x 6 lie in 281 ways.
+    write_file("many.htm", saved_page(6, 4, "", {"4,12,2,0,0,1,0"}));
+    const Outcome many = solve({"--png", "many.png", "many.htm"});
+    EXPECT_EQ(many.status, 0) << many.err;
+    EXPECT_EQ(lines_of(many.err).front(), "tilewright-solve: the pictures hold the first 100 solutions");
+    EXPECT_EQ(read_file("many.png").substr(0, 4), "\x89PNG");
+}
 
 TEST_F(SolveCommand, HelpAndVersionNeedNoPage) {
     const Outcome help = solve({"--help"});

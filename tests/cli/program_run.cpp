@@ -23,7 +23,7 @@ std::string contents(const std::string& name) {
 }  // namespace
 
 ProgramRun::ProgramRun(const std::vector<std::string>& argv_text, std::string out, std::string err)
-    : out_(std::move(out)), err_(std::move(err)) {
+    : start_(std::chrono::steady_clock::now()), out_(std::move(out)), err_(std::move(err)) {
     std::vector<std::string> args = argv_text;
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -43,22 +43,30 @@ ProgramRun::~ProgramRun() {
     }
 }
 
+void ProgramRun::ended(int status, const struct rusage& usage) {
+    outcome_.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome_.took = std::chrono::steady_clock::now() - start_;
+    outcome_.peak_mib = usage.ru_maxrss / 1024;
+    pid_ = -1;
+}
+
 bool ProgramRun::running() {
     if (pid_ < 0) return false;
     int status = 0;
-    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    struct rusage usage {};
+    const pid_t done = wait4(pid_, &status, WNOHANG, &usage);
     if (done == 0) return true;
-    outcome_.status = done == pid_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    pid_ = -1;
+    if (done == pid_) ended(status, usage);
+    else pid_ = -1;
     return false;
 }
 
 Outcome ProgramRun::wait() {
     if (pid_ >= 0) {
         int status = 0;
-        waitpid(pid_, &status, 0);
-        outcome_.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        pid_ = -1;
+        struct rusage usage {};
+        if (wait4(pid_, &status, 0, &usage) == pid_) ended(status, usage);
+        else pid_ = -1;
     }
     outcome_.out = contents(out_);
     outcome_.err = contents(err_);

@@ -2,6 +2,7 @@
 // Running a program as a user runs it from a shell, in the current folder:
 // its standard output and error go to files that are read when it ends.
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -11,6 +12,8 @@
 struct Outcome {
     int status = -1;  // the exit status; -1 for a program ended by a signal
     std::string out, err;
+    std::chrono::duration<double> took{};
+    long peak_mib = 0;  // the largest the program grew
 };
 
 class ProgramRun {
@@ -30,7 +33,10 @@ public:
     Outcome wait(std::chrono::seconds most);
 
 private:
+    void ended(int status, const struct rusage& usage);
+
     pid_t pid_ = -1;
+    std::chrono::steady_clock::time_point start_;
     std::string out_, err_;
     Outcome outcome_;
 };

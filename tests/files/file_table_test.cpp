@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "support/ordinary_user.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -76,15 +77,22 @@ TEST_F(FileTableTest, ADeviceIsNotReadAsAFile) {
 }
 
 TEST_F(FileTableTest, ReadOnlyPlacesAreRefusedAtOnce) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     write_file("locked.htm", "old");
     fs::permissions("locked.htm", fs::perms::owner_read);
-    EXPECT_THROW(files.Apri_In_Scrittura(1, "locked.htm"), FileError);
     fs::create_directory("shut");
     fs::permissions("shut", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(files.Apri_In_Scrittura(1, "shut/x.htm"), FileError);
+    EXPECT_EQ(run_as_ordinary_user([&]() -> std::string {
+                  for (const char* name : {"locked.htm", "shut/x.htm"}) {
+                      try {
+                          files.Apri_In_Scrittura(1, name);
+                          return std::string(name) + " was opened";
+                      } catch (const FileError&) {
+                      }
+                  }
+                  return files.open_count() == 0 ? "" : "a number stayed in use";
+              }),
+              "");
     EXPECT_EQ(read_file("locked.htm"), "old");
-    EXPECT_EQ(files.open_count(), 0);
 }
 
 TEST_F(FileTableTest, FailedOpenLeavesTheNumberFree) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "support/ordinary_user.h"
 #include "support/temp_dir.h"
 #include "form1/form1.h"
 
@@ -104,19 +105,35 @@ TEST_F(HelpPanel, ShippedHelpFileFitsThePanel) {
     }
 }
 
+// The panel's widget pays for every line: a help text of more lines than
+// any help has fails, while several megabytes of ordinary text still show.
+TEST_F(HelpPanel, TooManyLinesIsAFileErrorButLongOrdinaryTextShows) {
+    write_file("Help.txt", std::string(600'000, ','));
+    form.Command1_Click();
+    EXPECT_EQ(form.Text1.text(), "FILE ERROR");
+    EXPECT_EQ(form.Files.open_count(), 0);
+
+    std::string prose;
+    while (prose.size() < 4'000'000) prose += "Draw the board, then the pieces, and press SAVE.\r\n";
+    write_file("Help.txt", prose);
+    form.Command1_Click();
+    EXPECT_EQ(form.Text1.text().size(), prose.size());  // each ", " shows as a line end
+}
+
 class FileListTest : public TempDirTest {
 protected:
     Form1 form;
 };
 
+// Only what LOAD can open: it adds ".htm" in lower case to a base that
+// names a file.
 TEST_F(FileListTest, ListsPagesByNameInByteOrder) {
-    for (const char* name :
-         {"b.htm", "A.HTM", "c.Htm", ".htm", "a.htm", "d.html", "e.txt", "htm", "f.htm.bak"})
+    for (const char* name : {"b.htm", "A.HTM", "c.Htm", ".htm", "a.htm", "B.htm", "d.html",
+                             "e.txt", "htm", "f.htm.bak"})
         write_file(name, "x");
     fs::create_directory("folder.htm");
     form.File1_Refresh();
-    EXPECT_EQ(form.File1.names(),
-              (std::vector<std::string>{".htm", "A.HTM", "a.htm", "b.htm", "c.Htm"}));
+    EXPECT_EQ(form.File1.names(), (std::vector<std::string>{"B.htm", "a.htm", "b.htm"}));
 }
 
 TEST_F(FileListTest, AFolderThatCannotBeListedGivesAnEmptyList) {
@@ -131,11 +148,13 @@ TEST_F(FileListTest, AFolderThatCannotBeListedGivesAnEmptyList) {
 }
 
 TEST_F(FileListTest, AnUnreadableFolderGivesAnEmptyList) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     write_file("a.htm", "x");
     fs::permissions(".", fs::perms::owner_write | fs::perms::owner_exec);
-    form.File1_Refresh();
-    EXPECT_TRUE(form.File1.names().empty());
+    EXPECT_EQ(run_as_ordinary_user([&]() -> std::string {
+                  form.File1_Refresh();
+                  return form.File1.names().empty() ? "" : "the list shows names";
+              }),
+              "");
 }
 
 TEST_F(FileListTest, PickingANameFillsTheNameField) {

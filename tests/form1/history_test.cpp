@@ -215,7 +215,7 @@ TEST_F(UndoFiles, ModifiedMeansChangedSinceTheLastSaveOrLoad) {
     EXPECT_FALSE(f.history.modified());
     f.Text6.set_text("no such page");
     run([&] { f.Command6_Click(); });
-    EXPECT_TRUE(f.history.modified()) << "a failed load resets the puzzle";
+    EXPECT_FALSE(f.history.modified()) << "a load that finds no page leaves the puzzle as it was";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // SAVE and LOAD: the pages and colour files on disk, the puzzles that come
 // back, the trace a load leaves, and what failures leave behind.
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -9,6 +11,7 @@
 
 #include "files/file_system.h"
 #include "support/pages.h"
+#include "support/ordinary_user.h"
 #include "support/temp_dir.h"
 #include "form1/form1.h"
 
@@ -237,14 +240,80 @@ TEST_F(SaveLoad, APieceCountTwoAboveLeavesTheSizesThatResetWrote) {
     EXPECT_EQ(f->P.Max_Y_Pezzo, 3);
 }
 
-TEST_F(SaveLoad, NoPageLeavesTheDefaultPuzzle) {
+// A LOAD whose name opens no page is a beep and nothing else: the puzzle
+// being edited, every field, the panel and both canvases stay as they were.
+class LoadOfNoPage : public SaveLoad, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LoadOfNoPage, LeavesThePuzzleAsItWas) {
+    fs::create_directory("dir.htm");
     draw_worked_example();
-    load("missing");
+    f->Text1.show();
+    f->Text1.set_text("what the panel showed");
+    f->Text6.set_text(GetParam());
+    const auto before = std::make_unique<Puzzle>(f->P);
+    const std::vector<std::uint64_t> revisions = {
+        f->Text2.revision(), f->Text3.revision(), f->Text4.revision(), f->Text5.revision(),
+        f->Text7.revision(), f->Text8.revision(), f->Text9.revision(), f->Text10.revision(),
+        f->Picture1.revision(), f->Picture2.revision(), f->Picture3.revision()};
+    f->Command6_Click();
     EXPECT_EQ(ops.beeps, 1);
-    EXPECT_EQ(f->P.Dati_Pezzi(1, 3), 0);
-    EXPECT_EQ(f->P.Griglia_Shape(2, 0), 0);
-    EXPECT_EQ(f->P.Num_Pezzi, 12);
+    const auto after = std::make_unique<Puzzle>(f->P);  // only the names formed may differ
+    after->Nome_File_HTML = before->Nome_File_HTML;
+    after->Nome_File_TQ = before->Nome_File_TQ;
+    EXPECT_TRUE(*after == *before);
+    EXPECT_EQ(revisions, (std::vector<std::uint64_t>{
+        f->Text2.revision(), f->Text3.revision(), f->Text4.revision(), f->Text5.revision(),
+        f->Text7.revision(), f->Text8.revision(), f->Text9.revision(), f->Text10.revision(),
+        f->Picture1.revision(), f->Picture2.revision(), f->Picture3.revision()}));
+    EXPECT_TRUE(f->Text1.visible());
+    EXPECT_EQ(f->Text1.text(), "what the panel showed");
+    EXPECT_EQ(f->Text6.text(), GetParam());
+    EXPECT_FALSE(ops.busy_now);
     EXPECT_EQ(f->Files.open_count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LoadOfNoPage,
+                         ::testing::Values("missing", "dir", "", "./x", ".htm",
+                                           "*** ERROR FILE ***"));
+
+// A name field that names no file, or holds the error text of a failed
+// save, saves nothing: no hidden ".htm", no "*** ERROR FILE ***.htm".
+class SaveOfNoName : public SaveLoad, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SaveOfNoName, FailsAndWritesNothing) {
+    fs::create_directory("sub");
+    draw_worked_example();
+    save(GetParam());
+    EXPECT_EQ(f->Text6.text(), "*** ERROR FILE ***");
+    EXPECT_TRUE(fs::is_empty(dir_ / "sub"));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"sub"});
+    EXPECT_EQ(f->Files.open_count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SaveOfNoName,
+                         ::testing::Values("", "   ", ".htm", "./x", "../x", "sub/.htm",
+                                           "*** ERROR FILE ***"));
+
+// Where the saver may not create files beside the pair, SAVE writes both in
+// place; as root the case runs as an ordinary user, for whom that holds.
+TEST_F(SaveLoad, SavesThePairIntoAFolderItMayNotWrite) {
+    fs::create_directory("shut");
+    write_file("shut/p.htm", "old");
+    write_file("shut/p.TQ", "old");
+    for (const char* name : {"shut", "shut/p.htm", "shut/p.TQ"})
+        ASSERT_EQ(::chown(name, ordinary_uid(), ordinary_gid()), 0);
+    fs::permissions("shut", fs::perms::owner_read | fs::perms::owner_exec);
+    draw_worked_example();
+    EXPECT_EQ(run_as_ordinary_user([&]() -> std::string {
+                  save("shut/p");
+                  if (f->Text6.text() != "shut/p") return "the save failed";
+                  if (read_file("shut/p.htm") != saved(Example)) return "the page is not new";
+                  if (read_file("shut/p.TQ") != "3,2,0\r\n6,4,3\r\n") return "the colours are not new";
+                  return "";
+              }),
+              "");
 }
 
 // ---- round trips ------------------------------------------------------------

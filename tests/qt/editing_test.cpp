@@ -73,6 +73,23 @@ TEST_F(Editing, WhileThePanelIsShownAClickOverTheBoardReachesThePanel) {
     EXPECT_EQ(shown_at("Picture2", QPoint(2 + 40 * 3 + 20, 2 + 40 * 2 + 20)), QColor(192, 192, 255));
 }
 
+// The panel is a control of the focus order like any other: Tab moves on to
+// "File prevew" and Shift+Tab back, and types no tab.
+TEST_F(Editing, TabLeavesTheShownPanel) {
+    click("Command2");
+    auto* panel = child("Text1");
+    ASSERT_TRUE(panel->isVisible());
+    const std::string page = f.Text1.text();
+    panel->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), child("Command2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(panel->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == panel);
+    click("Command11");
+    EXPECT_EQ(f.Text1.text(), page);
+}
+
 TEST_F(Editing, APaletteSwatchShowsItsColourAndPicksIt) {
     click("Picture4(6)");
     EXPECT_EQ(f.P.Colore_Corrente, 7);

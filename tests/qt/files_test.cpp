@@ -98,4 +98,31 @@ TEST_F(Files, SavedPuzzleComesBackFromTheListWithItsColours) {
     EXPECT_EQ(child<QLineEdit>("Text9")->text(), "1") << "piece 1 shown with its copy";
 }
 
+// Every click on a name puts it into the name field, also a click on the
+// name already selected; so do the arrow keys.
+TEST_F(Files, EveryClickOnANamePicksIt) {
+    for (const char* name : {"a.htm", "b.htm"}) write_file(name, "x");
+    window->form().File1_Refresh();
+    click("Command11");  // any command pushes the list to the widget
+    auto* list = child<QListWidget>("File1");
+    ASSERT_EQ(list->count(), 2);
+    auto* name = child<QLineEdit>("Text6");
+    const auto click_item = [&](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+    };
+    click_item(0);
+    EXPECT_EQ(name->text(), "a.htm");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "typed");
+    click_item(0);
+    EXPECT_EQ(name->text(), "a.htm");
+    click_item(1);
+    EXPECT_EQ(name->text(), "b.htm");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(name->text(), "a.htm");
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "qt/main_window.h"
 #include "qt/side_panel.h"
+#include "qt/solve_strip.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ QString text_of(QWidget* w) {
 TEST_F(WindowLayout, EveryControlStandsWhereTheDesignPutsIt) {
     EXPECT_EQ(window.windowTitle(), "Tavrel's Solver Help");
     // 611 x 410, the SOLVE strip below and the drawing panel to the right.
-    EXPECT_EQ(window.size(), QSize(611 + SidePanel::Width, 440));
+    EXPECT_EQ(window.size(), QSize(611 + SidePanel::Width, 410 + SolveStrip::Height));
     EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the window does not resize";
     EXPECT_FALSE(window.windowIcon().isNull());
     EXPECT_EQ(window.windowIcon().availableSizes().value(0), QSize(32, 32));

@@ -1,8 +1,17 @@
-// SOLVE, Next solution and the tiling over the board, through the widgets.
+// The solve strip through the widgets: SOLVE, the distinct tilings and
+// stepping through them, what keeps them on view, and why there are none.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,6 +21,7 @@
 #include "support/temp_dir.h"
 #include "form1/layout.h"
 #include "qt/side_panel.h"
+#include "qt/solution_overlay.h"
 #include "qt/solve_strip.h"
 #include "window_fixture.h"
 
@@ -25,14 +35,15 @@ constexpr int Patience_Ms = 120000;
 
 const fs::path Run_Folder = fs::path(__FILE__).parent_path().parent_path().parent_path() / "run";
 
-
-// 3 x 3 with the middle a hole, four dominoes: two tilings.
+// 3 x 3 with the middle a hole, four dominoes: two tilings, mirror images.
 const std::string Ring = saved_page(3, 3, "2,2", {"4,4,2,0,0,1,0"});
+// Two holes in a corner leave the board without symmetry: two tilings.
+const std::string Notched = saved_page(4, 2, "1,1,2,1", {"4,3,2,0,0,1,0"});
 // Far more tilings than any test waits for.
 const std::string Dominoes_12x12 = saved_page(12, 12, "", {"4,72,2,0,0,1,0"});
 
 class Solving : public WindowInFolder {
-public:  // the command table below drives the window through these
+public:  // the command tables below drive the window through these
     // Types the name and presses LOAD, as a user does.
     void load(const std::string& name) {
         auto* field = child<QLineEdit>("Text6");
@@ -61,12 +72,19 @@ public:  // the command table below drives the window through these
         return wait_for_status([&](const QString& s) { return s == text; });
     }
     bool solution_shown() { return child("SolutionOverlay")->isVisible(); }
+    const render::Picture& shown() { return child<SolutionOverlay>("SolutionOverlay")->picture(); }
     QImage board() { return child("Picture2")->grab().toImage(); }
     // The colour in the middle of board cell (x, y) as the widget shows it.
     QColor cell(const QImage& board, int x, int y) {
         const double side = window->form().P.Lato_Shape;
         return board.pixelColor(int(Canvas_Border + side * x + side / 2),
                                 int(Canvas_Border + side * y + side / 2));
+    }
+    void key(const char* widget, Qt::Key k) { QTest::keyClick(child(widget), k); }
+    // Clicks board cell (0, 0), through the tiling over it; gives the cell after.
+    int click_corner_cell(Qt::MouseButton button) {
+        QTest::mouseClick(child("Picture2"), button, {}, QPoint(20, 20));
+        return window->form().P.Griglia_Shape(0, 0);
     }
 };
 
@@ -78,136 +96,334 @@ TEST_F(Solving, TheStripLiesBelowTheDesignedAreaAndWaitsForSolve) {
         if (w == strip || w->geometry().left() >= Window_Width) continue;  // the drawing panel
         EXPECT_LT(w->geometry().bottom(), Window_Height) << w->objectName().toStdString();
     }
+    for (QWidget* w : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_TRUE(strip->rect().contains(w->geometry())) << w->objectName().toStdString();
+    }
     EXPECT_EQ(child<QPushButton>("SolveButton")->text(), "SOLVE");
-    EXPECT_EQ(child<QPushButton>("NextSolutionButton")->text(), "Next solution");
-    EXPECT_FALSE(child("NextSolutionButton")->isEnabled());
+    for (const char* name : {"FirstSolutionButton", "PreviousSolutionButton", "NextSolutionButton",
+                             "LastSolutionButton", "SolutionNumber", "ExportButton"})
+        EXPECT_FALSE(child(name)->isEnabled()) << name;
     EXPECT_EQ(status(), "");
     EXPECT_FALSE(solution_shown());
+    EXPECT_FALSE(child("SolveProgress")->isVisible());
 }
 
-TEST_F(Solving, SolveTilesTheBoardNextShowsAnotherAndRedrawBringsTheBoardBack) {
+// The cells of each placement, as a set of cell sets: a tiling whatever the
+// colours and the order of its placements.
+using Partition = std::set<std::set<int>>;
+
+Partition partition_of(const render::Picture& p, int motion) {
+    std::map<int, std::set<int>> placements;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const int k = p.placement[y * p.width + x];
+            // The four motions of a rectangle: as it is, the mirrors, the half turn.
+            const int ix = motion & 1 ? p.width - 1 - x : x;
+            const int iy = motion & 2 ? p.height - 1 - y : y;
+            if (k >= 0) placements[k].insert(iy * p.width + ix);
+        }
+    Partition partition;
+    for (auto& [k, cells] : placements) partition.insert(cells);
+    return partition;
+}
+
+Partition least_image(const render::Picture& p) {
+    Partition least = partition_of(p, 0);
+    for (int motion = 1; motion < 4; ++motion) least = std::min(least, partition_of(p, motion));
+    return least;
+}
+
+TEST_F(Solving, TheSixByTenShowsItsDistinctTilingsOneByOneBothWaysAndByKey) {
     load_sample("pentominoes-6x10");
     const QImage before = board();
     click("SolveButton");
-    ASSERT_TRUE(wait_for_status("Solution 1 of 9356"));
-    EXPECT_TRUE(solution_shown());
+    EXPECT_EQ(child<QPushButton>("SolveButton")->text(), "Stop");
+    ASSERT_TRUE(wait_for_status("Solution 1 of 2339 distinct (9356 with turns and mirrors)"));
+    EXPECT_EQ(child<QPushButton>("SolveButton")->text(), "SOLVE");
+    EXPECT_FALSE(child("SolveProgress")->isVisible());
     const QImage first = board();
     for (int x = 0; x < 10; ++x)
         for (int y = 0; y < 6; ++y) {
             EXPECT_EQ(cell(before, x, y), QColor(Qt::white));
             EXPECT_NE(cell(first, x, y), QColor(Qt::white)) << x << "," << y;
         }
-    EXPECT_TRUE(child("NextSolutionButton")->isEnabled());
 
-    click("NextSolutionButton");
-    EXPECT_EQ(status(), "Solution 2 of 9356");
-    EXPECT_NE(board(), first);
+    // Page Down on the board canvas walks through every class once.
+    std::set<Partition> classes{least_image(shown())};
+    for (int n = 2; n <= 2339; ++n) {
+        key("Picture2", Qt::Key_PageDown);
+        classes.insert(least_image(shown()));
+    }
+    EXPECT_EQ(status(), "Solution 2339 of 2339 distinct (9356 with turns and mirrors)");
+    EXPECT_EQ(classes.size(), 2339u) << "no two tilings shown are turns or mirrors of each other";
+    key("Picture2", Qt::Key_PageDown);
+    EXPECT_EQ(status(), "Solution 1 of 2339 distinct (9356 with turns and mirrors)") << "round";
+    key("Picture1", Qt::Key_PageUp);
+    EXPECT_EQ(status(), "Solution 2339 of 2339 distinct (9356 with turns and mirrors)");
 
-    click("Command7");  // REDRAW
-    EXPECT_FALSE(solution_shown());
-    EXPECT_EQ(status(), "");
-    EXPECT_FALSE(child("NextSolutionButton")->isEnabled());
-    EXPECT_EQ(board(), before);
+    struct Step {
+        std::function<void()> action;
+        int expected;
+    };
+    const Step steps[] = {
+        {[&] { key("Picture2", Qt::Key_Home); }, 1},
+        {[&] { click("NextSolutionButton"); }, 2},
+        {[&] { click("LastSolutionButton"); }, 2339},
+        {[&] { click("PreviousSolutionButton"); }, 2338},
+        {[&] { click("FirstSolutionButton"); }, 1},
+        {[&] { key("Picture2", Qt::Key_End); }, 2339},
+        {[&] {
+             auto* field = child<QLineEdit>("SolutionNumber");
+             field->selectAll();
+             QTest::keyClicks(field, "1234");
+             QTest::keyClick(field, Qt::Key_Return);
+         },
+         1234},
+    };
+    for (const Step& s : steps) {
+        s.action();
+        EXPECT_EQ(status(), QString("Solution %1 of 2339 distinct (9356 with turns and mirrors)")
+                                .arg(s.expected));
+    }
+    // A field keeps its keys: Home in the piece number field stays there.
+    key("Text4", Qt::Key_Home);
+    EXPECT_EQ(status(), "Solution 1234 of 2339 distinct (9356 with turns and mirrors)");
+
+    // Every turn and mirror: the class on view unfolds into its four tilings.
+    const Partition on_view = least_image(shown());
+    const Partition first_of_class = partition_of(shown(), 0);
+    child<QCheckBox>("EveryTilingBox")->click();
+    const int at = child<QLineEdit>("SolutionNumber")->text().toInt();
+    EXPECT_EQ(status(), QString("Solution %1 of 9356 with turns and mirrors (2339 distinct)").arg(at));
+    std::set<Partition> images;
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(least_image(shown()), on_view);
+        images.insert(partition_of(shown(), 0));
+        click("NextSolutionButton");
+    }
+    EXPECT_EQ(images.size(), 4u);
+    click("PreviousSolutionButton");  // the last image of the class
+    EXPECT_NE(partition_of(shown(), 0), first_of_class);
+    child<QCheckBox>("EveryTilingBox")->click();
+    EXPECT_EQ(status(), "Solution 1234 of 2339 distinct (9356 with turns and mirrors)");
+    EXPECT_EQ(partition_of(shown(), 0), first_of_class) << "the tiling kept for the class";
 }
 
-TEST_F(Solving, HolesStayAsDrawnAndTheTextPanelMakesWay) {
-    load_page("ring", Ring);
-    const QImage before = board();
-    click("Command1");  // HELP: the panel covers the board
-    ASSERT_TRUE(child("Text1")->isVisible());
+struct Outcome {
+    const char* label;
+    std::string page;
+    QString status;
+    bool shown;  // a tiling or the cells of a reason over the board
+};
+
+void PrintTo(const Outcome& c, std::ostream* os) { *os << c.label; }
+
+class Outcomes : public Solving, public ::testing::WithParamInterface<Outcome> {};
+
+TEST_P(Outcomes, SayWhatTheSearchFound) {
+    load_page("puzzle", GetParam().page);
     click("SolveButton");
-    EXPECT_FALSE(child("Text1")->isVisible());
-    ASSERT_TRUE(wait_for_status("Solution 1 of 2"));
-    const QImage solved = board();
-    EXPECT_EQ(cell(solved, 1, 1), cell(before, 1, 1)) << "the hole";
-    EXPECT_NE(cell(before, 1, 1), QColor(Qt::white));
-    // The four dominoes of a tiling tell each other apart.
-    std::set<QRgb> colours;
-    for (auto [x, y] : {std::pair{0, 0}, {2, 0}, {0, 2}, {2, 2}}) colours.insert(cell(solved, x, y).rgb());
-    EXPECT_EQ(colours.size(), 4u);
+    ASSERT_TRUE(wait_for_status(GetParam().status));
+    EXPECT_EQ(solution_shown(), GetParam().shown);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Pages, Outcomes,
+    ::testing::Values(
+        Outcome{"unique", Ring, "Unique solution (2 with turns and mirrors)", true},
+        Outcome{"no symmetry", Notched, "Solution 1 of 2 (no symmetry: every tiling is distinct)", true},
+        Outcome{"area mismatch", saved_page(3, 3, "2,2", {"4,3,2,0,0,1,0"}),
+                "The board has 8 open cells but the pieces cover 6.", false},
+        Outcome{"no tiling", tetrominoes_4x5_page(), "No solution", false}));
+
+TEST_F(Solving, ACellNoPieceCoversIsShownInTheWarningColour) {
+    // Dominoes that lie only as drawn, across; the hole beside the corner
+    // cuts it off.
+    load_page("puzzle", saved_page(4, 2, "2,1", {"1,2,2,0,0,1,0", "1,1,3,0,0,1,0,2,0"}));
+    click("SolveButton");
+    ASSERT_TRUE(wait_for_status("1 open cell that no piece can cover, shown on the board."));
+    ASSERT_TRUE(solution_shown());
+    const QImage shown = board();
+    const QColor warning = cell(shown, 0, 0);
+    EXPECT_NE(warning, QColor(Qt::white));
+    for (auto [x, y] : {std::pair{2, 0}, {3, 0}, {0, 1}}) EXPECT_EQ(cell(shown, x, y), QColor(Qt::white));
+    EXPECT_FALSE(child("NextSolutionButton")->isEnabled());
+}
+
+// What a command does to the tilings on view: they stay while the puzzle
+// stays as it was.
 struct Command {
     const char* label;
     std::function<void(Solving&)> run;
-    bool board_unchanged;
+    bool keeps;
 };
 
 void PrintTo(const Command& c, std::ostream* os) { *os << c.label; }
 
 class EveryCommand : public Solving, public ::testing::WithParamInterface<Command> {};
 
-TEST_P(EveryCommand, EndsTheSolutionView) {
+TEST_P(EveryCommand, KeepsTheTilingsExactlyWhileThePuzzleIsUnchanged) {
     load_page("ring", Ring);
     const QImage before = board();
     click("SolveButton");
-    ASSERT_TRUE(wait_for_status("Solution 1 of 2"));
+    const QString solved = "Unique solution (2 with turns and mirrors)";
+    ASSERT_TRUE(wait_for_status(solved));
+    const QImage tiled = board();
     GetParam().run(*this);
-    EXPECT_FALSE(solution_shown());
-    EXPECT_EQ(status(), "");
-    EXPECT_FALSE(child("NextSolutionButton")->isEnabled());
-    if (GetParam().board_unchanged) {
-        EXPECT_EQ(board(), before);
+    if (!GetParam().keeps) {
+        EXPECT_FALSE(solution_shown());
+        EXPECT_EQ(status(), "");
+        EXPECT_FALSE(child("ExportButton")->isEnabled());
+        return;
     }
+    // The view comes back as soon as the panel over the board is hidden.
+    if (child("Text1")->isVisible()) click("Command11");
+    EXPECT_TRUE(solution_shown());
+    EXPECT_EQ(status(), solved);
+    EXPECT_EQ(board(), tiled);
+    EXPECT_NE(board(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, EveryCommand,
     ::testing::Values(
+        Command{"more copies", [](Solving& t) { t.click("Command13"); }, false},
+        Command{"R&R", [](Solving& t) { t.click("Command9"); }, false},
+        Command{"reset", [](Solving& t) { t.click("Command8"); }, false},
+        Command{"a new board size",
+                [](Solving& t) {
+                    auto* field = t.child<QLineEdit>("Text7");
+                    field->selectAll();
+                    QTest::keyClicks(field, "4");
+                    t.click("Command7");
+                },
+                false},
+        Command{"a click that makes a hole",
+                [](Solving& t) { EXPECT_NE(t.click_corner_cell(Qt::LeftButton), 0); }, false},
+        Command{"load another puzzle",
+                [](Solving& t) { t.load_page("other", saved_page(2, 2, "", {"4,2,2,0,0,1,0"})); },
+                false},
         Command{"redraw", [](Solving& t) { t.click("Command7"); }, true},
         Command{"next piece", [](Solving& t) { t.click("Command3"); }, true},
-        Command{"more copies", [](Solving& t) { t.click("Command13"); }, true},
-        Command{"reset", [](Solving& t) { t.click("Command8"); }, false},
-        Command{"preview", [](Solving& t) { t.click("Command2"); }, false},
-        Command{"load", [](Solving& t) { t.click("Command6"); }, true},
-        Command{"a click on the board",
+        Command{"preview", [](Solving& t) { t.click("Command2"); }, true},
+        Command{"help", [](Solving& t) { t.click("Command1"); }, true},
+        Command{"cancel text", [](Solving& t) { t.click("Command11"); }, true},
+        Command{"a click that leaves an open cell open",
+                [](Solving& t) { EXPECT_EQ(t.click_corner_cell(Qt::RightButton), 0); }, true},
+        Command{"a save, then its file picked in the list",
                 [](Solving& t) {
-                    // It reaches the board through the tiling and makes a hole.
-                    QTest::mouseClick(t.child("Picture2"), Qt::LeftButton, {}, QPoint(20, 20));
-                    EXPECT_NE(t.window->form().P.Griglia_Shape(0, 0), 0);
+                    t.click("Command5");  // the list shows the folder's pages again
+                    auto* list = t.child<QListWidget>("File1");
+                    ASSERT_GT(list->count(), 0);
+                    list->setCurrentRow(0);
                 },
-                false}));
+                true},
+        Command{"save", [](Solving& t) { t.click("Command5"); }, true},
+        Command{"load the same puzzle again", [](Solving& t) { t.click("Command6"); }, true}));
 
-struct Unsolvable {
-    const char* label;
-    std::string page;
-    QString status;
-};
-
-void PrintTo(const Unsolvable& c, std::ostream* os) { *os << c.label; }
-
-class Unsolvables : public Solving, public ::testing::WithParamInterface<Unsolvable> {};
-
-TEST_P(Unsolvables, SayWhyAndShowNoTiling) {
-    load_page("puzzle", GetParam().page);
-    click("SolveButton");
-    ASSERT_TRUE(wait_for_status(GetParam().status));
-    EXPECT_FALSE(solution_shown());
-    EXPECT_FALSE(child("NextSolutionButton")->isEnabled());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Pages, Unsolvables,
-    ::testing::Values(
-        Unsolvable{"area mismatch", saved_page(3, 3, "2,2", {"4,3,2,0,0,1,0"}),
-                   "The board has 8 open cells but the pieces cover 6."},
-        Unsolvable{"no tiling", tetrominoes_4x5_page(), "No solution"}));
-
-TEST_F(Solving, SolveAgainCancelsAndClosingStopsTheSearch) {
+TEST_F(Solving, SolveReadsStopWhileItSearchesAndStopKeepsWhatWasFound) {
     load_page("dominoes", Dominoes_12x12);
     click("SolveButton");
-    ASSERT_TRUE(wait_for_status([](const QString& s) { return s.startsWith("Solution 1 (solving… "); }));
+    ASSERT_TRUE(wait_for_status([](const QString& s) { return s.startsWith("Solution 1 of "); }));
+    EXPECT_TRUE(status().endsWith(" so far")) << status().toStdString();
+    EXPECT_EQ(child<QPushButton>("SolveButton")->text(), "Stop");
+    EXPECT_TRUE(child("SolveProgress")->isVisible());
+    EXPECT_FALSE(child("CountOnlyBox")->isEnabled());
     EXPECT_TRUE(solution_shown());
     click("SolveButton");
-    ASSERT_TRUE(wait_for_status([](const QString& s) { return s.startsWith("Cancelled: "); }));
-    EXPECT_TRUE(status().endsWith(" found (showing 1)")) << status().toStdString();
-    EXPECT_TRUE(solution_shown()) << "the tiling found stays";
+    ASSERT_TRUE(wait_for_status([](const QString& s) { return s.startsWith("Stopped: "); }));
+    EXPECT_TRUE(status().endsWith(" found, showing 1")) << status().toStdString();
+    EXPECT_EQ(child<QPushButton>("SolveButton")->text(), "SOLVE");
+    EXPECT_TRUE(solution_shown()) << "the tilings found stay";
     click("NextSolutionButton");
-    EXPECT_TRUE(status().endsWith(" found (showing 2)")) << status().toStdString();
+    EXPECT_TRUE(status().endsWith(" found, showing 2")) << status().toStdString();
 
     click("SolveButton");  // a new search, left running
-    ASSERT_TRUE(wait_for_status([](const QString& s) { return s.startsWith("Solution 1 (solving… "); }));
+    ASSERT_TRUE(wait_for_status([](const QString& s) { return s.startsWith("Solution 1 of "); }));
     window.reset();  // waits for the workers, which must stop
+}
+
+TEST_F(Solving, CountOnlyCountsAndKeepsNoTiling) {
+    load_sample("pentominoes-6x10");
+    child<QCheckBox>("CountOnlyBox")->click();
+    click("SolveButton");
+    ASSERT_TRUE(wait_for_status("Counted: 2339 distinct (9356 with turns and mirrors)"));
+    EXPECT_FALSE(solution_shown());
+    EXPECT_FALSE(child("NextSolutionButton")->isEnabled());
+    EXPECT_FALSE(child("ExportButton")->isEnabled());
+}
+
+// Answers the dialogs an action opens, one after the other, as a user would.
+class DialogAnswers {
+public:
+    explicit DialogAnswers(std::vector<std::function<void(QWidget*)>> answers) : answers_(std::move(answers)) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || next_ >= answers_.size() || dialog == answered_) return;
+            answered_ = dialog;
+            answers_[next_++](dialog);
+        });
+        poll_.start(20);
+    }
+    bool all_answered() const { return next_ == answers_.size(); }
+
+private:
+    std::vector<std::function<void(QWidget*)>> answers_;
+    std::size_t next_ = 0;
+    QWidget* answered_ = nullptr;
+    QTimer poll_;
+};
+
+// The save dialog, offered the puzzle's name, told to write `name`.
+std::function<void(QWidget*)> save_as(const QString& offered, const QString& name, const QString& filter) {
+    return [=](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->selectedFiles().value(0).endsWith(offered)) << dialog->selectedFiles().value(0).toStdString();
+        dialog->selectNameFilter(filter);
+        // Typed into the name field, as a user does.
+        auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(field, nullptr);
+        field->setText(name);
+        QMetaObject::invokeMethod(dialog, "accept");
+    };
+}
+
+TEST_F(Solving, ExportWritesTheTilingOnViewAndASheetOfDistinctTilings) {
+    load_sample("pentominoes-6x10");
+    click("SolveButton");
+    ASSERT_TRUE(wait_for_status("Solution 1 of 2339 distinct (9356 with turns and mirrors)"));
+    click("NextSolutionButton");
+    const render::Picture on_view = shown();
+    {
+        DialogAnswers answers({save_as("pentominoes-6x10.svg", "tiling.png", "PNG picture (*.png)")});
+        child<QAction>("ExportTiling")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    const QImage png("tiling.png");
+    ASSERT_FALSE(png.isNull());
+    const render::SheetLayout layout = render::sheet_layout({on_view});
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(png.pixelColor(layout.left(0) + layout.side * x + layout.side / 2,
+                                     layout.top(0) + layout.side * y + layout.side / 2),
+                      on_view.fill[y * 10 + x]) << x << "," << y;
+
+    {
+        DialogAnswers answers({[](QWidget* w) {
+                                   auto* count = qobject_cast<QInputDialog*>(w);
+                                   ASSERT_NE(count, nullptr);
+                                   count->setIntValue(6);
+                                   count->accept();
+                               },
+                               save_as("pentominoes-6x10.svg", "sheet.svg", "SVG picture (*.svg)")});
+        child<QAction>("ExportSheet")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    QSvgRenderer sheet(QString("sheet.svg"));
+    ASSERT_TRUE(sheet.isValid());
+    const render::SheetLayout six = render::sheet_layout(std::vector<render::Picture>(6, on_view));
+    EXPECT_EQ(sheet.viewBox(), QRect(0, 0, six.width, six.height));
 }
 
 TEST_F(Solving, SolveDoesNothingWhileACommandRuns) {

@@ -1,0 +1,174 @@
+#include "solver/why_not.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace solver {
+namespace {
+
+// Cell tests before giving up: well under a second, and far more than the
+// largest board with a set of pentominoes takes.
+constexpr std::uint64_t Work_Budget = 200'000'000;
+
+// Whether the cells (normalised) hang together through their sides.
+bool connected(const std::vector<Cell>& cells) {
+    std::vector<char> reached(cells.size(), 0);
+    std::vector<std::size_t> todo{0};
+    reached[0] = 1;
+    std::size_t count = 1;
+    while (!todo.empty()) {
+        const Cell c = cells[todo.back()];
+        todo.pop_back();
+        for (std::size_t k = 0; k < cells.size(); ++k)
+            if (!reached[k] && std::abs(cells[k].x - c.x) + std::abs(cells[k].y - c.y) == 1) {
+                reached[k] = 1;
+                ++count;
+                todo.push_back(k);
+            }
+    }
+    return count == cells.size();
+}
+
+// The regions of open cells that touch through their sides: a number per
+// cell (row by row, -1 for a hole) and each region's area.
+struct Regions {
+    std::vector<int> of;
+    std::vector<int> area;
+};
+
+Regions regions_of(const Board& board) {
+    const int w = board.width;
+    Regions r;
+    r.of.assign(static_cast<std::size_t>(w) * board.height, -1);
+    std::vector<int> todo;
+    for (int start = 0; start < static_cast<int>(r.of.size()); ++start) {
+        if (r.of[start] >= 0 || !board.is_open(start % w, start / w)) continue;
+        const int id = static_cast<int>(r.area.size());
+        r.area.push_back(0);
+        r.of[start] = id;
+        todo.push_back(start);
+        while (!todo.empty()) {
+            const int at = todo.back();
+            todo.pop_back();
+            ++r.area[id];
+            const int x = at % w, y = at / w;
+            for (auto [nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
+                const int n = ny * w + nx;
+                if (board.is_open(nx, ny) && r.of[n] < 0) {
+                    r.of[n] = id;
+                    todo.push_back(n);
+                }
+            }
+        }
+    }
+    return r;
+}
+
+// Whether some choice of the items, each of `area` cells and usable up to
+// `copies` times, adds up to exactly `target`.
+bool sums_to(int target, const std::vector<std::pair<int, int>>& items) {
+    const std::size_t words = static_cast<std::size_t>(target) / 64 + 1;
+    std::vector<std::uint64_t> bits(words, 0);
+    bits[0] = 1;
+    // sums |= sums << shift, each chunk of copies used once.
+    auto add = [&](long long shift) {
+        if (shift > target) return;
+        const std::size_t whole = static_cast<std::size_t>(shift) / 64;
+        const int rest = static_cast<int>(shift % 64);
+        for (std::size_t i = words; i-- > whole;) {
+            const std::size_t from = i - whole;
+            std::uint64_t moved = bits[from] << rest;
+            if (rest != 0 && from > 0) moved |= bits[from - 1] >> (64 - rest);
+            bits[i] |= moved;
+        }
+    };
+    for (auto [area, copies] : items)
+        for (long long chunk = 1, left = copies; left > 0; chunk *= 2) {
+            const long long take = std::min(chunk, left);
+            add(take * area);
+            left -= take;
+        }
+    return (bits[static_cast<std::size_t>(target) / 64] >> (target % 64)) & 1;
+}
+
+std::string cells_text(std::size_t n) {
+    return n == 1 ? "1 open cell" : std::to_string(n) + " open cells";
+}
+
+}  // namespace
+
+WhyNot why_not(const Problem& problem, std::stop_token stop) {
+    if (std::string error = problem_error(problem); !error.empty()) return {std::move(error), {}};
+    const Board& board = problem.board;
+    const int w = board.width;
+    const Regions regions = regions_of(board);
+    std::vector<char> covered(regions.of.size(), 0);
+    bool all_connected = true;
+    // Per piece, the regions that one of its placements lies in.
+    std::vector<std::vector<char>> fits_in;
+    std::uint64_t work = 0;
+
+    for (const Piece& piece : problem.pieces) {
+        if (!piece.present()) continue;
+        const std::vector<Orientation> shapes = orientations(piece);
+        all_connected = all_connected && connected(shapes.front().cells);
+        std::vector<char> in(regions.area.size(), 0);
+        bool fits = false;
+        for (const Orientation& shape : shapes) {
+            int sw = 0, sh = 0;
+            for (const Cell& c : shape.cells) {
+                sw = std::max(sw, c.x + 1);
+                sh = std::max(sh, c.y + 1);
+            }
+            for (int dy = 0; dy + sh <= board.height; ++dy) {
+                if (stop.stop_requested()) return {};
+                for (int dx = 0; dx + sw <= w; ++dx) {
+                    work += shape.cells.size();
+                    if (work > Work_Budget) return {};
+                    const bool open = std::all_of(shape.cells.begin(), shape.cells.end(), [&](Cell c) {
+                        return board.is_open(c.x + dx, c.y + dy);
+                    });
+                    if (!open) continue;
+                    fits = true;
+                    for (const Cell& c : shape.cells) covered[(c.y + dy) * w + c.x + dx] = 1;
+                    const Cell& first = shape.cells.front();
+                    in[regions.of[(first.y + dy) * w + first.x + dx]] = 1;
+                }
+            }
+        }
+        if (!fits) return {"Piece " + std::to_string(piece.id) + " fits nowhere on the board.", {}};
+        fits_in.push_back(std::move(in));
+    }
+
+    // Cells in the order of the grid walk: x outer, y inner.
+    WhyNot why;
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < board.height; ++y)
+            if (board.is_open(x, y) && !covered[y * w + x]) why.cells.push_back({x, y});
+    if (!why.cells.empty()) {
+        why.reason = cells_text(why.cells.size()) + " that no piece can cover, shown on the board.";
+        return why;
+    }
+
+    if (!all_connected) return {};
+    for (int r = 0; r < static_cast<int>(regions.area.size()); ++r) {
+        std::vector<std::pair<int, int>> items;
+        std::size_t k = 0;
+        for (const Piece& piece : problem.pieces) {
+            if (!piece.present()) continue;
+            if (fits_in[k++][r])
+                items.emplace_back(static_cast<int>(normalised(piece.cells).size()), piece.copies);
+        }
+        if (sums_to(regions.area[r], items)) continue;
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < board.height; ++y)
+                if (regions.of[y * w + x] == r) why.cells.push_back({x, y});
+        why.reason = "A closed region of " + cells_text(why.cells.size()) +
+                     " that no combination of the pieces fills, shown on the board.";
+        return why;
+    }
+    return {};
+}
+
+}  // namespace solver
