@@ -24,11 +24,11 @@ namespace {
 class MpiTest : public TempDirTest {
 protected:
     void SetUp() override {
+        TempDirTest::SetUp();
 #ifndef TILEWRIGHT_SOLVE_MPI
         GTEST_SKIP() << "tilewright-solve-mpi is not built: no MPI was found "
                         "(scripts/install-deps installs Open MPI)";
 #endif
-        TempDirTest::SetUp();
     }
 
     // mpirun with the ranks on this machine, however many cores it has; CI
