@@ -55,7 +55,7 @@ void Checkpoint::read() {
         while (!files.Fine_File(Checkpoint_File)) {
             const std::string text = files.Lettore_Campi(Checkpoint_File);
             const auto entry = subtree_line(text);
-            if (!entry || entry->first % key_.part.count != key_.part.index ||
+            if (!entry || entry->first >= key_.subtrees || entry->first % key_.part.count != key_.part.index ||
                 !counts_.emplace(entry->first, entry->second).second)
                 throw CheckpointError(path_ + " is damaged: \"" + text + "\"");
         }

@@ -25,6 +25,7 @@ struct CheckpointError : std::runtime_error {
 // Which count a checkpoint belongs to.
 struct CountKey {
     std::string digest;  // count_digest of the puzzle and its split
+    std::uint64_t subtrees = 0;  // of the whole search
     Part part;           // 0/1 for the whole search
     bool distinct = false;
 };

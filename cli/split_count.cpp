@@ -8,7 +8,7 @@ SplitCount::SplitCount(const Arguments& args, const solver::Problem& problem,
     if (plan.status != solver::Status::complete) throw SplitCountError(plan.error);
     subtrees_ = plan.subtrees;
     part_line_ = args.part.has_value();
-    key_ = CountKey{count_digest(problem, subtrees_), args.part.value_or(Part{}), args.distinct};
+    key_ = CountKey{count_digest(problem, subtrees_), subtrees_, args.part.value_or(Part{}), args.distinct};
     try {
         counts_ = std::make_unique<Checkpoint>(args.checkpoint, key_,
                                                Checkpoint::Seconds(args.checkpoint_seconds));

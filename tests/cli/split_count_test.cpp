@@ -207,6 +207,21 @@ TEST_F(Checkpoints, SubtreesInTheFileAreNotSearchedAgain) {
     }
 }
 
+TEST_F(Checkpoints, ALineNoSubtreeOfTheCountCouldHaveIsRefused) {
+    write_file("ring.htm", saved_page(3, 3, "2,2", {"1,2,2,0,0,1,0", "1,2,2,0,0,0,1"}));
+    const std::vector<std::string> args = {"--count", "--checkpoint", "x.ckp", "ring.htm"};
+    ASSERT_EQ(solve(args).status, 0);
+    for (const std::string line : {"999999 1", "0 1 1", "x"}) {
+        SCOPED_TRACE(line);
+        const std::string good = read_file("x.ckp");
+        write_file("x.ckp", good + line + "\r\n");
+        const Outcome run = solve(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "tilewright-solve: ring.htm: x.ckp is damaged: \"" + line + "\"\n");
+        write_file("x.ckp", good);
+    }
+}
+
 struct RefusedCase {
     const char* label;
     std::vector<std::string> first, second;  // the second run finds the first's file
