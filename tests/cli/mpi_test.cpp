@@ -6,7 +6,6 @@
 #include <signal.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -72,13 +71,14 @@ protected:
         return found;
     }
 
-    // Waits for the rank to be there and the checkpoint to hold a subtree,
-    // then kills the rank; false when the run ended first.
-    static bool kill_rank(ProgramRun& run, int rank, const std::string& checkpoint) {
+    // Waits for the rank to be there and for `ready` to say the count is
+    // under way, then kills the rank; false when the run ended first.
+    template <typename Ready>
+    static bool kill_rank(ProgramRun& run, int rank, Ready ready) {
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (run.running() && std::chrono::steady_clock::now() < give_up) {
             const pid_t pid = rank_process(run.pid(), rank);
-            if (pid > 0 && !subtree_lines(read_file(checkpoint)).empty()) {
+            if (pid > 0 && ready()) {
                 ::kill(pid, SIGKILL);
                 return true;
             }
@@ -148,12 +148,10 @@ TEST_F(MpiTest, ARankThatDiesEndsTheRunWithAnErrorAndNoTotal) {
     write_file("long.htm", Very_Long_Count);
     for (const int rank : {2, 0}) {
         SCOPED_TRACE("rank " + std::to_string(rank));
-        std::remove("c.ckp");
-        // Killed once the count is under way: a rank killed while MPI starts
-        // up can leave mpirun waiting for it.
-        ProgramRun run(mpirun(3, {"--count", "--distinct", "--checkpoint", "c.ckp", "--checkpoint-every",
-                                  "0.01", "long.htm"}));
-        ASSERT_TRUE(kill_rank(run, rank, "c.ckp"));
+        // Killed once rank 0 shows the count's progress: a rank killed while
+        // MPI starts up can leave mpirun waiting for it.
+        ProgramRun run(mpirun(3, {"--count", "--distinct", "long.htm"}));
+        ASSERT_TRUE(kill_rank(run, rank, [] { return read_file("err.txt").find("searching") != std::string::npos; }));
         const Outcome ended = run.wait(std::chrono::seconds(30));
         EXPECT_NE(ended.status, 0);
         EXPECT_EQ(ended.out.find("solutions"), std::string::npos) << ended.out;
@@ -170,7 +168,8 @@ TEST_F(MpiTest, ACountKilledAfterItsFirstCheckpointGoesOnOnOtherRanksToTheSameTo
                                            "--checkpoint-every", "0.01", "long.htm"};
     {
         ProgramRun run(mpirun(2, args));
-        ASSERT_TRUE(kill_rank(run, 0, "c.ckp")) << "the count ended before its first checkpoint";
+        ASSERT_TRUE(kill_rank(run, 0, [] { return !subtree_lines(read_file("c.ckp")).empty(); }))
+            << "the count ended before its first checkpoint";
         EXPECT_NE(run.wait(std::chrono::seconds(30)).status, 0);
     }
     const Outcome again = run_program(mpirun(3, args));
