@@ -1,6 +1,7 @@
 #include "form1/controls.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 
@@ -47,9 +48,25 @@ void Raster::fill_rect(long x0, long y0, long x1, long y1, std::uint32_t value) 
     y0 = std::max(y0, 0L);
     x1 = std::min(x1, long(width_) - 1);
     y1 = std::min(y1, long(height_) - 1);
-    for (long y = y0; y <= y1; ++y) {
-        std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
-        for (long x = x0; x <= x1; ++x) row[x] = value;
+    if (x1 < x0 || y1 < y0) return;
+    // One row pixel by pixel, the others copied from it: a clear of the board
+    // canvas is then a handful of copies, not 160 000 stores. Whole rows lie
+    // end to end, so they are copied in doubling runs.
+    std::uint32_t* first = pixels_.data() + static_cast<std::size_t>(y0) * width_ + x0;
+    const std::size_t row = static_cast<std::size_t>(x1 - x0 + 1), rows = std::size_t(y1 - y0 + 1);
+    for (std::size_t x = 0; x < row; ++x) first[x] = value;
+    if (row == std::size_t(width_)) {
+        for (std::size_t done = row, total = row * rows; done < total; done *= 2)
+            std::memcpy(first + done, first, std::min(done, total - done) * sizeof value);
+        return;
+    }
+    for (std::size_t y = 1; y < rows; ++y) {
+        std::uint32_t* to = first + y * width_;
+        // A copy costs more than a store for the few pixels of a line.
+        if (row < 16)
+            for (std::size_t x = 0; x < row; ++x) to[x] = value;
+        else
+            std::memcpy(to, first, row * sizeof value);
     }
 }
 

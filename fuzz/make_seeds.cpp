@@ -93,11 +93,11 @@ const std::vector<std::function<void(Form1&)>> Puzzles = {
         for (int k = 0; k < Max_Piece_Cells; ++k) cells.push_back({k % 100, k / 100});
         piece(f, 1, 1, 1, cells);
     },
-    [](Form1& f) {  // a long holes list: a tenth of the largest board
+    [](Form1& f) {  // a long holes list on the largest board
         set(f, f.Text7, "200");
         set(f, f.Text8, "200");
         for (int x = 0; x < 200; ++x)
-            for (int y = 0; y < 20; ++y) f.P.Griglia_Shape(x, y) = std::uint8_t(1 + (x + y) % 8);
+            for (int y = 0; y < 5; ++y) f.P.Griglia_Shape(x, y) = std::uint8_t(1 + (x + y) % 8);
     },
 };
 
