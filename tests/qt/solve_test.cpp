@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -342,6 +343,32 @@ TEST_F(Solving, SolveReadsStopWhileItSearchesAndStopKeepsWhatWasFound) {
     ASSERT_TRUE(wait_for_status([](const QString& s) { return s.startsWith("Solution 1 of "); }));
     window.reset();  // waits for the workers, which must stop
 }
+
+// Closing the window ends the program at once, whatever the search is
+// doing: counting, or still cutting a big board into its subtrees.
+class ClosingMidSearch : public Solving, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ClosingMidSearch, EndsWithinASecond) {
+    const std::string page = std::string(GetParam()) == "dominoes"
+                                 ? Dominoes_12x12
+                                 : saved_page(200, 200, "", {"8,8000,5,0,0,0,1,0,2,0,3,1,3"});
+    load_page("big", page);
+    click("SolveButton");
+    ASSERT_TRUE(wait_for_status([](const QString& s) { return !s.isEmpty(); }));
+    QElapsedTimer closing;
+    closing.start();
+    window->close();
+    window.reset();  // waits for the workers
+#if defined(__SANITIZE_ADDRESS__)
+    const int allowed_ms = 5000;  // the sanitizers slow every step many times over
+#else
+    const int allowed_ms = 1000;
+#endif
+    EXPECT_LT(closing.elapsed(), allowed_ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Searches, ClosingMidSearch, ::testing::Values("dominoes", "L pentominoes"),
+                         [](const auto& info) { return info.param[0] == 'd' ? "Counting" : "BigBoard"; });
 
 TEST_F(Solving, CountOnlyCountsAndKeepsNoTiling) {
     load_sample("pentominoes-6x10");
