@@ -147,6 +147,7 @@ public:
 
     bool poll(std::uint64_t nodes) override {
         const std::uint64_t total = r_.nodes.fetch_add(nodes) + nodes;
+        flush();
         publish();
         if (r_.options.on_progress) {
             std::uint64_t due = r_.next_report.load();
@@ -166,6 +167,28 @@ public:
     }
     const Tally& distinct() const { return distinct_; }
 
+    // Hands the tilings held back to the caller.
+    void flush() {
+        if (pending_classes_.empty()) return;
+        const SolveOptions& o = r_.options;
+        std::lock_guard lock(r_.mutex);
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < pending_classes_.size(); ++i) {
+            if (o.on_solution_options) {
+                one_.assign(pending_ids_.begin() + static_cast<std::ptrdiff_t>(start),
+                            pending_ids_.begin() + static_cast<std::ptrdiff_t>(pending_ends_[i]));
+                o.on_solution_options(one_, pending_classes_[i]);
+            }
+            start = pending_ends_[i];
+            if (o.on_solution) o.on_solution(pending_solutions_[i]);
+            if (o.keep_solutions) r_.kept.push_back(std::move(pending_solutions_[i]));
+        }
+        pending_ids_.clear();
+        pending_ends_.clear();
+        pending_classes_.clear();
+        pending_solutions_.clear();
+    }
+
     void publish() {
         const std::uint64_t a = all().value, d = distinct_.value;
         r_.all += a - published_all_;
@@ -183,6 +206,9 @@ private:
         return true;
     }
 
+    // Tilings go to the caller in batches, under one lock a batch: on every
+    // core a search dense in tilings would otherwise spend its time waiting
+    // for the lock, and its share done would no longer follow the clock.
     bool deliver(const std::vector<int>& ids, int g, std::uint64_t class_size) {
         const SolveOptions& o = r_.options;
         if (!o.keep_solutions && !o.on_solution && !o.on_solution_options) return true;
@@ -190,13 +216,13 @@ private:
             image_.clear();
             for (int id : ids) image_.push_back(g == 0 ? id : r_.placed.images[g][id]);
             std::sort(image_.begin(), image_.end());
+            pending_ids_.insert(pending_ids_.end(), image_.begin(), image_.end());
         }
-        Solution solution;
-        if (o.keep_solutions || o.on_solution) solution = detail::to_solution(r_.problem, r_.placed, ids, g);
-        std::lock_guard lock(r_.mutex);
-        if (o.on_solution_options) o.on_solution_options(image_, class_size);
-        if (o.on_solution) o.on_solution(solution);
-        if (o.keep_solutions) r_.kept.push_back(std::move(solution));
+        pending_ends_.push_back(pending_ids_.size());
+        pending_classes_.push_back(class_size);
+        if (o.keep_solutions || o.on_solution)
+            pending_solutions_.push_back(detail::to_solution(r_.problem, r_.placed, ids, g));
+        if (pending_classes_.size() >= Batch) flush();
         return true;
     }
 
@@ -225,6 +251,12 @@ private:
     Tally all_, distinct_;
     std::uint64_t delivered_ = 0;
     std::uint64_t published_all_ = 0, published_distinct_ = 0;
+
+    static constexpr std::size_t Batch = 64;
+    std::vector<int> pending_ids_, one_;
+    std::vector<std::size_t> pending_ends_;
+    std::vector<std::uint64_t> pending_classes_;
+    std::vector<Solution> pending_solutions_;
 };
 
 Progress Run::progress(std::uint64_t total_nodes) {
@@ -375,6 +407,7 @@ bool Run::prepare(SolveResult& result) {
     walkers.push_back(tree->walker(halt, memo_each));
     Counter counter(*this, *walkers[0]);
     const bool stopped = cut(*walkers[0], tree->cut_nodes(), counter, subtrees) == Walker::End::stopped;
+    counter.flush();
     cut_nodes = result.nodes = walkers[0]->nodes();
     if (stopped) {
         result.status = Status::cancelled;
@@ -427,7 +460,9 @@ void Run::search(SolveResult& result) {
                 if (!s) break;
                 const std::uint64_t nodes_before = walker.nodes();
                 const Tally all_before = counter.all(), distinct_before = counter.distinct();
-                if (walker.run(subtrees[*s], counting, counter) == Walker::End::stopped) break;
+                const bool stopped = walker.run(subtrees[*s], counting, counter) == Walker::End::stopped;
+                counter.flush();
+                if (stopped) break;
                 const Tally all_after = counter.all(), distinct_after = counter.distinct();
                 finish(*s, walker.nodes() - nodes_before, all_after.value - all_before.value,
                        distinct_after.value - distinct_before.value);
