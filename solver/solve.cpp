@@ -14,6 +14,7 @@
 #include "solver/engine.h"
 #include "solver/exact_cover.h"
 #include "solver/placements.h"
+#include "solver/sparse_board.h"
 
 namespace solver {
 namespace {
@@ -58,6 +59,7 @@ public:
     // into subtrees. False, with result filled in, when there is nothing to
     // search.
     bool prepare(SolveResult& result);
+    Engine engine_for(unsigned threads) const;
     void search(SolveResult& result);
 
     const Problem& problem;
@@ -322,6 +324,23 @@ Walker::End cut(Walker& walker, std::uint64_t most_nodes, Sink& sink, std::vecto
     return Walker::End::exhausted;
 }
 
+// The engine asked for, or the one that searches best: the bitboard while
+// the board fits it, and beyond that the sparse board where its small
+// walks decide, on several threads; dancing links keeps the rest, where
+// branching on the cell with the fewest placements finds a first tiling
+// sooner.
+Engine Run::engine_for(unsigned threads) const {
+    const bool fits = detail::fits_bitboard(problem);
+    switch (options.engine) {
+        case Engine::links: return Engine::links;
+        case Engine::sparse: return Engine::sparse;
+        case Engine::bitboard: return fits ? Engine::bitboard : Engine::links;
+        case Engine::automatic: break;
+    }
+    if (fits) return Engine::bitboard;
+    return threads > 1 ? Engine::sparse : Engine::links;
+}
+
 bool Run::prepare(SolveResult& result) {
     switch (detail::list_options(problem, options, options.memory_budget, halt, placed)) {
         case detail::Listed::all: break;
@@ -342,13 +361,21 @@ bool Run::prepare(SolveResult& result) {
         if (options.distinct) result.symmetries = group;
         if (everything && group > 1) restrict_a_piece(placed);
     }
-    const bool bitboard = options.engine != Engine::links && detail::fits_bitboard(problem);
-    if (!halt) tree = bitboard ? detail::bitboard_tree(problem, placed, halt) : detail::links_tree(placed, halt);
+    const SolveOptions& o = options;
+    threads = o.threads == 0 ? std::thread::hardware_concurrency() : o.threads;
+    if (o.max_solutions != 0 || threads == 0) threads = 1;
+    result.engine = engine_for(threads);
+    if (!halt) {
+        switch (result.engine) {
+            case Engine::bitboard: tree = detail::bitboard_tree(problem, placed, halt); break;
+            case Engine::sparse: tree = detail::sparse_tree(problem, placed, halt); break;
+            default: tree = detail::links_tree(placed, halt); break;
+        }
+    }
     if (halt) {
         result.status = Status::cancelled;
         return false;
     }
-    result.engine = bitboard ? Engine::bitboard : Engine::links;
 
     // Every thread reads the shared tables and keeps its own walk; the
     // budget decides how many walks there may be.
@@ -359,11 +386,8 @@ bool Run::prepare(SolveResult& result) {
                                      " and may use " + detail::megabytes(options.memory_budget));
         return false;
     }
-    const SolveOptions& o = options;
     counting = !o.distinct && !o.keep_solutions && !o.on_solution && !o.on_solution_options &&
                o.max_solutions == 0;
-    threads = o.threads == 0 ? std::thread::hardware_concurrency() : o.threads;
-    if (o.max_solutions != 0 || threads == 0) threads = 1;
     const std::size_t spare = o.memory_budget - shared;
     threads = static_cast<unsigned>(std::clamp<std::size_t>(spare / std::max<std::size_t>(each, 1), 1, threads));
     // Remembering completions pays where copies repeat, so that one state

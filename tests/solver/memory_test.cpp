@@ -90,7 +90,7 @@ TEST(SolverMemory, ManyThreadsStayWithinTheBudget) {
 }
 
 TEST(SolverMemory, AnAllocationFailingOnAWorkerIsReported) {
-    for (Engine engine : {Engine::links, Engine::bitboard}) {
+    for (Engine engine : {Engine::links, Engine::bitboard, Engine::sparse}) {
         SolveOptions options;
         options.engine = engine;
         options.threads = 3;
