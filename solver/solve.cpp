@@ -59,7 +59,7 @@ public:
     // into subtrees. False, with result filled in, when there is nothing to
     // search.
     bool prepare(SolveResult& result);
-    Engine engine_for(unsigned threads) const;
+    Engine engine_for() const;
     void search(SolveResult& result);
 
     const Problem& problem;
@@ -325,11 +325,10 @@ Walker::End cut(Walker& walker, std::uint64_t most_nodes, Sink& sink, std::vecto
 }
 
 // The engine asked for, or the one that searches best: the bitboard while
-// the board fits it, and beyond that the sparse board where its small
-// walks decide, on several threads; dancing links keeps the rest, where
-// branching on the cell with the fewest placements finds a first tiling
-// sooner.
-Engine Run::engine_for(unsigned threads) const {
+// the board fits it, and beyond that the sparse board, whose walks are small
+// enough for any number of threads and, measured on big boards, visit nodes
+// many times faster than dancing links for first tilings and counts alike.
+Engine Run::engine_for() const {
     const bool fits = detail::fits_bitboard(problem);
     switch (options.engine) {
         case Engine::links: return Engine::links;
@@ -337,8 +336,7 @@ Engine Run::engine_for(unsigned threads) const {
         case Engine::bitboard: return fits ? Engine::bitboard : Engine::links;
         case Engine::automatic: break;
     }
-    if (fits) return Engine::bitboard;
-    return threads > 1 ? Engine::sparse : Engine::links;
+    return fits ? Engine::bitboard : Engine::sparse;
 }
 
 bool Run::prepare(SolveResult& result) {
@@ -361,10 +359,7 @@ bool Run::prepare(SolveResult& result) {
         if (options.distinct) result.symmetries = group;
         if (everything && group > 1) restrict_a_piece(placed);
     }
-    const SolveOptions& o = options;
-    threads = o.threads == 0 ? std::thread::hardware_concurrency() : o.threads;
-    if (o.max_solutions != 0 || threads == 0) threads = 1;
-    result.engine = engine_for(threads);
+    result.engine = engine_for();
     if (!halt) {
         switch (result.engine) {
             case Engine::bitboard: tree = detail::bitboard_tree(problem, placed, halt); break;
@@ -386,8 +381,11 @@ bool Run::prepare(SolveResult& result) {
                                      " and may use " + detail::megabytes(options.memory_budget));
         return false;
     }
+    const SolveOptions& o = options;
     counting = !o.distinct && !o.keep_solutions && !o.on_solution && !o.on_solution_options &&
                o.max_solutions == 0;
+    threads = o.threads == 0 ? std::thread::hardware_concurrency() : o.threads;
+    if (o.max_solutions != 0 || threads == 0) threads = 1;
     const std::size_t spare = o.memory_budget - shared;
     threads = static_cast<unsigned>(std::clamp<std::size_t>(spare / std::max<std::size_t>(each, 1), 1, threads));
     // Remembering completions pays where copies repeat, so that one state

@@ -58,11 +58,9 @@ struct Progress {
 };
 
 // Which search does the work. All find the same tilings. `automatic` takes
-// the bitboard search whenever the board fits it; on a bigger board, the
-// sparse one (the bitboard's method on a board of any size, with little
-// memory per thread) for a search of all tilings on several threads, and
-// dancing links otherwise. `bitboard` on a board too big for it is dancing
-// links.
+// the bitboard search whenever the board fits it and the sparse one (the
+// bitboard's method on a board of any size, with little memory per thread)
+// otherwise. `bitboard` on a board too big for it is dancing links.
 enum class Engine { automatic, bitboard, links, sparse };
 
 struct SolveOptions {

@@ -76,6 +76,7 @@ public:
     std::vector<int> first_group; // per cell (and the lead), where its groups start; one past the end too
     std::vector<int> needs;
     int deepest = 1;  // copies in all, the most placements a walk stacks up
+    bool hopeless = false;  // no tiling at all, as the tables alone tell
     AreaRule rule;
 };
 
@@ -236,6 +237,19 @@ SparseTree::SparseTree(const Problem& problem, const Placements& placed, const s
                           static_cast<int>(rows.size())});
         rows.push_back(row);
     }
+    // An open cell or a piece that no placement takes can be in no tiling;
+    // branching on the first open cell would find that out only on
+    // reaching it, which on a big board can be never.
+    CellSet reached = start;
+    std::vector<int> placements(needs.size());
+    for (const Listed& l : listed) {
+        const Row& row = rows[l.option];
+        place(reached, row);
+        ++placements[row.piece];
+    }
+    for (std::size_t k = 0; k < needs.size(); ++k) hopeless = hopeless || (needs[k] > 0 && placements[k] == 0);
+    for (std::uint64_t word : reached.w) hopeless = hopeless || word != ~std::uint64_t{0};
+
     std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
         return a.first != b.first ? a.first < b.first : a.piece < b.piece;
     });
@@ -270,6 +284,7 @@ bool SparseWalker::replay(const Path& path, int& word, std::uint64_t& weight) {
     covered_ = t_.start;
     word = 0;
     weight = 1;
+    if (t_.hopeless) return false;
     for (std::size_t l = 0; l < path.size(); ++l) {
         const int a = anchor(word, static_cast<int>(l));
         if (a < 0) return false;
@@ -301,8 +316,7 @@ Walker::End SparseWalker::split(int depth, std::vector<Path>& paths, Sink& sink)
     paths_ = &paths;
     int word;
     std::uint64_t weight;
-    replay({}, word, weight);
-    const bool finished = walk(word, 0, weight);
+    const bool finished = !replay({}, word, weight) || walk(word, 0, weight);
     split_depth_ = -1;
     paths_ = nullptr;
     return finished && flush() ? End::exhausted : End::stopped;
