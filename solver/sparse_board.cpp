@@ -250,8 +250,9 @@ SparseTree::SparseTree(const Problem& problem, const Placements& placed, const s
     for (std::size_t k = 0; k < needs.size(); ++k) hopeless = hopeless || (needs[k] > 0 && placements[k] == 0);
     for (std::uint64_t word : reached.w) hopeless = hopeless || word != ~std::uint64_t{0};
 
-    std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
-        return a.first != b.first ? a.first < b.first : a.piece < b.piece;
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return a.piece != b.piece ? a.piece < b.piece : a.option < b.option;
     });
     std::vector<Row> sorted;
     sorted.reserve(listed.size());
