@@ -1,7 +1,6 @@
 #include "solver/bitboard.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace solver::detail {
 namespace {

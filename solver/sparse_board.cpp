@@ -1,7 +1,7 @@
 #include "solver/sparse_board.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstddef>
 
 namespace solver::detail {
 namespace {
