@@ -174,9 +174,11 @@ void BM_Pentominoes6x10_First(benchmark::State& state) {
 BENCHMARK(BM_Pentominoes6x10_First)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A 200 x 200 board of 8000 L pentominoes has far too many tilings to count:
-// the search is stopped after a while, and the peak of memory compared.
+// the search is stopped after a while, and the peak of memory compared, with
+// the engine the solver picks (the sparse board) and with dancing links.
 void BM_LargeBoardMemory(benchmark::State& state) {
     const unsigned threads = state.range(0) ? all_cores() : 1;
+    const solver::Engine engine = state.range(1) ? solver::Engine::links : solver::Engine::automatic;
     const solver::Problem problem = rectangle(200, 200, {piece(1, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}}, 8000)});
     solver::SolveResult result;
     peak_megabytes_since_reset();
@@ -185,6 +187,7 @@ void BM_LargeBoardMemory(benchmark::State& state) {
         solver::SolveOptions options;
         options.keep_solutions = false;
         options.threads = threads;
+        options.engine = engine;
         options.stop = stop.get_token();
         std::jthread timer([&] {
             std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -201,8 +204,10 @@ int main(int argc, char** argv) {
     register_counts();
     // Last, so that the peaks of the others are not its leftovers.
     benchmark::RegisterBenchmark("BM_LargeBoardMemory", BM_LargeBoardMemory)
-        ->Arg(0)
-        ->Arg(1)
+        ->Args({0, 0})
+        ->Args({1, 0})
+        ->Args({0, 1})
+        ->Args({1, 1})
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(1);

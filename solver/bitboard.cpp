@@ -1,7 +1,6 @@
 #include "solver/bitboard.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace solver::detail {
 namespace {
@@ -92,14 +91,6 @@ struct Row {
 struct Group {
     int piece;
     int begin, end;
-};
-
-// Whether the region of open cells can be filled by pieces of these sizes
-// as far as its size tells: no smaller than the smallest, a multiple of
-// their common divisor.
-struct AreaRule {
-    int smallest = INT_MAX, divisor = 0;
-    bool fillable(int area) const { return area >= smallest && (divisor == 0 || area % divisor == 0); }
 };
 
 template <int W>
@@ -317,11 +308,8 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
     for (int b = 0; b < W * 64; ++b) start.set(b);
     for (const Cell& c : placed.cell_at) start.w[bit_of(c) >> 6] &= ~(std::uint64_t{1} << (bit_of(c) & 63));
 
-    for (std::size_t k = 0; k < placed.shapes.size(); ++k) {
-        const int size = static_cast<int>(placed.shapes[k].front().cells.size());
-        rule.smallest = std::min(rule.smallest, size);
-        rule.divisor = std::gcd(rule.divisor, size);
-    }
+    for (std::size_t k = 0; k < placed.shapes.size(); ++k)
+        rule.add(static_cast<int>(placed.shapes[k].front().cells.size()));
 
     // A placement alone on the empty board that leaves a region too small or
     // of the wrong size can be in no tiling.

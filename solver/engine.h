@@ -8,11 +8,13 @@
 // and search below any of them, which is all it takes to cut the search into
 // numbered subtrees and share them out.
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -69,6 +71,18 @@ public:
 protected:
     std::uint64_t nodes_ = 0;
     Tally counted_;
+};
+
+// Whether a region of open cells can be filled by pieces of these sizes as
+// far as its size tells: no smaller than the smallest, a multiple of their
+// common divisor.
+struct AreaRule {
+    int smallest = INT_MAX, divisor = 0;
+    void add(int size) {
+        smallest = std::min(smallest, size);
+        divisor = std::gcd(divisor, size);
+    }
+    bool fillable(int area) const { return area >= smallest && (divisor == 0 || area % divisor == 0); }
 };
 
 class Tree {

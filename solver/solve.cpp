@@ -14,6 +14,7 @@
 #include "solver/engine.h"
 #include "solver/exact_cover.h"
 #include "solver/placements.h"
+#include "solver/sparse_board.h"
 
 namespace solver {
 namespace {
@@ -58,6 +59,7 @@ public:
     // into subtrees. False, with result filled in, when there is nothing to
     // search.
     bool prepare(SolveResult& result);
+    Engine engine_for() const;
     void search(SolveResult& result);
 
     const Problem& problem;
@@ -354,6 +356,21 @@ Walker::End cut(Walker& walker, std::uint64_t most_nodes, Sink& sink, std::vecto
     return Walker::End::exhausted;
 }
 
+// The engine asked for, or the one that searches best: the bitboard while
+// the board fits it, and beyond that the sparse board, whose walks are small
+// enough for any number of threads and, measured on big boards, visit nodes
+// many times faster than dancing links for first tilings and counts alike.
+Engine Run::engine_for() const {
+    const bool fits = detail::fits_bitboard(problem);
+    switch (options.engine) {
+        case Engine::links: return Engine::links;
+        case Engine::sparse: return Engine::sparse;
+        case Engine::bitboard: return fits ? Engine::bitboard : Engine::links;
+        case Engine::automatic: break;
+    }
+    return fits ? Engine::bitboard : Engine::sparse;
+}
+
 bool Run::prepare(SolveResult& result) {
     switch (detail::list_options(problem, options, options.memory_budget, halt, placed)) {
         case detail::Listed::all: break;
@@ -374,13 +391,18 @@ bool Run::prepare(SolveResult& result) {
         if (options.distinct) result.symmetries = group;
         if (everything && group > 1) restrict_a_piece(placed);
     }
-    const bool bitboard = options.engine != Engine::links && detail::fits_bitboard(problem);
-    if (!halt) tree = bitboard ? detail::bitboard_tree(problem, placed, halt) : detail::links_tree(placed, halt);
+    result.engine = engine_for();
+    if (!halt) {
+        switch (result.engine) {
+            case Engine::bitboard: tree = detail::bitboard_tree(problem, placed, halt); break;
+            case Engine::sparse: tree = detail::sparse_tree(problem, placed, halt); break;
+            default: tree = detail::links_tree(placed, halt); break;
+        }
+    }
     if (halt) {
         result.status = Status::cancelled;
         return false;
     }
-    result.engine = bitboard ? Engine::bitboard : Engine::links;
 
     // Every thread reads the shared tables and keeps its own walk; the
     // budget decides how many walks there may be.

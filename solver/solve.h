@@ -57,9 +57,11 @@ struct Progress {
     double fraction_done = 0;
 };
 
-// Which search does the work. Both find the same tilings; `automatic` takes
-// the bitboard search whenever the board's open cells fit it.
-enum class Engine { automatic, bitboard, links };
+// Which search does the work. All find the same tilings. `automatic` takes
+// the bitboard search whenever the board fits it and the sparse one (the
+// bitboard's method on a board of any size, with little memory per thread)
+// otherwise. `bitboard` on a board too big for it is dancing links.
+enum class Engine { automatic, bitboard, links, sparse };
 
 struct SolveOptions {
     // Stop after this many solutions; 0 finds them all, 1 the first.

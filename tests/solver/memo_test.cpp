@@ -65,6 +65,7 @@ TEST_P(SolverMemo, AgreesWithThePlainCount) {
     EXPECT_EQ(count(Engine::bitboard, true, 1), plain);
     EXPECT_EQ(count(Engine::bitboard, true, 3), plain);
     EXPECT_EQ(count(Engine::links, false, 2), plain);
+    EXPECT_EQ(count(Engine::sparse, true, 2), plain);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SolverMemo, ::testing::ValuesIn(memo_cases()),

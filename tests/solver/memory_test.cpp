@@ -45,6 +45,15 @@ __attribute__((noinline)) void operator delete(void* p) noexcept {
     std::free(block);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+// The sanitizer has a nothrow form of its own, whose blocks carry no size.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(n);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 void* operator new[](std::size_t n) { return operator new(n); }
 void operator delete[](void* p) noexcept { operator delete(p); }
 void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
@@ -90,7 +99,7 @@ TEST(SolverMemory, ManyThreadsStayWithinTheBudget) {
 }
 
 TEST(SolverMemory, AnAllocationFailingOnAWorkerIsReported) {
-    for (Engine engine : {Engine::links, Engine::bitboard}) {
+    for (Engine engine : {Engine::links, Engine::bitboard, Engine::sparse}) {
         SolveOptions options;
         options.engine = engine;
         options.threads = 3;

@@ -186,6 +186,23 @@ TEST_P(SolverProgress, ReportsAreSpacedAndGrow) {
     }
 }
 
+// The last cell of a big board is shut in by two holes: no placement covers
+// it, and the search must say so at once rather than fill the board first.
+TEST_P(SolverModes, ACellNoPlacementCoversEndsTheSearchAtOnce) {
+    Problem problem = rectangle(40, 40, {domino(1, 799)});
+    problem.board.set_hole(38, 39);
+    problem.board.set_hole(39, 38);
+    for (std::uint64_t max : {0u, 1u}) {
+        SolveOptions options;
+        options.max_solutions = max;
+        options.threads = 2;
+        const auto r = solved(problem, options);
+        EXPECT_EQ(r.status, Status::complete) << r.error;
+        EXPECT_EQ(r.count, 0u);
+        EXPECT_LT(r.nodes, 1000u);
+    }
+}
+
 // Dominoes on 10 x 10 have about 2.6e11 tilings: only a stop ends the search.
 TEST_P(SolverCancel, FromAnotherThread) {
     const Problem endless = rectangle(10, 10, {domino(1, 50)});

@@ -41,6 +41,7 @@ const std::vector<Variant>& variants() {
         {"Links", solver::Engine::links, false},
         {"Bitboard", solver::Engine::bitboard, false},
         {"BitboardMemo", solver::Engine::bitboard, true},
+        {"Sparse", solver::Engine::sparse, false},
     };
     return all;
 }

@@ -12,8 +12,9 @@
 
 namespace solver_test {
 
-// The ways of searching that every search test runs under: each engine, and
-// the bitboard one also counting with remembered completions.
+// The ways of searching that every search test runs under: each engine (the
+// sparse one forced onto the small boards too), and the bitboard one also
+// counting with remembered completions.
 struct Variant {
     const char* name;
     solver::Engine engine;

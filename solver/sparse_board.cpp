@@ -1,0 +1,407 @@
+#include "solver/sparse_board.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace solver::detail {
+namespace {
+
+struct Row {
+    int piece;  // index into Placements::present
+    int id;     // option number
+    std::uint64_t weight;
+    int cells;  // where its cell numbers start in SparseTree::cells
+    int size;
+};
+
+// The rows of one piece among those of one first cell.
+struct Group {
+    int piece;
+    int begin, end;
+};
+
+class SparseTree;
+
+// A set of cells, one bit each, as big as the board.
+struct CellSet {
+    std::vector<std::uint64_t> w;
+    void set(int b) { w[b >> 6] |= std::uint64_t{1} << (b & 63); }
+    void clear(int b) { w[b >> 6] &= ~(std::uint64_t{1} << (b & 63)); }
+    bool test(int b) const { return (w[b >> 6] >> (b & 63)) & 1; }
+};
+
+class SparseTree final : public Tree {
+public:
+    SparseTree(const Problem& problem, const Placements& placed, const std::atomic<bool>& halt);
+
+    std::unique_ptr<Walker> walker(const std::atomic<bool>& halt, std::size_t memo_bytes) const override;
+    std::size_t walker_bytes() const override;
+    // Its nodes cost about what the bitboard's do, a board's length of bits
+    // aside.
+    std::uint64_t cut_nodes() const override { return std::uint64_t{1} << 17; }
+    std::size_t bytes() const override {
+        return rows.capacity() * sizeof(Row) + groups.capacity() * sizeof(Group) +
+               (cells.capacity() + first_row.capacity() + first_group.capacity()) * sizeof(int) +
+               start.w.capacity() * sizeof(std::uint64_t);
+    }
+
+    bool fits(const CellSet& covered, const Row& row) const {
+        const int* c = cells.data() + row.cells;
+        for (int k = 0; k < row.size; ++k)
+            if (covered.test(c[k])) return false;
+        return true;
+    }
+    void place(CellSet& covered, const Row& row) const {
+        const int* c = cells.data() + row.cells;
+        for (int k = 0; k < row.size; ++k) covered.set(c[k]);
+    }
+    void lift(CellSet& covered, const Row& row) const {
+        const int* c = cells.data() + row.cells;
+        for (int k = 0; k < row.size; ++k) covered.clear(c[k]);
+    }
+    // Whether `row`, just placed, shuts in next to it a region of open cells
+    // that no pieces can fill. A region that grows past Region_Cells is
+    // taken to be fine: the test is there to be cheap. `seen` is scratch.
+    bool shuts_in(const CellSet& covered, const Row& row, std::vector<int>& seen) const;
+    static constexpr int Region_Cells = 12;
+
+    int cell_total = 0;  // board cells, holes included, numbered along the shorter side
+    int inner = 1;       // the length of that side
+    int lead = -1;       // the pseudo-cell of the restricted piece's rows, or -1
+    CellSet start;       // holes and bits past the board
+    std::vector<Row> rows;        // by first cell, then piece
+    std::vector<int> cells;       // of the rows, in order
+    std::vector<int> first_row;   // per cell (and the lead), where its rows start; one past the end too
+    std::vector<Group> groups;    // into `rows`
+    std::vector<int> first_group; // per cell (and the lead), where its groups start; one past the end too
+    std::vector<int> needs;
+    int deepest = 1;  // copies in all, the most placements a walk stacks up
+    bool hopeless = false;  // no tiling at all, as the tables alone tell
+    AreaRule rule;
+};
+
+class SparseWalker final : public Walker {
+public:
+    static constexpr std::uint64_t Poll_Interval = 4096;
+
+    SparseWalker(const SparseTree& tree, const std::atomic<bool>& halt)
+        : t_(tree), halt_(halt), left_(tree.needs), chosen_(tree.deepest + 1), branch_(tree.deepest + 1) {
+        seen_.reserve(4 * SparseTree::Region_Cells);
+    }
+
+    End run(const Path& path, bool count_only, Sink& sink) override;
+    End split(int depth, std::vector<Path>& paths, Sink& sink) override;
+    double probe(const Path& path, std::mt19937_64& random) override;
+
+private:
+    bool walk(int word, int depth, std::uint64_t weight);
+    bool solution(int depth, std::uint64_t weight);
+    bool tick() {
+        ++nodes_;
+        if (++unpolled_ < Poll_Interval) return true;
+        return flush();
+    }
+    bool flush() {
+        const std::uint64_t n = unpolled_;
+        unpolled_ = 0;
+        return !halt_.load(std::memory_order_relaxed) && sink_->poll(n);
+    }
+    // Goes down `path` from the root; false when it leads nowhere.
+    bool replay(const Path& path, int& word, std::uint64_t& weight);
+    // Where the node at `depth` branches: the first open cell, or -1 when
+    // there is none.
+    int anchor(int& word, int depth) const {
+        if (depth == 0 && t_.lead >= 0) return t_.lead;
+        const int words = static_cast<int>(covered_.w.size());
+        while (word < words && covered_.w[word] == ~std::uint64_t{0}) ++word;
+        return word == words ? -1 : word * 64 + __builtin_ctzll(~covered_.w[word]);
+    }
+    // The rows at `a` that fit, for a probe.
+    void fitting(int a);
+
+    const SparseTree& t_;
+    const std::atomic<bool>& halt_;
+    CellSet covered_;
+    std::vector<int> left_;
+    std::vector<int> chosen_;  // the row placed at each depth
+    Path branch_;
+    std::vector<int> ids_, fits_, seen_;
+    Sink* sink_ = nullptr;
+    bool count_only_ = false;
+    int split_depth_ = -1;
+    std::vector<Path>* paths_ = nullptr;
+    std::uint64_t unpolled_ = 0;
+};
+
+std::unique_ptr<Walker> SparseTree::walker(const std::atomic<bool>& halt, std::size_t) const {
+    return std::make_unique<SparseWalker>(*this, halt);
+}
+
+std::size_t SparseTree::walker_bytes() const {
+    return start.w.size() * sizeof(std::uint64_t) +
+           (3 * static_cast<std::size_t>(deepest + 1) + 2 * needs.size() + 4 * Region_Cells) * sizeof(int) +
+           sizeof(SparseWalker);
+}
+
+bool SparseTree::shuts_in(const CellSet& covered, const Row& row, std::vector<int>& seen) const {
+    seen.clear();
+    // Where cell c stands in `seen`, or -1.
+    auto known = [&](int c) -> std::ptrdiff_t {
+        const auto at = std::find(seen.begin(), seen.end(), c);
+        return at == seen.end() ? -1 : at - seen.begin();
+    };
+    // The open neighbours of cell c, into `out`; returns how many.
+    auto around = [&](int c, int* out) {
+        int n = 0;
+        const int at = c % inner;
+        if (at > 0 && !covered.test(c - 1)) out[n++] = c - 1;
+        if (at + 1 < inner && !covered.test(c + 1)) out[n++] = c + 1;
+        if (c >= inner && !covered.test(c - inner)) out[n++] = c - inner;
+        if (c + inner < cell_total && !covered.test(c + inner)) out[n++] = c + inner;
+        return n;
+    };
+    const int* placed = cells.data() + row.cells;
+    for (int k = 0; k < row.size; ++k) {
+        int next[4];
+        const int n = around(placed[k], next);
+        for (int j = 0; j < n; ++j) {
+            if (known(next[j]) >= 0) continue;
+            // A region from this cell, grown breadth first until it closes
+            // or is too big to matter.
+            const std::size_t from = seen.size();
+            seen.push_back(next[j]);
+            bool closed = true;
+            for (std::size_t i = from; i < seen.size() && closed; ++i) {
+                int more[4];
+                const int m = around(seen[i], more);
+                for (int q = 0; q < m && closed; ++q) {
+                    const std::ptrdiff_t at = known(more[q]);
+                    // Into a region met before: one that was too big.
+                    if (at >= 0 && static_cast<std::size_t>(at) < from) closed = false;
+                    if (at >= 0) continue;
+                    seen.push_back(more[q]);
+                    if (static_cast<int>(seen.size() - from) > Region_Cells) closed = false;
+                }
+            }
+            if (closed && !rule.fillable(static_cast<int>(seen.size() - from))) return true;
+        }
+    }
+    return false;
+}
+
+SparseTree::SparseTree(const Problem& problem, const Placements& placed, const std::atomic<bool>& halt) {
+    const Board& board = problem.board;
+    // Along the shorter side first, so that the open cells past the first
+    // stay a narrow frontier.
+    const bool by_columns = board.height <= board.width;
+    inner = std::max(by_columns ? board.height : board.width, 1);
+    cell_total = board.width * board.height;
+    auto bit_of = [&](Cell c) { return by_columns ? c.x * board.height + c.y : c.y * board.width + c.x; };
+    start.w.assign(static_cast<std::size_t>(cell_total) / 64 + 1, ~std::uint64_t{0});
+    for (const Cell& c : placed.cell_at) start.clear(bit_of(c));
+
+    for (std::size_t k = 0; k < placed.shapes.size(); ++k)
+        rule.add(static_cast<int>(placed.shapes[k].front().cells.size()));
+    const bool prune = rule.smallest > 1 && inner > 1;
+    needs = placed.needs;
+    for (int need : needs) deepest += need;
+
+    // The restricted piece, if any, is placed first, at the root: of its
+    // few places the symmetries left, each cuts the tree down at once.
+    lead = placed.restricted >= 0 ? cell_total : -1;
+    struct Listed {
+        int first, piece, option;
+    };
+    std::vector<Listed> listed;
+    std::vector<int> seen;
+    CellSet covered = start;
+    for (std::size_t o = 0; o < placed.options.size(); ++o) {
+        if (o % 1024 == 0 && halt.load(std::memory_order_relaxed)) return;
+        const int id = static_cast<int>(o);
+        if (!placed.offered(id)) continue;
+        const OptionInfo& info = placed.options[o];
+        Row row{info.piece, id, placed.weight(id), static_cast<int>(cells.size()), placed.cells_of(id)};
+        const int* cell = placed.cells.data() + info.cells;
+        for (int k = 0; k < row.size; ++k) cells.push_back(bit_of(placed.cell_at[cell[k]]));
+        std::sort(cells.begin() + row.cells, cells.end());
+        // Alone on the empty board, a placement that shuts in a dead region
+        // can be in no tiling.
+        place(covered, row);
+        const bool dead = prune && shuts_in(covered, row, seen);
+        lift(covered, row);
+        if (dead) {
+            cells.resize(row.cells);
+            continue;
+        }
+        listed.push_back({row.piece == placed.restricted ? lead : cells[row.cells], row.piece,
+                          static_cast<int>(rows.size())});
+        rows.push_back(row);
+    }
+    // An open cell or a piece that no placement takes can be in no tiling;
+    // branching on the first open cell would find that out only on
+    // reaching it, which on a big board can be never.
+    CellSet reached = start;
+    std::vector<int> placements(needs.size());
+    for (const Listed& l : listed) {
+        const Row& row = rows[l.option];
+        place(reached, row);
+        ++placements[row.piece];
+    }
+    for (std::size_t k = 0; k < needs.size(); ++k) hopeless = hopeless || (needs[k] > 0 && placements[k] == 0);
+    for (std::uint64_t word : reached.w) hopeless = hopeless || word != ~std::uint64_t{0};
+
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return a.piece != b.piece ? a.piece < b.piece : a.option < b.option;
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(listed.size());
+    const int anchors = cell_total + 1;
+    first_row.assign(anchors + 1, 0);
+    first_group.assign(anchors + 1, 0);
+    std::size_t next = 0;
+    for (int a = 0; a < anchors; ++a) {
+        first_row[a] = static_cast<int>(sorted.size());
+        first_group[a] = static_cast<int>(groups.size());
+        for (; next < listed.size() && listed[next].first == a; ++next) {
+            const int at = static_cast<int>(sorted.size());
+            if (groups.size() == static_cast<std::size_t>(first_group[a]) ||
+                groups.back().piece != listed[next].piece)
+                groups.push_back({listed[next].piece, at, at});
+            sorted.push_back(rows[listed[next].option]);
+            groups.back().end = at + 1;
+        }
+    }
+    first_row[anchors] = static_cast<int>(sorted.size());
+    first_group[anchors] = static_cast<int>(groups.size());
+    rows.swap(sorted);
+    rows.shrink_to_fit();
+    cells.shrink_to_fit();
+    groups.shrink_to_fit();
+}
+
+bool SparseWalker::replay(const Path& path, int& word, std::uint64_t& weight) {
+    left_ = t_.needs;
+    covered_ = t_.start;
+    word = 0;
+    weight = 1;
+    if (t_.hopeless) return false;
+    for (std::size_t l = 0; l < path.size(); ++l) {
+        const int a = anchor(word, static_cast<int>(l));
+        if (a < 0) return false;
+        const int r = t_.first_row[a] + path[l];
+        const Row& row = t_.rows[r];
+        --left_[row.piece];
+        chosen_[l] = r;
+        branch_[l] = path[l];
+        t_.place(covered_, row);
+        weight *= row.weight;
+    }
+    return true;
+}
+
+Walker::End SparseWalker::run(const Path& path, bool count_only, Sink& sink) {
+    sink_ = &sink;
+    count_only_ = count_only;
+    split_depth_ = -1;
+    int word;
+    std::uint64_t weight;
+    const bool finished = !replay(path, word, weight) || walk(word, static_cast<int>(path.size()), weight);
+    return finished && flush() ? End::exhausted : End::stopped;
+}
+
+Walker::End SparseWalker::split(int depth, std::vector<Path>& paths, Sink& sink) {
+    sink_ = &sink;
+    count_only_ = false;
+    split_depth_ = depth;
+    paths_ = &paths;
+    int word;
+    std::uint64_t weight;
+    const bool finished = !replay({}, word, weight) || walk(word, 0, weight);
+    split_depth_ = -1;
+    paths_ = nullptr;
+    return finished && flush() ? End::exhausted : End::stopped;
+}
+
+bool SparseWalker::solution(int depth, std::uint64_t weight) {
+    if (paths_) {
+        paths_->emplace_back(branch_.begin(), branch_.begin() + depth);
+        return true;
+    }
+    if (count_only_) {
+        counted_.add(weight);
+        return true;
+    }
+    ids_.clear();
+    for (int l = 0; l < depth; ++l) ids_.push_back(t_.rows[chosen_[l]].id);
+    return sink_->solution(ids_);
+}
+
+bool SparseWalker::walk(int word, int depth, std::uint64_t weight) {
+    const int a = anchor(word, depth);
+    if (a < 0) return solution(depth, weight);
+    if (depth == split_depth_) {
+        paths_->emplace_back(branch_.begin(), branch_.begin() + depth);
+        return true;
+    }
+    if (!tick()) return false;
+    const int first = t_.first_row[a];
+    const bool prune = t_.rule.smallest > 1 && t_.inner > 1;
+    for (int g = t_.first_group[a]; g < t_.first_group[a + 1]; ++g) {
+        const Group& group = t_.groups[g];
+        int& left = left_[group.piece];
+        if (left == 0) continue;
+        for (int r = group.begin; r < group.end; ++r) {
+            const Row& row = t_.rows[r];
+            if (!t_.fits(covered_, row)) continue;
+            t_.place(covered_, row);
+            bool on = true;
+            if (!(prune && t_.shuts_in(covered_, row, seen_))) {
+                chosen_[depth] = r;
+                branch_[depth] = r - first;
+                --left;
+                on = walk(word, depth + 1, weight * row.weight);
+                ++left;
+            }
+            t_.lift(covered_, row);
+            if (!on) return false;
+        }
+    }
+    return true;
+}
+
+void SparseWalker::fitting(int a) {
+    fits_.clear();
+    for (int g = t_.first_group[a]; g < t_.first_group[a + 1]; ++g) {
+        const Group& group = t_.groups[g];
+        if (left_[group.piece] == 0) continue;
+        for (int r = group.begin; r < group.end; ++r)
+            if (t_.fits(covered_, t_.rows[r])) fits_.push_back(r);
+    }
+}
+
+double SparseWalker::probe(const Path& path, std::mt19937_64& random) {
+    int word;
+    std::uint64_t weight;
+    if (!replay(path, word, weight)) return 1;
+    double estimate = 1, width = 1;
+    for (int a, depth = static_cast<int>(path.size()); (a = anchor(word, depth)) >= 0; ++depth) {
+        fitting(a);
+        if (fits_.empty()) break;
+        width *= static_cast<double>(fits_.size());
+        estimate += width;
+        const Row& row = t_.rows[fits_[random() % fits_.size()]];
+        --left_[row.piece];
+        t_.place(covered_, row);
+    }
+    return estimate;
+}
+
+}  // namespace
+
+std::unique_ptr<Tree> sparse_tree(const Problem& problem, const Placements& placed,
+                                  const std::atomic<bool>& halt) {
+    return std::make_unique<SparseTree>(problem, placed, halt);
+}
+
+}  // namespace solver::detail
