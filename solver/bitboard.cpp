@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "solver/first_cell.h"
+
 namespace solver::detail {
 namespace {
 
@@ -80,18 +82,7 @@ std::uint64_t plus(std::uint64_t a, std::uint64_t b) {
 }
 
 template <int W>
-struct Row {
-    Bits<W> mask;
-    int piece;  // index into Placements::present
-    int id;     // option number
-    std::uint64_t weight;
-};
-
-// The rows of one piece among those of one first cell.
-struct Group {
-    int piece;
-    int begin, end;
-};
+using BitRow = Row<Bits<W>>;
 
 template <int W>
 class BitTree;
@@ -158,30 +149,20 @@ private:
 };
 
 template <int W>
-class BitWalker final : public Walker {
+class BitWalker final : public FirstCellWalker<BitRow<W>> {
 public:
-    static constexpr std::uint64_t Poll_Interval = 4096;
-
     BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt, std::size_t memo_bytes);
 
-    End run(const Path& path, bool count_only, Sink& sink) override;
-    End split(int depth, std::vector<Path>& paths, Sink& sink) override;
     double probe(const Path& path, std::mt19937_64& random) override;
 
 private:
+    using Base = FirstCellWalker<BitRow<W>>;
+    using Base::choose, Base::counted_, Base::counting, Base::fits_, Base::follow, Base::leaf, Base::left_,
+        Base::pick, Base::restart, Base::solution, Base::tick;
+
+    bool search(const Path& path) override;
     bool walk(Bits<W> filled, int word, int depth, std::uint64_t weight);
     bool count(const Bits<W>& filled, int word, int depth, std::uint64_t& completions);
-    bool solution(int depth, std::uint64_t weight);
-    bool tick() {
-        ++nodes_;
-        if (++unpolled_ < Poll_Interval) return true;
-        return flush();
-    }
-    bool flush() {
-        const std::uint64_t n = unpolled_;
-        unpolled_ = 0;
-        return !halt_.load(std::memory_order_relaxed) && sink_->poll(n);
-    }
     // Goes down `path` from the root; false when it leads nowhere.
     bool replay(const Path& path, Bits<W>& filled, int& word, std::uint64_t& weight);
     // Where the node at `depth` branches: the first open cell, or -1 when
@@ -201,19 +182,9 @@ private:
     }
 
     const BitTree<W>& t_;
-    const std::atomic<bool>& halt_;
     Memo<W> memo_;
-    std::vector<int> left_;
     const std::vector<std::uint64_t>& radix_;
     std::uint64_t copies_ = 0;  // left_ as one number, for the memo
-    std::vector<int> chosen_;   // the row placed at each depth
-    Path branch_;
-    std::vector<int> ids_, fits_;
-    Sink* sink_ = nullptr;
-    bool count_only_ = false;
-    int split_depth_ = -1;
-    std::vector<Path>* paths_ = nullptr;
-    std::uint64_t unpolled_ = 0;
 };
 
 template <int W>
@@ -230,11 +201,11 @@ public:
     }
     std::uint64_t cut_nodes() const override { return std::uint64_t{1} << 18; }
     std::size_t bytes() const override {
-        return rows.capacity() * sizeof(Row<W>) + groups.capacity() * sizeof(Group) +
+        return rows.capacity() * sizeof(BitRow<W>) + groups.capacity() * sizeof(Group) +
                (first_row.capacity() + first_group.capacity() + keyed.capacity()) * sizeof(int);
     }
 
-    std::vector<Row<W>> rows;         // by first cell, then piece
+    std::vector<BitRow<W>> rows;      // by first cell, then piece
     // The restricted piece's rows come under this pseudo-cell.
     static constexpr int Lead = W * 64;
     bool lead = false;
@@ -340,21 +311,21 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
 
     // The restricted piece, if any, is placed first, at the root: of its
     // few places the symmetries left, each cuts the tree down at once.
-    std::vector<std::vector<Row<W>>> by_first(Lead + 1);
+    std::vector<std::vector<BitRow<W>>> by_first(Lead + 1);
     for (std::size_t o = 0; o < placed.options.size(); ++o) {
         if (o % 1024 == 0 && halt.load(std::memory_order_relaxed)) return;
         const int id = static_cast<int>(o);
         if (!placed.offered(id)) continue;
-        Row<W> row{{}, placed.options[o].piece, id, placed.weight(id)};
+        BitRow<W> row{{}, placed.options[o].piece, id, placed.weight(id)};
         int first = cells;
         const int* cell = placed.cells.data() + placed.options[o].cells;
         for (int k = 0; k < placed.cells_of(id); ++k) {
             const int b = bit_of(placed.cell_at[cell[k]]);
-            row.mask.set(b);
+            row.cover.set(b);
             first = std::min(first, b);
         }
         if (row.piece == placed.restricted) first = Lead;
-        if (!leaves_dead_region(row.mask)) by_first[first].push_back(row);
+        if (!leaves_dead_region(row.cover)) by_first[first].push_back(row);
     }
     lead = placed.restricted >= 0;
     // Each first cell's rows, and for each state of the few cells next to it,
@@ -363,7 +334,7 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
     first_row.push_back(0);
     first_group.push_back(0);
     for (std::size_t a = 0; a < by_first.size(); ++a) {
-        const std::vector<Row<W>>& list = by_first[a];
+        const std::vector<BitRow<W>>& list = by_first[a];
         const int begin = static_cast<int>(rows.size());
         rows.insert(rows.end(), list.begin(), list.end());
         for (int key = 0; key < Keys; ++key) {
@@ -371,7 +342,7 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
                 bool possible = true;
                 for (int k = 0; k < Key_Bits && a != Lead; ++k) {
                     const int b = static_cast<int>(a) + offsets[k];
-                    if ((key >> k & 1) && b < W * 64 && list[i].mask.test(b)) possible = false;
+                    if ((key >> k & 1) && b < W * 64 && list[i].cover.test(b)) possible = false;
                 }
                 if (!possible) continue;
                 const int at = static_cast<int>(keyed.size());
@@ -407,14 +378,11 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
 
 template <int W>
 BitWalker<W>::BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt, std::size_t memo_bytes)
-    : t_(tree), halt_(halt), memo_(memo_bytes), left_(tree.needs), radix_(tree.radix) {
-    chosen_.resize(Bitboard_Cells + 1);
-    branch_.resize(Bitboard_Cells + 1);
-}
+    : Base(tree.rows, tree.needs, halt, Bitboard_Cells), t_(tree), memo_(memo_bytes), radix_(tree.radix) {}
 
 template <int W>
 bool BitWalker<W>::replay(const Path& path, Bits<W>& filled, int& word, std::uint64_t& weight) {
-    left_ = t_.needs;
+    restart();
     copies_ = 0;
     for (std::size_t k = 0; k < left_.size(); ++k) copies_ += left_[k] * radix_[k];
     filled = t_.start;
@@ -423,80 +391,32 @@ bool BitWalker<W>::replay(const Path& path, Bits<W>& filled, int& word, std::uin
     for (std::size_t l = 0; l < path.size(); ++l) {
         const int a = anchor(filled, word, static_cast<int>(l));
         if (a < 0) return false;
-        const int r = t_.first_row[a] + path[l];
-        const Row<W>& row = t_.rows[r];
+        const BitRow<W>& row = follow(path, l, t_.first_row[a], weight);
         take(row.piece);
-        chosen_[l] = r;
-        branch_[l] = path[l];
-        filled = filled | row.mask;
-        weight *= row.weight;
+        filled = filled | row.cover;
     }
     return true;
 }
 
 template <int W>
-Walker::End BitWalker<W>::run(const Path& path, bool count_only, Sink& sink) {
-    sink_ = &sink;
-    count_only_ = count_only;
-    split_depth_ = -1;
+bool BitWalker<W>::search(const Path& path) {
     Bits<W> filled;
     int word;
     std::uint64_t weight;
     replay(path, filled, word, weight);
     const int depth = static_cast<int>(path.size());
-    bool finished;
-    if (count_only && memo_.enabled()) {
-        std::uint64_t completions = 0;
-        finished = count(filled, word, depth, completions);
-        if (finished) {
-            counted_.add(times(completions, weight));
-            if (completions == UINT64_MAX || times(completions, weight) == UINT64_MAX) counted_.overflow = true;
-        }
-    } else {
-        finished = walk(filled, word, depth, weight);
-    }
-    return finished && flush() ? End::exhausted : End::stopped;
-}
-
-template <int W>
-Walker::End BitWalker<W>::split(int depth, std::vector<Path>& paths, Sink& sink) {
-    sink_ = &sink;
-    count_only_ = false;
-    split_depth_ = depth;
-    paths_ = &paths;
-    Bits<W> filled;
-    int word;
-    std::uint64_t weight;
-    replay({}, filled, word, weight);
-    const bool finished = walk(filled, word, 0, weight);
-    split_depth_ = -1;
-    paths_ = nullptr;
-    return finished && flush() ? End::exhausted : End::stopped;
-}
-
-template <int W>
-bool BitWalker<W>::solution(int depth, std::uint64_t weight) {
-    if (paths_) {
-        paths_->emplace_back(branch_.begin(), branch_.begin() + depth);
-        return true;
-    }
-    if (count_only_) {
-        counted_.add(weight);
-        return true;
-    }
-    ids_.clear();
-    for (int l = 0; l < depth; ++l) ids_.push_back(t_.rows[chosen_[l]].id);
-    return sink_->solution(ids_);
+    if (!counting() || !memo_.enabled()) return walk(filled, word, depth, weight);
+    std::uint64_t completions = 0;
+    if (!count(filled, word, depth, completions)) return false;
+    counted_.add(times(completions, weight));
+    if (completions == UINT64_MAX || times(completions, weight) == UINT64_MAX) counted_.overflow = true;
+    return true;
 }
 
 template <int W>
 bool BitWalker<W>::walk(const Bits<W> filled, int word, int depth, std::uint64_t weight) {
     const int a = anchor(filled, word, depth);
-    if (a < 0) return solution(depth, weight);
-    if (depth == split_depth_) {
-        paths_->emplace_back(branch_.begin(), branch_.begin() + depth);
-        return true;
-    }
+    if (leaf(a, depth)) return solution(depth, weight);
     if (!tick()) return false;
     const int first = t_.first_row[a];
     const bool prune = t_.prune;
@@ -507,12 +427,11 @@ bool BitWalker<W>::walk(const Bits<W> filled, int word, int depth, std::uint64_t
         if (left == 0) continue;
         for (int i = group.begin; i < group.end; ++i) {
             const int r = t_.keyed[i];
-            const Row<W>& row = t_.rows[r];
-            if (filled.overlaps(row.mask)) continue;
-            const Bits<W> next = filled | row.mask;
-            if (prune && t_.shuts_in(next, row.mask)) continue;
-            chosen_[depth] = r;
-            branch_[depth] = r - first;
+            const BitRow<W>& row = t_.rows[r];
+            if (filled.overlaps(row.cover)) continue;
+            const Bits<W> next = filled | row.cover;
+            if (prune && t_.shuts_in(next, row.cover)) continue;
+            choose(depth, r, first);
             --left;
             const bool on = walk(next, word, depth + 1, weight * row.weight);
             ++left;
@@ -538,10 +457,10 @@ bool BitWalker<W>::count(const Bits<W>& filled, int word, int depth, std::uint64
         if (left_[group.piece] == 0) continue;
         take(group.piece);
         for (int i = group.begin; i < group.end; ++i) {
-            const Row<W>& row = t_.rows[t_.keyed[i]];
-            if (filled.overlaps(row.mask)) continue;
+            const BitRow<W>& row = t_.rows[t_.keyed[i]];
+            if (filled.overlaps(row.cover)) continue;
             std::uint64_t below = 0;
-            if (!count(filled | row.mask, word, depth + 1, below)) return false;
+            if (!count(filled | row.cover, word, depth + 1, below)) return false;
             sum = plus(sum, times(below, row.weight));
         }
         give_back(group.piece);
@@ -565,14 +484,11 @@ double BitWalker<W>::probe(const Path& path, std::mt19937_64& random) {
             const Group& group = t_.groups[g];
             if (left_[group.piece] == 0) continue;
             for (int i = group.begin; i < group.end; ++i)
-                if (!filled.overlaps(t_.rows[t_.keyed[i]].mask)) fits_.push_back(t_.keyed[i]);
+                if (!filled.overlaps(t_.rows[t_.keyed[i]].cover)) fits_.push_back(t_.keyed[i]);
         }
-        if (fits_.empty()) break;
-        width *= static_cast<double>(fits_.size());
-        estimate += width;
-        const Row<W>& row = t_.rows[fits_[random() % fits_.size()]];
-        --left_[row.piece];
-        filled = filled | row.mask;
+        const BitRow<W>* row = pick(random, estimate, width);
+        if (!row) break;
+        filled = filled | row->cover;
     }
     return estimate;
 }

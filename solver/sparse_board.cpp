@@ -3,22 +3,16 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "solver/first_cell.h"
+
 namespace solver::detail {
 namespace {
 
-struct Row {
-    int piece;  // index into Placements::present
-    int id;     // option number
-    std::uint64_t weight;
-    int cells;  // where its cell numbers start in SparseTree::cells
-    int size;
+// Where a row's cell numbers stand in SparseTree::cells.
+struct Span {
+    int begin, size;
 };
-
-// The rows of one piece among those of one first cell.
-struct Group {
-    int piece;
-    int begin, end;
-};
+using SparseRow = Row<Span>;
 
 class SparseTree;
 
@@ -40,36 +34,36 @@ public:
     // aside.
     std::uint64_t cut_nodes() const override { return std::uint64_t{1} << 17; }
     std::size_t bytes() const override {
-        return rows.capacity() * sizeof(Row) + groups.capacity() * sizeof(Group) +
+        return rows.capacity() * sizeof(SparseRow) + groups.capacity() * sizeof(Group) +
                (cells.capacity() + first_row.capacity() + first_group.capacity()) * sizeof(int) +
                start.w.capacity() * sizeof(std::uint64_t);
     }
 
-    bool fits(const CellSet& covered, const Row& row) const {
-        const int* c = cells.data() + row.cells;
-        for (int k = 0; k < row.size; ++k)
+    bool fits(const CellSet& covered, const SparseRow& row) const {
+        const int* c = cells.data() + row.cover.begin;
+        for (int k = 0; k < row.cover.size; ++k)
             if (covered.test(c[k])) return false;
         return true;
     }
-    void place(CellSet& covered, const Row& row) const {
-        const int* c = cells.data() + row.cells;
-        for (int k = 0; k < row.size; ++k) covered.set(c[k]);
+    void place(CellSet& covered, const SparseRow& row) const {
+        const int* c = cells.data() + row.cover.begin;
+        for (int k = 0; k < row.cover.size; ++k) covered.set(c[k]);
     }
-    void lift(CellSet& covered, const Row& row) const {
-        const int* c = cells.data() + row.cells;
-        for (int k = 0; k < row.size; ++k) covered.clear(c[k]);
+    void lift(CellSet& covered, const SparseRow& row) const {
+        const int* c = cells.data() + row.cover.begin;
+        for (int k = 0; k < row.cover.size; ++k) covered.clear(c[k]);
     }
     // Whether `row`, just placed, shuts in next to it a region of open cells
     // that no pieces can fill. A region that grows past Region_Cells is
     // taken to be fine: the test is there to be cheap. `seen` is scratch.
-    bool shuts_in(const CellSet& covered, const Row& row, std::vector<int>& seen) const;
+    bool shuts_in(const CellSet& covered, const SparseRow& row, std::vector<int>& seen) const;
     static constexpr int Region_Cells = 12;
 
     int cell_total = 0;  // board cells, holes included, numbered along the shorter side
     int inner = 1;       // the length of that side
     int lead = -1;       // the pseudo-cell of the restricted piece's rows, or -1
     CellSet start;       // holes and bits past the board
-    std::vector<Row> rows;        // by first cell, then piece
+    std::vector<SparseRow> rows;  // by first cell, then piece
     std::vector<int> cells;       // of the rows, in order
     std::vector<int> first_row;   // per cell (and the lead), where its rows start; one past the end too
     std::vector<Group> groups;    // into `rows`
@@ -80,32 +74,18 @@ public:
     AreaRule rule;
 };
 
-class SparseWalker final : public Walker {
+class SparseWalker final : public FirstCellWalker<SparseRow> {
 public:
-    static constexpr std::uint64_t Poll_Interval = 4096;
-
     SparseWalker(const SparseTree& tree, const std::atomic<bool>& halt)
-        : t_(tree), halt_(halt), left_(tree.needs), chosen_(tree.deepest + 1), branch_(tree.deepest + 1) {
+        : FirstCellWalker(tree.rows, tree.needs, halt, tree.deepest), t_(tree) {
         seen_.reserve(4 * SparseTree::Region_Cells);
     }
 
-    End run(const Path& path, bool count_only, Sink& sink) override;
-    End split(int depth, std::vector<Path>& paths, Sink& sink) override;
     double probe(const Path& path, std::mt19937_64& random) override;
 
 private:
+    bool search(const Path& path) override;
     bool walk(int word, int depth, std::uint64_t weight);
-    bool solution(int depth, std::uint64_t weight);
-    bool tick() {
-        ++nodes_;
-        if (++unpolled_ < Poll_Interval) return true;
-        return flush();
-    }
-    bool flush() {
-        const std::uint64_t n = unpolled_;
-        unpolled_ = 0;
-        return !halt_.load(std::memory_order_relaxed) && sink_->poll(n);
-    }
     // Goes down `path` from the root; false when it leads nowhere.
     bool replay(const Path& path, int& word, std::uint64_t& weight);
     // Where the node at `depth` branches: the first open cell, or -1 when
@@ -120,17 +100,8 @@ private:
     void fitting(int a);
 
     const SparseTree& t_;
-    const std::atomic<bool>& halt_;
     CellSet covered_;
-    std::vector<int> left_;
-    std::vector<int> chosen_;  // the row placed at each depth
-    Path branch_;
-    std::vector<int> ids_, fits_, seen_;
-    Sink* sink_ = nullptr;
-    bool count_only_ = false;
-    int split_depth_ = -1;
-    std::vector<Path>* paths_ = nullptr;
-    std::uint64_t unpolled_ = 0;
+    std::vector<int> seen_;
 };
 
 std::unique_ptr<Walker> SparseTree::walker(const std::atomic<bool>& halt, std::size_t) const {
@@ -143,7 +114,7 @@ std::size_t SparseTree::walker_bytes() const {
            sizeof(SparseWalker);
 }
 
-bool SparseTree::shuts_in(const CellSet& covered, const Row& row, std::vector<int>& seen) const {
+bool SparseTree::shuts_in(const CellSet& covered, const SparseRow& row, std::vector<int>& seen) const {
     seen.clear();
     // Where cell c stands in `seen`, or -1.
     auto known = [&](int c) -> std::ptrdiff_t {
@@ -160,8 +131,8 @@ bool SparseTree::shuts_in(const CellSet& covered, const Row& row, std::vector<in
         if (c + inner < cell_total && !covered.test(c + inner)) out[n++] = c + inner;
         return n;
     };
-    const int* placed = cells.data() + row.cells;
-    for (int k = 0; k < row.size; ++k) {
+    const int* placed = cells.data() + row.cover.begin;
+    for (int k = 0; k < row.cover.size; ++k) {
         int next[4];
         const int n = around(placed[k], next);
         for (int j = 0; j < n; ++j) {
@@ -220,20 +191,20 @@ SparseTree::SparseTree(const Problem& problem, const Placements& placed, const s
         const int id = static_cast<int>(o);
         if (!placed.offered(id)) continue;
         const OptionInfo& info = placed.options[o];
-        Row row{info.piece, id, placed.weight(id), static_cast<int>(cells.size()), placed.cells_of(id)};
+        SparseRow row{{static_cast<int>(cells.size()), placed.cells_of(id)}, info.piece, id, placed.weight(id)};
         const int* cell = placed.cells.data() + info.cells;
-        for (int k = 0; k < row.size; ++k) cells.push_back(bit_of(placed.cell_at[cell[k]]));
-        std::sort(cells.begin() + row.cells, cells.end());
+        for (int k = 0; k < row.cover.size; ++k) cells.push_back(bit_of(placed.cell_at[cell[k]]));
+        std::sort(cells.begin() + row.cover.begin, cells.end());
         // Alone on the empty board, a placement that shuts in a dead region
         // can be in no tiling.
         place(covered, row);
         const bool dead = prune && shuts_in(covered, row, seen);
         lift(covered, row);
         if (dead) {
-            cells.resize(row.cells);
+            cells.resize(row.cover.begin);
             continue;
         }
-        listed.push_back({row.piece == placed.restricted ? lead : cells[row.cells], row.piece,
+        listed.push_back({row.piece == placed.restricted ? lead : cells[row.cover.begin], row.piece,
                           static_cast<int>(rows.size())});
         rows.push_back(row);
     }
@@ -243,7 +214,7 @@ SparseTree::SparseTree(const Problem& problem, const Placements& placed, const s
     CellSet reached = start;
     std::vector<int> placements(needs.size());
     for (const Listed& l : listed) {
-        const Row& row = rows[l.option];
+        const SparseRow& row = rows[l.option];
         place(reached, row);
         ++placements[row.piece];
     }
@@ -254,7 +225,7 @@ SparseTree::SparseTree(const Problem& problem, const Placements& placed, const s
         if (a.first != b.first) return a.first < b.first;
         return a.piece != b.piece ? a.piece < b.piece : a.option < b.option;
     });
-    std::vector<Row> sorted;
+    std::vector<SparseRow> sorted;
     sorted.reserve(listed.size());
     const int anchors = cell_total + 1;
     first_row.assign(anchors + 1, 0);
@@ -281,7 +252,7 @@ SparseTree::SparseTree(const Problem& problem, const Placements& placed, const s
 }
 
 bool SparseWalker::replay(const Path& path, int& word, std::uint64_t& weight) {
-    left_ = t_.needs;
+    restart();
     covered_ = t_.start;
     word = 0;
     weight = 1;
@@ -289,61 +260,22 @@ bool SparseWalker::replay(const Path& path, int& word, std::uint64_t& weight) {
     for (std::size_t l = 0; l < path.size(); ++l) {
         const int a = anchor(word, static_cast<int>(l));
         if (a < 0) return false;
-        const int r = t_.first_row[a] + path[l];
-        const Row& row = t_.rows[r];
+        const SparseRow& row = follow(path, l, t_.first_row[a], weight);
         --left_[row.piece];
-        chosen_[l] = r;
-        branch_[l] = path[l];
         t_.place(covered_, row);
-        weight *= row.weight;
     }
     return true;
 }
 
-Walker::End SparseWalker::run(const Path& path, bool count_only, Sink& sink) {
-    sink_ = &sink;
-    count_only_ = count_only;
-    split_depth_ = -1;
+bool SparseWalker::search(const Path& path) {
     int word;
     std::uint64_t weight;
-    const bool finished = !replay(path, word, weight) || walk(word, static_cast<int>(path.size()), weight);
-    return finished && flush() ? End::exhausted : End::stopped;
-}
-
-Walker::End SparseWalker::split(int depth, std::vector<Path>& paths, Sink& sink) {
-    sink_ = &sink;
-    count_only_ = false;
-    split_depth_ = depth;
-    paths_ = &paths;
-    int word;
-    std::uint64_t weight;
-    const bool finished = !replay({}, word, weight) || walk(word, 0, weight);
-    split_depth_ = -1;
-    paths_ = nullptr;
-    return finished && flush() ? End::exhausted : End::stopped;
-}
-
-bool SparseWalker::solution(int depth, std::uint64_t weight) {
-    if (paths_) {
-        paths_->emplace_back(branch_.begin(), branch_.begin() + depth);
-        return true;
-    }
-    if (count_only_) {
-        counted_.add(weight);
-        return true;
-    }
-    ids_.clear();
-    for (int l = 0; l < depth; ++l) ids_.push_back(t_.rows[chosen_[l]].id);
-    return sink_->solution(ids_);
+    return !replay(path, word, weight) || walk(word, static_cast<int>(path.size()), weight);
 }
 
 bool SparseWalker::walk(int word, int depth, std::uint64_t weight) {
     const int a = anchor(word, depth);
-    if (a < 0) return solution(depth, weight);
-    if (depth == split_depth_) {
-        paths_->emplace_back(branch_.begin(), branch_.begin() + depth);
-        return true;
-    }
+    if (leaf(a, depth)) return solution(depth, weight);
     if (!tick()) return false;
     const int first = t_.first_row[a];
     const bool prune = t_.rule.smallest > 1 && t_.inner > 1;
@@ -352,13 +284,12 @@ bool SparseWalker::walk(int word, int depth, std::uint64_t weight) {
         int& left = left_[group.piece];
         if (left == 0) continue;
         for (int r = group.begin; r < group.end; ++r) {
-            const Row& row = t_.rows[r];
+            const SparseRow& row = t_.rows[r];
             if (!t_.fits(covered_, row)) continue;
             t_.place(covered_, row);
             bool on = true;
             if (!(prune && t_.shuts_in(covered_, row, seen_))) {
-                chosen_[depth] = r;
-                branch_[depth] = r - first;
+                choose(depth, r, first);
                 --left;
                 on = walk(word, depth + 1, weight * row.weight);
                 ++left;
@@ -387,12 +318,9 @@ double SparseWalker::probe(const Path& path, std::mt19937_64& random) {
     double estimate = 1, width = 1;
     for (int a, depth = static_cast<int>(path.size()); (a = anchor(word, depth)) >= 0; ++depth) {
         fitting(a);
-        if (fits_.empty()) break;
-        width *= static_cast<double>(fits_.size());
-        estimate += width;
-        const Row& row = t_.rows[fits_[random() % fits_.size()]];
-        --left_[row.piece];
-        t_.place(covered_, row);
+        const SparseRow* row = pick(random, estimate, width);
+        if (!row) break;
+        t_.place(covered_, *row);
     }
     return estimate;
 }
