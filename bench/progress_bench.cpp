@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "cli/page_loader.h"
@@ -38,11 +39,11 @@ solver::Problem pentominoes(int width, int height) {
     return p;
 }
 
-// L tetrominoes, turned and mirrored, on 10 x 8.
+// L tetrominoes, turned and mirrored, on 11 x 8: a search of a few seconds in the strip.
 solver::Problem l_tetrominoes() {
     solver::Problem p;
-    p.board = solver::Board::rectangle(10, 8);
-    p.pieces = {{1, 8, 20, {{0, 0}, {0, 1}, {0, 2}, {1, 2}}}};
+    p.board = solver::Board::rectangle(11, 8);
+    p.pieces = {{1, 8, 22, {{0, 0}, {0, 1}, {0, 2}, {1, 2}}}};
     return p;
 }
 
@@ -131,7 +132,9 @@ void estimate(benchmark::State& state, const solver::Problem& problem) {
                 estimate.seen(seconds, share);
                 now = seconds;
             }
-        return (now + estimate.seconds_left().value_or(0)) / real;
+        // -1: the strip shows no time left yet.
+        const std::optional<double> left = estimate.seconds_left();
+        return left ? (now + *left) / real : -1.0;
     };
     state.counters["real_s"] = real;
     state.counters["at_25%"] = foretold(0.25);
@@ -145,7 +148,7 @@ void BM_Strip_PentominoesSquare8x8_NoProgress(benchmark::State& s) { search(s, p
 void BM_Strip_PentominoesSquare8x8_Progress(benchmark::State& s) { search(s, pentominoes_and_square(), true); }
 void BM_TimeLeft_Dominoes8x8(benchmark::State& s) { estimate(s, dominoes(8, 8)); }
 void BM_TimeLeft_PentominoesSquare8x8(benchmark::State& s) { estimate(s, pentominoes_and_square()); }
-void BM_TimeLeft_LTetrominoes10x8(benchmark::State& s) { estimate(s, l_tetrominoes()); }
+void BM_TimeLeft_LTetrominoes11x8(benchmark::State& s) { estimate(s, l_tetrominoes()); }
 
 BENCHMARK(BM_Strip_Dominoes8x8_NoProgress)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Strip_Dominoes8x8_Progress)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -153,7 +156,7 @@ BENCHMARK(BM_Strip_PentominoesSquare8x8_NoProgress)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_Strip_PentominoesSquare8x8_Progress)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TimeLeft_Dominoes8x8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_TimeLeft_PentominoesSquare8x8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_TimeLeft_LTetrominoes10x8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_TimeLeft_LTetrominoes11x8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 BENCHMARK_MAIN();
