@@ -33,7 +33,6 @@ public:
 
 private:
     // What the strips below the window may ask of it.
-    const Puzzle& puzzle() const override { return form_->P; }
     void hide_panel() override;
     const Form1& editor() const override { return *form_; }
     void run_command(const std::function<void(Form1&)>& action) override {

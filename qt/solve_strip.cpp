@@ -158,7 +158,7 @@ void SolveStrip::solve_clicked() {
 }
 
 void SolveStrip::start() {
-    const Puzzle& puzzle = host_.puzzle();
+    const Puzzle& puzzle = host_.editor().P;
     solver::Problem problem = solver::from_puzzle(puzzle);
     board_width_ = problem.board.width;
     board_height_ = problem.board.height;

@@ -21,7 +21,7 @@ void SolveStrip::export_tiling() {
     if (steps() == 0) return;
     render::Picture picture =
         render::tiling_picture(tiling_on_view(), board_width_, board_height_);
-    render::add_holes(picture, host_.puzzle().Griglia_Shape);
+    render::add_holes(picture, host_.editor().P.Griglia_Shape);
     write_pictures("Export the tiling", {std::move(picture)});
 }
 
@@ -39,14 +39,14 @@ std::vector<render::Picture> SolveStrip::sheet_pictures(std::size_t count) const
     for (std::size_t i = 0; i < count; ++i) {
         sheet.push_back(render::tiling_picture((*decoder_)(store_->options(i)), board_width_,
                                                board_height_));
-        render::add_holes(sheet.back(), host_.puzzle().Griglia_Shape);
+        render::add_holes(sheet.back(), host_.editor().P.Griglia_Shape);
     }
     return sheet;
 }
 
 void SolveStrip::write_pictures(const QString& title, const std::vector<render::Picture>& sheet) {
     // The puzzle's name as the page has it, else a plain one.
-    std::string name = std::filesystem::path(host_.puzzle().Nome_File_HTML).stem().string();
+    std::string name = std::filesystem::path(host_.editor().P.Nome_File_HTML).stem().string();
     if (name.empty()) name = "tiling";
     QString svg_filter = "SVG picture (*.svg)", png_filter = "PNG picture (*.png)";
     QString filter = svg_filter;

@@ -1,8 +1,8 @@
 #pragma once
 // What the additions below and beside the designed window may ask of it, and
-// no more: the puzzle as it stands, whether one of the editor's commands is
-// running, hiding the text panel over the board, and running an action on
-// the editor as a command. They never reach the window's widgets.
+// no more: the editor as it stands, for reading; whether one of its commands
+// is running; hiding the text panel over the board; and running an action
+// on the editor as a command. They never reach the window's widgets.
 
 #include <functional>
 
@@ -11,14 +11,13 @@
 class StripHost {
 public:
     virtual ~StripHost() = default;
-    // The puzzle being edited, for reading.
-    virtual const Puzzle& puzzle() const = 0;
     // True while a command runs; an addition starts nothing then.
     virtual bool command_running() const = 0;
     // Hides the text panel that lies over the board, by the editor's own
     // "Cancel text", when it is shown.
     virtual void hide_panel() = 0;
-    // The editor as it stands, for reading: the piece shown, the history.
+    // The editor as it stands, for reading: the puzzle, the piece shown, the
+    // history.
     virtual const Form1& editor() const = 0;
     // Runs an action on the editor as one of the window's commands: not
     // while another runs, and the window shows what it changed.
