@@ -6,24 +6,11 @@
 #include <chrono>
 #include <sstream>
 
-#include "form1/shapes.h"
 #include "program_run.h"
 #include "support/saved_pages.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-// The 35 hexominoes, one of each, on 15 x 14: as many white cells as black,
-// but eleven of the pieces cover two more of one colour than of the other.
-std::string hexominoes_page() {
-    std::vector<std::string> pieces;
-    for (const Shape& shape : free_polyominoes(6)) {
-        std::string list = "8,1,6";
-        for (const Cell& c : shape) list += "," + std::to_string(c.x) + "," + std::to_string(c.y);
-        pieces.push_back(list);
-    }
-    return saved_page(15, 14, "", pieces);
-}
 
 struct ReasonCase {
     const char* label;
@@ -73,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ".*o*o*o*", "*o*o*o*o", "o*o*o*o*", "*o*o*o*o", "o*o*o*o*", "*o*o*o*o",
                     "o*o*o*o*", "*o*o*o*."},
                    "solutions: 0\n"},
-        ReasonCase{"the 35 hexominoes on 15 x 14", hexominoes_page(),
+        ReasonCase{"the 35 hexominoes on 15 x 14", hexominoes_15x14_page(),
                    [] {
                        std::vector<std::string> err = {
                            "tilewright-solve: p.htm has no tiling: checkerboard: the open cells are "
