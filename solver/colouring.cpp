@@ -97,7 +97,8 @@ WhyNot colouring_proof(const Problem& problem, std::stop_token stop) {
             most += copies * (kind.differences.back() - kind.differences.front());
             kinds.push_back(std::move(kind));
         }
-        // Past the board's area twice over only when the problem is not one.
+        // Twice the pieces' area at most, which is the board's: past this
+        // only on boards of a billion cells, where no proof is tried.
         if (most > 1 << 30) return {};
         SubsetSums sums(static_cast<int>(most));
         for (const Kind& kind : kinds) {
