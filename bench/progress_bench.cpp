@@ -103,7 +103,8 @@ void estimate(benchmark::State& state, const solver::Problem& problem) {
         bool news_waiting = false;
         const Clock::time_point start = Clock::now();
         auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-        BackgroundSearch search(problem, store.capacity(), [&] {
+        // Every core, as the strip searches unless told otherwise.
+        BackgroundSearch search(problem, store.capacity(), 0, [&] {
             std::lock_guard lock(guard);
             news_waiting = true;
             noticed.notify_one();

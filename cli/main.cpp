@@ -17,7 +17,9 @@
 #include "cli/printable.h"
 #include "cli/progress_line.h"
 #include "cli/split_count.h"
+#include "cli/why_not_text.h"
 #include "solver/solve.h"
+#include "solver/why_not.h"
 
 namespace {
 
@@ -59,6 +61,14 @@ int solve_page(const Arguments& args) {
         }
         split->attach(options);
     }
+    // A proof that there is no tiling spares a search that might never end;
+    // a puzzle refused as it stands is the search's to report.
+    const solver::WhyNot why = solver::why_not(problem);
+    const bool proved = !why.reason.empty() && solver::problem_error(problem).empty();
+    if (proved) {
+        std::fprintf(stderr, "tilewright-solve: %s", why_not_text(args.page, problem.board, why).c_str());
+        if (split) split->record_none();
+    }
     options.on_progress = [&](const solver::Progress& p) { progress.update(p); };
     if (!args.count)
         options.on_solution = [&](const solver::Solution& s) {
@@ -68,7 +78,9 @@ int solve_page(const Arguments& args) {
             if (stdout_terminal) std::fflush(stdout);
         };
 
-    const solver::SolveResult result = solver::solve(problem, options);
+    solver::SolveResult result;
+    result.status = solver::Status::complete;
+    if (!proved) result = solver::solve(problem, options);
     progress.erase();
     if (result.status == solver::Status::invalid) return fail(args.page + ": " + result.error);
 

@@ -21,6 +21,11 @@ void SplitCount::record(std::uint64_t subtree, std::uint64_t count, std::uint64_
     counts_->record(subtree, key_.distinct ? distinct_count : count);
 }
 
+void SplitCount::record_none() {
+    for (std::uint64_t s = key_.part.index; s < subtrees_; s += key_.part.count)
+        if (!counts_->done(s)) record(s, 0, 0);
+}
+
 void SplitCount::attach(solver::SolveOptions& options) {
     options.part_index = key_.part.index;
     options.part_count = key_.part.count;

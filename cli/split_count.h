@@ -33,6 +33,9 @@ public:
 
     // The subtree's count of the kind this count prints.
     void record(std::uint64_t subtree, std::uint64_t count, std::uint64_t distinct_count);
+    // Records every subtree of the part not yet counted as having no
+    // tiling: for a problem proved to have none without a search.
+    void record_none();
     // Every option that hands the search's finished subtrees to this, and a
     // stop for a checkpoint that cannot be written: a long count that could
     // not start again from its file had better end now than in a week.

@@ -14,18 +14,13 @@ constexpr std::uint64_t Progress_Nodes = 200'000;
 constexpr std::size_t Batch = 4096;
 constexpr std::chrono::milliseconds Batch_Interval{100};
 
-// Every core but one, which the window keeps for itself.
-unsigned threads() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 1 ? cores - 1 : 1;
-}
-
 }  // namespace
 
-BackgroundSearch::BackgroundSearch(solver::Problem problem, std::size_t keep,
+BackgroundSearch::BackgroundSearch(solver::Problem problem, std::size_t keep, unsigned threads,
                                    std::function<void()> notify)
     : problem_(std::move(problem)),
       keep_(keep),
+      threads_(threads),
       notify_(std::move(notify)),
       worker_([this](std::stop_token stop) { run(stop); }) {}
 
@@ -62,7 +57,7 @@ void BackgroundSearch::run(std::stop_token stop) {
         return;
     }
     solver::SolveOptions options;
-    options.threads = threads();
+    options.threads = threads_;
     options.distinct = true;
     options.keep_solutions = false;
     options.stop = stop;
@@ -85,6 +80,7 @@ void BackgroundSearch::run(std::stop_token stop) {
         std::lock_guard lock(mutex_);
         news_.distinct = std::max(news_.distinct, result.distinct_count);
         news_.all = std::max(news_.all, result.all_count);
+        news_.threads = result.threads_used;
     }
     finish(result.status, std::move(result.error), {});
 }

@@ -37,10 +37,13 @@ public:
         solver::Status status = solver::Status::invalid;  // when finished
         std::string error;                                // when invalid
         solver::WhyNot why_not;                           // when finished
+        unsigned threads = 0;  // that the search ran on, once it has ended
     };
 
-    // Passes on the first `keep` distinct tilings and counts the rest.
-    BackgroundSearch(solver::Problem problem, std::size_t keep, std::function<void()> notify);
+    // Passes on the first `keep` distinct tilings and counts the rest, on
+    // `threads` workers (0 for every core).
+    BackgroundSearch(solver::Problem problem, std::size_t keep, unsigned threads,
+                     std::function<void()> notify);
     // Stops the search and waits for its workers (the jthread does both).
     ~BackgroundSearch() = default;
     BackgroundSearch(const BackgroundSearch&) = delete;
@@ -67,6 +70,7 @@ private:
 
     const solver::Problem problem_;
     std::size_t keep_;  // callbacks only, once the search runs
+    const unsigned threads_;
     const std::function<void()> notify_;
 
     std::mutex mutex_;

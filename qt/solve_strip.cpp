@@ -8,9 +8,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSpinBox>
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <thread>
 
 #include "form1/layout.h"
 #include "qt/background_search.h"
@@ -84,7 +86,19 @@ void SolveStrip::build_widgets() {
     status_ = new QLabel(this);
     status_->setObjectName("SolveStatus");
     status_->setTextFormat(Qt::PlainText);
-    status_->setGeometry(4, Bottom_Row, 420, Row_Height);
+    // Two lines where a reason why there is no tiling needs them.
+    status_->setWordWrap(true);
+    status_->setGeometry(4, Bottom_Row, 330, Row_Height);
+    auto* threads_label = new QLabel("Threads", this);
+    threads_label->setObjectName("ThreadsLabel");
+    threads_label->setGeometry(338, Bottom_Row, 42, Row_Height);
+    threads_ = new QSpinBox(this);
+    threads_->setObjectName("ThreadsBox");
+    threads_->setGeometry(380, Bottom_Row + 1, 44, Row_Height - 2);
+    threads_->setRange(1, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    threads_->setValue(threads_->maximum());
+    threads_->setToolTip("Cores the search takes; fewer leave the machine free for other work");
+    threads_label->setBuddy(threads_);
     bar_ = new QProgressBar(this);
     bar_->setObjectName("SolveProgress");
     bar_->setGeometry(428, Bottom_Row + 4, 90, Row_Height - 8);
@@ -139,6 +153,7 @@ void SolveStrip::clear() {
     fraction_done_ = 0;
     error_.clear();
     why_not_ = {};
+    threads_used_ = 0;
     overlay_->hide();
     show_state();
 }
@@ -178,7 +193,8 @@ void SolveStrip::start() {
     const std::size_t keep = counting_ ? 0 : store_->capacity();
     const std::uint64_t generation = generation_;
     // The worker only posts: the news is taken on this thread.
-    search_ = std::make_unique<BackgroundSearch>(std::move(problem), keep, [this, generation] {
+    const auto threads = static_cast<unsigned>(threads_->value());
+    search_ = std::make_unique<BackgroundSearch>(std::move(problem), keep, threads, [this, generation] {
         QMetaObject::invokeMethod(this, [this, generation] { take_news(generation); },
                                   Qt::QueuedConnection);
     });
@@ -206,6 +222,7 @@ void SolveStrip::take_news(std::uint64_t generation) {
         outcome_ = news.status;
         error_ = news.error;
         why_not_ = std::move(news.why_not);
+        threads_used_ = news.threads;
         if (!why_not_.cells.empty())
             overlay_->show_picture(render::warning_picture(why_not_.cells, board_width_, board_height_),
                                    side_);
@@ -262,7 +279,13 @@ void SolveStrip::show_state() {
     if (count == 0) number_->clear();
     export_->setEnabled(count > 0);
     count_only_->setEnabled(!running_);
+    threads_->setEnabled(!running_);
     status_->setText(status_text());
+    // The solver takes fewer threads than asked where memory or the puzzle
+    // has no use for more.
+    status_->setToolTip(threads_used_ == 0   ? QString()
+                        : threads_used_ == 1 ? QString("Searched on 1 thread")
+                                             : QString("Searched on %1 threads").arg(threads_used_));
     bar_->setVisible(running_);
     time_left_->setVisible(running_);
     if (running_) {

@@ -8,6 +8,8 @@
 // While it searches, SOLVE reads "Stop" and a bar shows how far it has come.
 // When there is no tiling and a simple reason proves it, the strip says so
 // and shows the cells it is about. Export writes pictures of the tilings.
+// "Threads" sets how many cores the searches take, every one by default; a
+// designer may keep some free during a long count.
 //
 // The tilings stay on view while they are true: the window calls clear()
 // after a command that changed the puzzle, and only then.
@@ -32,6 +34,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 class SolutionOverlay;
 
 class SolveStrip : public QWidget {
@@ -83,6 +86,7 @@ private:
     QPushButton* export_ = nullptr;
     QCheckBox* every_ = nullptr;
     QCheckBox* count_only_ = nullptr;
+    QSpinBox* threads_ = nullptr;
     QLabel* status_ = nullptr;
     QProgressBar* bar_ = nullptr;
     QLabel* time_left_ = nullptr;
@@ -111,4 +115,5 @@ private:
     solver::Status outcome_ = solver::Status::invalid;
     std::string error_;
     solver::WhyNot why_not_;
+    unsigned threads_used_ = 0;  // by the search that ended, 0 before one has
 };

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "solver/colouring.h"
+#include "solver/subset_sums.h"
+
 namespace solver {
 namespace {
 
@@ -65,41 +68,13 @@ Regions regions_of(const Board& board) {
     return r;
 }
 
-// Whether some choice of the items, each of `area` cells and usable up to
-// `copies` times, adds up to exactly `target`.
-bool sums_to(int target, const std::vector<std::pair<int, int>>& items) {
-    const std::size_t words = static_cast<std::size_t>(target) / 64 + 1;
-    std::vector<std::uint64_t> bits(words, 0);
-    bits[0] = 1;
-    // sums |= sums << shift, each chunk of copies used once.
-    auto add = [&](long long shift) {
-        if (shift > target) return;
-        const std::size_t whole = static_cast<std::size_t>(shift) / 64;
-        const int rest = static_cast<int>(shift % 64);
-        for (std::size_t i = words; i-- > whole;) {
-            const std::size_t from = i - whole;
-            std::uint64_t moved = bits[from] << rest;
-            if (rest != 0 && from > 0) moved |= bits[from - 1] >> (64 - rest);
-            bits[i] |= moved;
-        }
-    };
-    for (auto [area, copies] : items)
-        for (long long chunk = 1, left = copies; left > 0; chunk *= 2) {
-            const long long take = std::min(chunk, left);
-            add(take * area);
-            left -= take;
-        }
-    return (bits[static_cast<std::size_t>(target) / 64] >> (target % 64)) & 1;
-}
-
 std::string cells_text(std::size_t n) {
     return n == 1 ? "1 open cell" : std::to_string(n) + " open cells";
 }
 
-}  // namespace
-
-WhyNot why_not(const Problem& problem, std::stop_token stop) {
-    if (std::string error = problem_error(problem); !error.empty()) return {std::move(error), {}};
+// The reasons that come from where the pieces can lie: a piece that fits
+// nowhere, cells no piece covers, a region no combination fills.
+WhyNot placement_reason(const Problem& problem, std::stop_token stop) {
     const Board& board = problem.board;
     const int w = board.width;
     const Regions regions = regions_of(board);
@@ -153,14 +128,13 @@ WhyNot why_not(const Problem& problem, std::stop_token stop) {
 
     if (!all_connected) return {};
     for (int r = 0; r < static_cast<int>(regions.area.size()); ++r) {
-        std::vector<std::pair<int, int>> items;
+        SubsetSums sums(regions.area[r]);
         std::size_t k = 0;
         for (const Piece& piece : problem.pieces) {
             if (!piece.present()) continue;
-            if (fits_in[k++][r])
-                items.emplace_back(static_cast<int>(normalised(piece.cells).size()), piece.copies);
+            if (fits_in[k++][r]) sums.add_up_to(static_cast<int>(normalised(piece.cells).size()), piece.copies);
         }
-        if (sums_to(regions.area[r], items)) continue;
+        if (sums.has(regions.area[r])) continue;
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < board.height; ++y)
                 if (regions.of[y * w + x] == r) why.cells.push_back({x, y});
@@ -169,6 +143,15 @@ WhyNot why_not(const Problem& problem, std::stop_token stop) {
         return why;
     }
     return {};
+}
+
+}  // namespace
+
+WhyNot why_not(const Problem& problem, std::stop_token stop) {
+    if (std::string error = problem_error(problem); !error.empty()) return {std::move(error), {}};
+    WhyNot why = placement_reason(problem, stop);
+    if (why.reason.empty() && !stop.stop_requested()) why = colouring_proof(problem, stop);
+    return why;
 }
 
 }  // namespace solver

@@ -27,8 +27,10 @@ struct WhyNot {
 // the board, open cells that no placement of any piece covers, and a closed
 // region of open cells whose area no combination of the pieces that fit in
 // it adds up to (when every piece is connected, so that a piece never spans
-// two regions). Gives up with no reason past a fixed amount of work, so it
-// costs a fraction of a second on any board, and when `stop` is requested.
+// two regions), and last a colouring of the board that the pieces can never
+// match (solver/colouring.h). Each check gives up with no reason past a
+// fixed amount of work, so that all cost a fraction of a second on any
+// board, and all do when `stop` is requested.
 WhyNot why_not(const Problem& problem, std::stop_token stop = {});
 
 }  // namespace solver

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSvgRenderer>
 #include <QTimer>
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "support/saved_pages.h"
 #include "support/temp_dir.h"
@@ -235,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
         Outcome{"no symmetry", Notched, "Solution 1 of 2 (no symmetry: every tiling is distinct)", true},
         Outcome{"area mismatch", saved_page(3, 3, "2,2", {"4,3,2,0,0,1,0"}),
                 "The board has 8 open cells but the pieces cover 6.", false},
-        Outcome{"no tiling", tetrominoes_4x5_page(), "No solution", false}));
+        // Three L trominoes never tile 3 x 3, and no simple reason shows it.
+        Outcome{"no tiling", saved_page(3, 3, "", {"8,3,3,0,0,1,0,0,1"}), "No solution", false}));
 
 TEST_F(Solving, ACellNoPieceCoversIsShownInTheWarningColour) {
     // Dominoes that lie only as drawn, across; the hole beside the corner
@@ -250,6 +253,45 @@ TEST_F(Solving, ACellNoPieceCoversIsShownInTheWarningColour) {
     for (auto [x, y] : {std::pair{2, 0}, {3, 0}, {0, 1}}) EXPECT_EQ(cell(shown, x, y), QColor(Qt::white));
     EXPECT_FALSE(child("NextSolutionButton")->isEnabled());
 }
+
+struct Colouring {
+    const char* label;
+    std::string page;
+    QString reason;
+    int shown;  // (x + y) % 2 of the cells in the warning colour
+};
+
+void PrintTo(const Colouring& c, std::ostream* os) { *os << c.label; }
+
+class Colourings : public Solving, public ::testing::WithParamInterface<Colouring> {};
+
+// Searches that would take for ever without the proof.
+TEST_P(Colourings, ProveThereIsNoTilingAndShowTheCellsOfOneColour) {
+    load_page("puzzle", GetParam().page);
+    click("SolveButton");
+    ASSERT_TRUE(wait_for_status(GetParam().reason));
+    ASSERT_TRUE(solution_shown());
+    const QImage shown = board();
+    const QColor warning = cell(shown, GetParam().shown, 0);
+    EXPECT_NE(warning, QColor(Qt::white));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 1; x < 7; ++x)
+            EXPECT_EQ(cell(shown, x, y), (x + y) % 2 == GetParam().shown ? warning : QColor(Qt::white))
+                << x << ", " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, Colourings,
+    ::testing::Values(
+        Colouring{"the mutilated chessboard", saved_page(8, 8, "1,1,8,8", {"8,31,2,0,0,1,0"}),
+                  "checkerboard: the open cells are 30 white and 32 black; the pieces cover equal "
+                  "numbers of each",
+                  1},
+        // As many cells of each colour: the white ones are shown.
+        Colouring{"the 35 hexominoes on 15 x 14", hexominoes_15x14_page(),
+                  "checkerboard: the open cells are 105 white and 105 black; the pieces cover 2 to "
+                  "22 more of one colour than of the other, in steps of 4",
+                  0}));
 
 // What a command does to the tilings on view: they stay while the puzzle
 // stays as it was.
@@ -378,6 +420,28 @@ TEST_F(Solving, CountOnlyCountsAndKeepsNoTiling) {
     EXPECT_FALSE(solution_shown());
     EXPECT_FALSE(child("NextSolutionButton")->isEnabled());
     EXPECT_FALSE(child("ExportButton")->isEnabled());
+}
+
+TEST_F(Solving, ThreadsSetsTheCoresOfEachSearchEveryOneByDefault) {
+    auto* threads = child<QSpinBox>("ThreadsBox");
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    EXPECT_EQ(threads->value(), cores);
+    EXPECT_EQ(threads->maximum(), cores);
+    load_sample("dominoes-6x6");
+    auto searched_on = [&](int n) {
+        threads->selectAll();
+        QTest::keyClicks(threads, QString::number(n));
+        EXPECT_EQ(threads->value(), n);
+        click("SolveButton");
+        EXPECT_FALSE(threads->isEnabled()) << "a search already running takes no new setting";
+        EXPECT_TRUE(wait_for_status([](const QString& s) { return s.startsWith("Solution 1 of 930"); }));
+        EXPECT_TRUE(threads->isEnabled());
+        return child<QLabel>("SolveStatus")->toolTip();
+    };
+    EXPECT_EQ(searched_on(1), "Searched on 1 thread");
+    if (cores > 1) {
+        EXPECT_EQ(searched_on(2), "Searched on 2 threads");
+    }
 }
 
 // Answers the dialogs an action opens, one after the other, as a user would.

@@ -13,3 +13,8 @@ std::string saved_page(int width, int height, const std::string& holes,
 
 // The five free tetrominoes on 5 x 4 cells, which they never tile.
 std::string tetrominoes_4x5_page();
+
+// The 35 hexominoes, one of each, on 15 x 14 cells: a search without end,
+// since eleven of them cover two more cells of one checkerboard colour than
+// of the other and the board has as many of each.
+std::string hexominoes_15x14_page();
