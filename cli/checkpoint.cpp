@@ -19,14 +19,15 @@ bool exists(const std::string& path) {
 }
 
 // "SUBTREE COUNT" as two numbers.
-std::optional<std::pair<std::uint64_t, std::uint64_t>> subtree_line(std::string_view line) {
-    std::uint64_t subtree = 0, count = 0;
+std::optional<std::pair<std::uint64_t, solver::Count>> subtree_line(std::string_view line) {
+    std::uint64_t subtree = 0;
     const char* end = line.data() + line.size();
     auto [at, error] = std::from_chars(line.data(), end, subtree);
     if (error != std::errc{} || at == end || *at != ' ') return std::nullopt;
-    auto [last, error2] = std::from_chars(at + 1, end, count);
-    if (error2 != std::errc{} || last != end || at[1] == '+') return std::nullopt;
-    return std::pair{subtree, count};
+    std::optional<solver::Count> count =
+        solver::Count::parse(line.substr(static_cast<std::size_t>(at + 1 - line.data())));
+    if (!count) return std::nullopt;
+    return std::pair{subtree, std::move(*count)};
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ bool Checkpoint::done(std::uint64_t subtree) const {
     return counts_.count(subtree) > 0;
 }
 
-void Checkpoint::record(std::uint64_t subtree, std::uint64_t count) {
+void Checkpoint::record(std::uint64_t subtree, const solver::Count& count) {
     const std::lock_guard lock(mutex_);
     counts_[subtree] = count;
     changed_ = true;
@@ -103,7 +104,7 @@ void Checkpoint::write_locked() {
         files.Scrivi_Riga(Checkpoint_File, "part " + part_name(key_.part));
         files.Scrivi_Riga(Checkpoint_File, solutions_label(key_.distinct));
         for (const auto& [subtree, count] : counts_)
-            files.Scrivi_Riga(Checkpoint_File, std::to_string(subtree) + " " + std::to_string(count));
+            files.Scrivi_Riga(Checkpoint_File, std::to_string(subtree) + " " + count.str());
         files.Chiudi_File(Checkpoint_File);
     } catch (const FileError& e) {
         changed_ = true;
@@ -116,13 +117,9 @@ std::uint64_t Checkpoint::finished() const {
     return counts_.size();
 }
 
-std::optional<std::uint64_t> Checkpoint::total() const {
+solver::Count Checkpoint::total() const {
     const std::lock_guard lock(mutex_);
-    std::uint64_t sum = 0;
-    for (const auto& entry : counts_) {
-        const std::optional<std::uint64_t> next = add_counts(sum, entry.second);
-        if (!next) return std::nullopt;
-        sum = *next;
-    }
+    solver::Count sum;
+    for (const auto& entry : counts_) sum += entry.second;
     return sum;
 }

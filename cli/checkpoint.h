@@ -45,15 +45,15 @@ public:
     // has passed since the last write. Safe to call from any thread, and
     // throws nothing, since a search calls it: a failed write is kept for
     // failure().
-    void record(std::uint64_t subtree, std::uint64_t count);
+    void record(std::uint64_t subtree, const solver::Count& count);
     // Why the last write of record() failed; empty when it did not.
     std::string failure() const;
     // Writes the file now, when anything changed since the last write.
     void write();
 
     std::uint64_t finished() const;
-    // The sum of the counts kept; nullopt when it does not fit 64 bits.
-    std::optional<std::uint64_t> total() const;
+    // The sum of the counts kept.
+    solver::Count total() const;
 
 private:
     void read();
@@ -65,7 +65,7 @@ private:
     const CountKey key_;
     const Seconds interval_;
     mutable std::mutex mutex_;
-    std::map<std::uint64_t, std::uint64_t> counts_;  // by subtree
+    std::map<std::uint64_t, solver::Count> counts_;  // by subtree
     bool changed_ = false;
     std::string failure_;
     Clock::time_point next_write_;

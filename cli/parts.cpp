@@ -6,8 +6,6 @@
 #include <fstream>
 #include <map>
 
-const char* const Count_Overflow = "more than 18446744073709551615 solutions: the count does not fit";
-
 namespace {
 
 std::optional<std::uint64_t> number(std::string_view text) {
@@ -57,9 +55,7 @@ public:
         if (!fresh)
             throw SumError("part " + part_name(c.part) + " is twice there, in " + at->second +
                            " and " + file);
-        const std::optional<std::uint64_t> sum = add_counts(total_, c.count);
-        if (!sum) throw SumError(Count_Overflow);
-        total_ = *sum;
+        total_ += c.count;
     }
 
     Total total() const {
@@ -84,7 +80,7 @@ private:
 
     std::optional<Found> first_;
     std::map<std::uint64_t, std::string> seen_;
-    std::uint64_t total_ = 0;
+    solver::Count total_;
 };
 
 }  // namespace
@@ -106,7 +102,7 @@ std::string solutions_label(bool distinct) { return distinct ? "distinct solutio
 
 std::string part_line(const PartCount& c) {
     return "part " + part_name(c.part) + " " + solutions_label(c.distinct) + ": " +
-           std::to_string(c.count) + " page " + c.digest;
+           c.count.str() + " page " + c.digest;
 }
 
 std::optional<PartCount> parse_part_line(std::string_view line) {
@@ -118,7 +114,7 @@ std::optional<PartCount> parse_part_line(std::string_view line) {
     c.part = *part;
     c.distinct = take(line, " distinct");
     if (!take(line, " solutions: ")) return std::nullopt;
-    const std::optional<std::uint64_t> count = number(take_word(line));
+    const std::optional<solver::Count> count = solver::Count::parse(take_word(line));
     if (!count || !take(line, " page ")) return std::nullopt;
     c.count = *count;
     c.digest = std::string(line);
@@ -143,10 +139,4 @@ Total sum_parts(const std::vector<std::string>& files) {
         if (!any) throw SumError(file + " holds no part line");
     }
     return sum.total();
-}
-
-std::optional<std::uint64_t> add_counts(std::uint64_t a, std::uint64_t b) {
-    std::uint64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) return std::nullopt;
-    return sum;
 }

@@ -32,7 +32,7 @@ public:
     Checkpoint& counts() { return *counts_; }
 
     // The subtree's count of the kind this count prints.
-    void record(std::uint64_t subtree, std::uint64_t count, std::uint64_t distinct_count);
+    void record(std::uint64_t subtree, const solver::Count& count, const solver::Count& distinct_count);
     // Every option that hands the search's finished subtrees to this, and a
     // stop for a checkpoint that cannot be written: a long count that could
     // not start again from its file had better end now than in a week.

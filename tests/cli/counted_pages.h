@@ -49,3 +49,12 @@ inline std::string long_count_page() {
                                  "8,3,4,0,0,0,1,1,0,2,0", "8,2,4,0,1,1,0,1,1,2,0"});
 }
 inline const std::string Long_Count_Line = "distinct solutions: 21579\n";
+
+// Dominoes on 2 x n, which they tile in Fibonacci(n + 1) ways: past 64 bits
+// from n = 93, and counted in moments from remembered completions. On 2 x 128
+// each subtree's count is past 64 bits too.
+inline std::string dominoes_2_by(int length) {
+    return saved_page(length, 2, "", {"4," + std::to_string(length) + ",2,0,0,1,0"});
+}
+inline const std::string Dominoes_2x100_Line = "solutions: 573147844013817084101\n";
+inline const std::string Dominoes_2x128_Line = "solutions: 407305795904080553832073954\n";

@@ -182,6 +182,16 @@ TEST_F(MpiTest, ACountKilledAfterItsFirstCheckpointGoesOnOnOtherRanksToTheSameTo
     EXPECT_EQ(alone.out, Long_Count_Line) << alone.err;
 }
 
+TEST_F(MpiTest, CountsPastSixtyFourBitsAreSentAndAddedExactly) {
+    write_file("d128.htm", dominoes_2_by(128));
+    const std::vector<std::string> args = {"--count", "--checkpoint", "d.ckp", "d128.htm"};
+    const Outcome run = run_program(mpirun(3, args));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Dominoes_2x128_Line);
+    const Outcome again = run_program(mpirun(2, args));
+    EXPECT_EQ(again.out, Dominoes_2x128_Line) << again.err;
+}
+
 struct MpiFailureCase {
     const char* label;
     std::vector<std::string> args;

@@ -137,8 +137,28 @@ INSTANTIATE_TEST_SUITE_P(
         SumCase{"a file without a part line",
                 {"part 0/1 solutions: 1" + Page_A, "solutions: 3\n"}, "b.txt holds no part line", ""},
         SumCase{"a sum past 64 bits",
-                {"part 0/2 solutions: 18446744073709551615" + Page_A, "part 1/2 solutions: 1" + Page_A},
-                "more than 18446744073709551615 solutions: the count does not fit", ""}));
+                {"part 0/2 solutions: 18446744073709551615" + Page_A,
+                 "part 1/2 solutions: 340282366920938463463374607431768211456" + Page_A},
+                "", "solutions: 340282366920938463481821351505477763071\n"}));
+
+TEST_F(TempDirTest, CountsPastSixtyFourBitsAreExactWholeAndInParts) {
+    write_file("d100.htm", dominoes_2_by(100));
+    write_file("d128.htm", dominoes_2_by(128));
+    const Outcome whole = solve({"--count", "d100.htm"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.out, Dominoes_2x100_Line);
+    std::vector<std::string> sum = {"--sum"};
+    for (int k = 0; k < 3; ++k) {
+        const std::string file = "part" + std::to_string(k) + ".txt";
+        const Outcome part = solve({"--count", "--part", std::to_string(k) + "/3", "d128.htm"});
+        EXPECT_EQ(part.status, 0) << part.err;
+        write_file(file, part.out);
+        sum.push_back(file);
+    }
+    const Outcome total = solve(sum);
+    EXPECT_EQ(total.status, 0) << total.err;
+    EXPECT_EQ(total.out, Dominoes_2x128_Line);
+}
 
 TEST_F(TempDirTest, SumOfAFileThatCannotBeReadSaysSo) {
     const Outcome run = solve({"--sum", "gone.txt"});
@@ -177,6 +197,21 @@ TEST_F(Checkpoints, ACountKilledAfterItsFirstCheckpointGoesOnFromItToTheSameTota
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.out, Long_Count_Line);
     EXPECT_GT(subtree_lines(read_file("count.ckp")).size(), kept);
+}
+
+TEST_F(Checkpoints, CountsPastSixtyFourBitsAreKeptExactly) {
+    write_file("d128.htm", dominoes_2_by(128));
+    const std::vector<std::string> args = {"--count", "--checkpoint", "d.ckp", "d128.htm"};
+    const Outcome first = solve(args);
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, Dominoes_2x128_Line);
+    const std::vector<std::string> lines = subtree_lines(read_file("d.ckp"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_GT(lines.front().size() - lines.front().find(' ') - 1, 20u) << lines.front();
+    // Every subtree is in the file: the count again is the file's alone.
+    const Outcome again = solve(args);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, Dominoes_2x128_Line);
 }
 
 TEST_F(Checkpoints, SubtreesInTheFileAreNotSearchedAgain) {
