@@ -4,7 +4,9 @@
 // few seconds, so that a count that is stopped, killed or loses its machine
 // starts again where the file left it. The file belongs to one count: the
 // same puzzle and split, the same part of it and the same kind of count; a
-// file of another count is refused, never merged.
+// file of another count is refused, never merged. Its last line holds the
+// number of subtrees in it and a digest of the lines before: a file cut
+// short or changed is refused as damaged.
 
 #include <chrono>
 #include <cstdint>
@@ -34,9 +36,9 @@ class Checkpoint {
 public:
     using Seconds = std::chrono::duration<double>;
 
-    // Reads the file at path when there is one; otherwise starts empty and
-    // writes nothing until the first subtree is recorded. With an empty path
-    // the counts are kept in memory alone.
+    // Reads the file at path when there is one, or starts empty, and writes
+    // it at once: a file that cannot be written throws here, before any
+    // search. With an empty path the counts are kept in memory alone.
     Checkpoint(std::string path, CountKey key, Seconds interval);
 
     // Whether the subtree was finished by an earlier run (or this one).

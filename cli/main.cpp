@@ -82,6 +82,8 @@ int solve_page(const Arguments& args) {
     }
     write(last_line + "\n");
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("cannot write the solutions");
+    if (split && !split->unwritten().empty())
+        fail(args.page + ": the count is whole, but the checkpoint was not written: " + split->unwritten());
     if (sheet && result.count > PictureSheet::Most_Tilings)
         std::fprintf(stderr, "tilewright-solve: the pictures hold the first %zu solutions\n",
                      PictureSheet::Most_Tilings);

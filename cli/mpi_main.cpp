@@ -357,7 +357,10 @@ private:
         if (stop_others)
             for (int r = 1; r < static_cast<int>(ranks_.size()); ++r)
                 if (!ranks_[static_cast<std::size_t>(r)].done) send({}, r, Stop);
-        progress_.update(solver::Progress{counted, nodes});
+        solver::Progress progress;
+        progress.solutions = std::move(counted);
+        progress.nodes = nodes;
+        progress_.update(progress);
     }
 
     int report() {
@@ -371,6 +374,8 @@ private:
             } catch (const SplitCountError& e) {
                 return fail(args_.page + ": " + e.what());
             }
+            if (!split_.unwritten().empty())
+                fail(args_.page + ": the count is whole, but the checkpoint was not written: " + split_.unwritten());
             count = split_.counts().total();
         }
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("cannot write the count");

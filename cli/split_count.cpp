@@ -38,14 +38,16 @@ std::string SplitCount::last_line() {
     try {
         counts_->write();
     } catch (const CheckpointError& e) {
-        throw SplitCountError(e.what());
+        unwritten_ = e.what();
     }
     const Part& part = key_.part;
     const std::uint64_t expected =
         part.index < subtrees_ ? (subtrees_ - part.index - 1) / part.count + 1 : 0;
-    if (counts_->finished() != expected)
+    if (counts_->finished() != expected) {
+        if (!unwritten_.empty()) throw SplitCountError(unwritten_);
         throw SplitCountError("the search left " + std::to_string(expected - counts_->finished()) +
                               " of its " + std::to_string(expected) + " subtrees uncounted");
+    }
     const solver::Count total = counts_->total();
     return part_line_ ? part_line(PartCount{part, key_.distinct, total, key_.digest})
                       : solutions_label(key_.distinct) + ": " + total.str();

@@ -39,7 +39,10 @@ public:
     void attach(solver::SolveOptions& options);
 
     // "solutions: C", or with --part the part line; the checkpoint written.
+    // A count that is whole but whose last write of the checkpoint failed
+    // still gives its line, and unwritten() says why.
     std::string last_line();
+    const std::string& unwritten() const { return unwritten_; }
 
 private:
     std::uint64_t subtrees_ = 0;
@@ -47,4 +50,5 @@ private:
     bool part_line_ = false;
     std::unique_ptr<Checkpoint> counts_;
     std::stop_source stop_;
+    std::string unwritten_;
 };

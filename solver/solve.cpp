@@ -477,9 +477,11 @@ bool Run::prepare(SolveResult& result) {
 void Run::search(SolveResult& result) {
     const SolveOptions& o = options;
     if (!o.next_subtree) {
-        // A part past the count has no subtrees.
+        // A part past the count has no subtrees; a step as large as the
+        // number of parts may allow ends the list rather than wrap round.
         const std::uint64_t parts = std::max<std::uint64_t>(o.part_count, 1);
-        for (std::uint64_t s = o.part_index; o.part_index < parts && s < subtrees.size(); s += parts)
+        const std::uint64_t count = subtrees.size();
+        for (std::uint64_t s = o.part_index; o.part_index < parts && s < count; s += std::min(parts, count - s))
             if (!(o.skip_subtree && o.skip_subtree(s))) todo.push_back(s);
     }
     taken_on = o.next_subtree ? subtrees.size() : todo.size();

@@ -103,6 +103,17 @@ TEST_P(SolverParts, EveryWayOfSharingOutAddsUp) {
     }
     EXPECT_EQ(parts, whole.subtrees);
 
+    // As many parts as 64 bits can number: part k is subtree k alone, and a
+    // part past the subtrees is empty.
+    for (const std::uint64_t k : {std::uint64_t{0}, r.subtrees - 1, r.subtrees, r.subtrees + 5}) {
+        SolveOptions edge;
+        edge.part_index = k;
+        edge.part_count = UINT64_MAX;
+        Counts expected;
+        if (whole.subtrees.count(k)) expected.emplace(k, whole.subtrees.at(k));
+        EXPECT_EQ(counted(c.problem, edge).subtrees, expected) << "part " << k;
+    }
+
     // Handed out on demand, backwards, with a third already done.
     std::deque<std::uint64_t> queue;
     for (std::uint64_t s = r.subtrees; s-- > 0;) queue.push_back(s);
