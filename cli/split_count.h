@@ -32,7 +32,7 @@ public:
     Checkpoint& counts() { return *counts_; }
 
     // The subtree's count of the kind this count prints.
-    void record(std::uint64_t subtree, std::uint64_t count, std::uint64_t distinct_count);
+    void record(std::uint64_t subtree, const solver::Count& count, const solver::Count& distinct_count);
     // Records every subtree of the part not yet counted as having no
     // tiling: for a problem proved to have none without a search.
     void record_none();
@@ -42,7 +42,10 @@ public:
     void attach(solver::SolveOptions& options);
 
     // "solutions: C", or with --part the part line; the checkpoint written.
+    // A count that is whole but whose last write of the checkpoint failed
+    // still gives its line, and unwritten() says why.
     std::string last_line();
+    const std::string& unwritten() const { return unwritten_; }
 
 private:
     std::uint64_t subtrees_ = 0;
@@ -50,4 +53,5 @@ private:
     bool part_line_ = false;
     std::unique_ptr<Checkpoint> counts_;
     std::stop_source stop_;
+    std::string unwritten_;
 };
