@@ -76,7 +76,7 @@ void History::put_settings(Puzzle& p, const Settings& s) {
     p.Max_Y_Shape = s[4];
 }
 
-void History::command_starts(const FieldTexts& fields) { fields_before_ = fields; }
+void History::command_starts(const FieldTexts& fields) { fields_before_ = settled_.value_or(fields); }
 
 void History::command_ended(const Puzzle& before, const Puzzle& after, const FieldTexts& fields) {
     if (moved_) {
@@ -88,6 +88,7 @@ void History::command_ended(const Puzzle& before, const Puzzle& after, const Fie
         clean_pending_ = false;
         clean_at_ = position();
     }
+    settled_ = fields;
 }
 
 void History::open_group(const Puzzle& now, const FieldTexts& fields) {
