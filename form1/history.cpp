@@ -158,9 +158,15 @@ FieldTexts Form1::field_texts() const {
             P.Colore_Corrente};
 }
 
-void Form1::command_starts() { history.command_starts(field_texts()); }
+void Form1::command_starts() {
+    history.command_starts(field_texts());
+    note_at_start_ = drawing_note.revision();
+}
 
-void Form1::command_ended(const Puzzle& before) { history.command_ended(before, P, field_texts()); }
+void Form1::command_ended(const Puzzle& before) {
+    history.command_ended(before, P, field_texts());
+    forget_untrue_note(before);
+}
 
 void Form1::undo() {
     if (history.can_undo()) show_step(history.undo(P));
