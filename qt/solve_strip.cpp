@@ -35,6 +35,14 @@ SolveStrip::SolveStrip(QWidget& parent, StripHost& host, QWidget& board,
     setObjectName("SolveStrip");
     setGeometry(0, Window_Height, Window_Width, Height);
     build_widgets();
+    // The designed window's Tab cycle runs from Text6 round to Picture1:
+    // the strip's controls take the focus only by a click, and F5 reaches
+    // SOLVE / Stop from the keyboard.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!w->isWindow() && (w->focusPolicy() & Qt::TabFocus)) w->setFocusPolicy(Qt::ClickFocus);
+    auto* solve_key = new QShortcut(QKeySequence(Qt::Key_F5), &parent);
+    solve_key->setContext(Qt::WindowShortcut);
+    QObject::connect(solve_key, &QShortcut::activated, this, [this] { solve_clicked(); });
     overlay_ = new SolutionOverlay(&board);
     // The strip's own keys, and the same while a canvas has the focus; the
     // designed controls keep theirs, and the number field its Home and End.
@@ -53,7 +61,7 @@ void SolveStrip::build_widgets() {
         return b;
     };
     solve_ = button("SOLVE", "SolveButton", 2, 64);
-    solve_->setToolTip("Search for tilings of the board; press again to stop");
+    solve_->setToolTip("Search for tilings of the board; press again to stop (F5)");
     first_ = button("First", "FirstSolutionButton", 72, 40);
     previous_ = button("Previous", "PreviousSolutionButton", 114, 58);
     number_ = new QLineEdit(this);

@@ -344,6 +344,18 @@ TEST_F(Solving, SolveReadsStopWhileItSearchesAndStopKeepsWhatWasFound) {
     window.reset();  // waits for the workers, which must stop
 }
 
+TEST_F(Solving, F5StartsAndStopsTheSearchWhereverTheFocusIs) {
+    load_page("dominoes", Dominoes_12x12);
+    child("Text6")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    ASSERT_TRUE(wait_for_status([](const QString& s) { return s.startsWith("Solution 1 of "); }));
+    EXPECT_EQ(child<QPushButton>("SolveButton")->text(), "Stop");
+    child("Picture1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    ASSERT_TRUE(wait_for_status([](const QString& s) { return s.startsWith("Stopped: "); }));
+    EXPECT_EQ(child<QPushButton>("SolveButton")->text(), "SOLVE");
+}
+
 // Closing the window ends the program at once, whatever the search is
 // doing: counting, or still cutting a big board into its subtrees.
 class ClosingMidSearch : public Solving, public ::testing::WithParamInterface<const char*> {};
