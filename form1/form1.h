@@ -155,7 +155,7 @@ public:
     void redo();
 
     // ---- piece transforms (form1/transforms.cpp) ----------------------------
-    Label drawing_note;              // what the last drawing action did or why it was refused
+    Label drawing_note;              // what the last drawing action did, or why an action failed
     std::optional<Shape> piece_clipboard;
     void turn_piece();               // a quarter turn clockwise
     void mirror_piece();             // left to right
