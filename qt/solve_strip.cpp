@@ -143,6 +143,7 @@ void SolveStrip::clear() {
     decoder_.reset();
     shown_ = 0;
     distinct_ = all_ = 0;
+    memory_short_ = false;
     running_ = false;
     fraction_done_ = 0;
     error_.clear();
@@ -201,9 +202,14 @@ void SolveStrip::take_news(std::uint64_t generation) {
     BackgroundSearch::News news = search_->take();
     const bool first = store_->kept() == 0;
     const std::size_t stride = news.class_sizes.empty() ? 0 : news.tilings.size() / news.class_sizes.size();
-    for (std::size_t k = 0; k < news.class_sizes.size(); ++k)
-        store_->add(std::span<const std::uint32_t>(news.tilings).subspan(k * stride, stride),
-                    news.class_sizes[k]);
+    try {
+        for (std::size_t k = 0; k < news.class_sizes.size() && !memory_short_; ++k)
+            store_->add(std::span<const std::uint32_t>(news.tilings).subspan(k * stride, stride),
+                        news.class_sizes[k]);
+    } catch (const std::bad_alloc&) {
+        memory_short_ = true;  // the tilings kept stay; the rest are counted
+    }
+    memory_short_ = memory_short_ || news.memory_short;
     if (news.decoder) decoder_ = std::move(news.decoder);
     distinct_ = news.distinct;
     all_ = news.all;
@@ -270,7 +276,10 @@ void SolveStrip::show_state() {
     if (count == 0) number_->clear();
     export_->setEnabled(count > 0);
     count_only_->setEnabled(!running_);
-    status_->setText(status_text());
+    QString status = status_text();
+    if (memory_short_ && store_)
+        status += QString("; out of memory, %1 kept").arg(store_->kept());
+    status_->setText(status);
     bar_->setVisible(running_);
     time_left_->setVisible(running_);
     if (running_) {
@@ -322,6 +331,6 @@ QString SolveStrip::status_text() const {
     } else {
         text = QString("Solution %1 of %2").arg(shown_ + 1).arg(counts);
     }
-    if (store_->kept() < distinct_) text += QString(", the first %1 kept").arg(store_->kept());
+    if (store_->kept() < distinct_ && !memory_short_) text += QString(", the first %1 kept").arg(store_->kept());
     return text;
 }
