@@ -165,9 +165,6 @@ public:
 
     // ---- standard sets (form1/standard_sets.cpp) ----------------------------
     void insert_set(int cells);      // the free polyominoes of `cells` from the current piece on
-    // After a command: the note on a set inserted earlier goes when the
-    // command changed its pieces or cut the table short of them.
-    void forget_untrue_note(const Puzzle& before);
 
     // ---- painting by dragging (form1/drag_paint.cpp) ------------------------
     // Every cell the pointer crossed from (x0, y0) to (x1, y1), as a release there.
@@ -187,6 +184,10 @@ private:
     void put_on_current_piece(const Shape& shape);
     void transform_piece(const std::function<Shape(const Shape&)>& transform);
 
+    // form1/standard_sets.cpp: after a command, the note on a set inserted
+    // earlier goes when the command changed its pieces or cut the table
+    // short of them.
+    void forget_untrue_note(const Puzzle& before);
     // The pieces the note on an inserted set names, and the note's revision
     // then; the note as a command found it.
     struct NotedRows {
