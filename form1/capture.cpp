@@ -36,7 +36,7 @@ void Form1::Label_Pezzi() {
         const ConstPieceRow row = piece_row(std::as_const(P.Dati_Pezzi), p);
         total += std::int64_t{row.count()} * row.copies();
     }
-    Label2.set_text("PIECES (" + Testo_Numero(static_cast<double>(total)) + ")");
+    Label2.set_text("PIECES (" + caption_number(static_cast<double>(total)) + ")");
 }
 
 void Form1::Label_Shape() {
@@ -44,5 +44,5 @@ void Form1::Label_Shape() {
     for_each_cell(P.Max_X_Shape, P.Max_Y_Shape, [&](int x, int y) {
         if (P.Griglia_Shape(x, y) != 0) open -= 1;
     });
-    Label1.set_text("SHAPE (" + Testo_Numero(open) + ")");
+    Label1.set_text("SHAPE (" + caption_number(open) + ")");
 }

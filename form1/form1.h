@@ -155,7 +155,7 @@ public:
     void redo();
 
     // ---- piece transforms (form1/transforms.cpp) ----------------------------
-    Label drawing_note;              // what the last drawing action did or why it was refused
+    Label drawing_note;              // what the last drawing action did, or why an action failed
     std::optional<Shape> piece_clipboard;
     void turn_piece();               // a quarter turn clockwise
     void mirror_piece();             // left to right
@@ -183,6 +183,19 @@ private:
     void capture_shape(const Shape& shape);  // the piece grid, captured and shown
     void put_on_current_piece(const Shape& shape);
     void transform_piece(const std::function<Shape(const Shape&)>& transform);
+
+    // form1/standard_sets.cpp: after a command, the note on a set inserted
+    // earlier goes when the command changed its pieces or cut the table
+    // short of them.
+    void forget_untrue_note(const Puzzle& before);
+    // The pieces the note on an inserted set names, and the note's revision
+    // then; the note as a command found it.
+    struct NotedRows {
+        long first, last;
+        std::uint64_t revision;
+    };
+    std::optional<NotedRows> noted_rows_;
+    std::uint64_t note_at_start_ = 0;
 
     WindowOps default_ops_;
     WindowOps* ops_;

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <filesystem>
+#include <new>
+#include <string_view>
 
 #include "files/file_names.h"
 #include "form1/form1.h"
@@ -7,10 +9,38 @@
 namespace {
 
 constexpr int Help_File = 1;
-// Every field is a line of the panel, and the panel's widget spends a few
-// hundred bytes on a line whatever its length: 5 MB of commas took 2 GB
-// and 14 s. Ordinary help text of several megabytes stays far below this.
-constexpr int Max_Help_Lines = 500'000;
+// The panel's widget spends a few hundred bytes on a line whatever its
+// length: 5 MB of commas took 2 GB and 14 s. Every field is a line, and so
+// is every line end a quoted field holds. Ordinary help text of several
+// megabytes stays far below this.
+constexpr std::size_t Max_Help_Lines = 500'000;
+// A line costs the widget its length again every time the cursor blinks in
+// it; help is prose, whose lines are a few dozen characters.
+constexpr std::size_t Max_Help_Line_Bytes = 10'000;
+
+// The lines the panel will show, counted as the fields come; a help text
+// past either cap fails as a read error does.
+class PanelLines {
+public:
+    void add(std::string_view text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '\r' || c == '\n') {
+                // CR LF is one line end, split between two fields or not.
+                if (!(c == '\n' && after_cr_) && ++lines_ > Max_Help_Lines)
+                    throw FileError("Help.txt has too many lines to show");
+                length_ = 0;
+            } else if (++length_ > Max_Help_Line_Bytes) {
+                throw FileError("Help.txt has a line too long to show");
+            }
+            after_cr_ = c == '\r';
+        }
+    }
+
+private:
+    std::size_t lines_ = 0, length_ = 0;
+    bool after_cr_ = false;
+};
 
 // The names LOAD can open: it adds ".htm" in lower case, so "Q.HTM" would be
 // listed, picked and then not found, and ".htm" forms no name at all.
@@ -44,15 +74,23 @@ void Form1::Command1_Click() {
     try {
         Text1.set_text({});
         Files.Apri_In_Lettura(Help_File, "Help.txt");
-        for (int lines = 0; !Files.Fine_File(Help_File); ++lines) {
-            if (lines == Max_Help_Lines) throw FileError("Help.txt has too many lines to show");
-            Text1.append(Files.Lettore_Campi(Help_File));
+        PanelLines lines;
+        while (!Files.Fine_File(Help_File)) {
+            const std::string& field = Files.Lettore_Campi(Help_File);
+            lines.add(field);
+            lines.add("\r\n");
+            Text1.append(field);
             Text1.append("\r\n");
         }
         Files.Chiudi_File(Help_File);
     } catch (const Failure&) {
         Text1.set_text("FILE ERROR");
         Files.Chiudi_Tutti_File();
+    } catch (const std::bad_alloc&) {
+        // The text read so far goes first, which makes room for the rest.
+        Text1.set_text("FILE ERROR");
+        Files.Chiudi_Tutti_File();
+        drawing_note.set_text("Not enough memory to show Help.txt.");
     }
 }
 

@@ -76,7 +76,7 @@ void History::put_settings(Puzzle& p, const Settings& s) {
     p.Max_Y_Shape = s[4];
 }
 
-void History::command_starts(const FieldTexts& fields) { fields_before_ = fields; }
+void History::command_starts(const FieldTexts& fields) { fields_before_ = settled_.value_or(fields); }
 
 void History::command_ended(const Puzzle& before, const Puzzle& after, const FieldTexts& fields) {
     if (moved_) {
@@ -88,6 +88,7 @@ void History::command_ended(const Puzzle& before, const Puzzle& after, const Fie
         clean_pending_ = false;
         clean_at_ = position();
     }
+    settled_ = fields;
 }
 
 void History::open_group(const Puzzle& now, const FieldTexts& fields) {
@@ -157,9 +158,15 @@ FieldTexts Form1::field_texts() const {
             P.Colore_Corrente};
 }
 
-void Form1::command_starts() { history.command_starts(field_texts()); }
+void Form1::command_starts() {
+    history.command_starts(field_texts());
+    note_at_start_ = drawing_note.revision();
+}
 
-void Form1::command_ended(const Puzzle& before) { history.command_ended(before, P, field_texts()); }
+void Form1::command_ended(const Puzzle& before) {
+    history.command_ended(before, P, field_texts());
+    forget_untrue_note(before);
+}
 
 void Form1::undo() {
     if (history.can_undo()) show_step(history.undo(P));

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,9 @@ public:
 
     // Around every command: the fields it starts from, then a step when it
     // changed the puzzle. Nothing is recorded while a group is open or for
-    // the command that undid or redid a step.
+    // the command that undid or redid a step. A step starts from the fields
+    // as the last command left them, not as the command found them: text
+    // typed since then is part of what the command applies.
     void command_starts(const FieldTexts& fields);
     void command_ended(const Puzzle& before, const Puzzle& after, const FieldTexts& fields);
 
@@ -103,6 +106,7 @@ private:
     bool clean_pending_ = false;
     bool moved_ = false;  // the running command undid or redid a step
     FieldTexts fields_before_;
+    std::optional<FieldTexts> settled_;  // as the last command left them
     std::unique_ptr<Puzzle> group_before_;
     FieldTexts group_fields_;
 };

@@ -33,10 +33,32 @@ void Form1::insert_set(int cells) {
         }
         Text4.set_text(Testo_Numero(static_cast<double>(*first)));
         Ridisegna_Pezzo();
-        drawing_note.set_text("The " + std::to_string(shapes.size()) + " " + name + " are pieces " +
-                              piece_name(static_cast<int>(*first)) + " to " +
-                              piece_name(static_cast<int>(last)) + ".");
+        const std::string from = piece_name(static_cast<int>(*first));
+        // Only the dominoes are a set of one.
+        drawing_note.set_text(shapes.size() == 1
+                                  ? "The " + name.substr(0, name.size() - 2) + " is piece " + from + "."
+                                  : "The " + std::to_string(shapes.size()) + " " + name + " are pieces " +
+                                        from + " to " + piece_name(static_cast<int>(last)) + ".");
+        noted_rows_ = NotedRows{*first, last, drawing_note.revision()};
     } catch (const Failure&) {
         refuse("The " + name + " could not be put in.");
     }
+}
+
+void Form1::forget_untrue_note(const Puzzle& before) {
+    if (!noted_rows_ || noted_rows_->revision != drawing_note.revision()) {
+        noted_rows_.reset();
+        return;
+    }
+    // The command that wrote the note is the one that put the set in.
+    if (drawing_note.revision() != note_at_start_) return;
+    // The rows lie one after the other in the table.
+    const std::size_t from = static_cast<std::size_t>(noted_rows_->first) * PieceTable::size1;
+    const std::size_t to = static_cast<std::size_t>(noted_rows_->last + 1) * PieceTable::size1;
+    const bool changed = Parte_Intera(P.Num_Pezzi) < noted_rows_->last ||
+                         !std::equal(before.Dati_Pezzi.data() + from, before.Dati_Pezzi.data() + to,
+                                     P.Dati_Pezzi.data() + from);
+    if (!changed) return;
+    drawing_note.set_text({});
+    noted_rows_.reset();
 }

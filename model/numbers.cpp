@@ -88,6 +88,36 @@ std::string Testo_Con_Spazio(double number) {
     return text;
 }
 
+std::string caption_number(double number) {
+    if (!std::isfinite(number) || number == std::floor(number)) return Testo_Numero(number);
+    // d.dddddddddddddde±x: the 15 digits, then where the point goes.
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, number,
+                                   std::chars_format::scientific, 14).ptr;
+    const std::string_view text(buffer, end);
+    const bool negative = text[0] == '-';
+    const std::size_t mantissa = negative ? 1 : 0, e = text.find('e');
+    std::string digits;
+    for (std::size_t k = mantissa; k < e; ++k)
+        if (text[k] != '.') digits += text[k];
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    std::string out = negative ? "-" : "";
+    if (exponent < 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else if (static_cast<std::size_t>(exponent) + 1 >= digits.size()) {
+        out += digits + std::string(static_cast<std::size_t>(exponent) + 1 - digits.size(), '0');
+    } else {
+        out += digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
+               digits.substr(static_cast<std::size_t>(exponent) + 1);
+    }
+    if (out.find('.') != std::string::npos) {
+        out.erase(out.find_last_not_of('0') + 1);
+        if (out.back() == '.') out.pop_back();
+    }
+    return out == "-0" ? "0" : out;
+}
+
 namespace {
 
 // Halves to even by exact comparisons only: f + 0.5 is representable for every

@@ -23,6 +23,11 @@ std::string Testo_Con_Spazio(double number);
 // writes into a field, a caption or a file.
 std::string Testo_Numero(double number);
 
+// The number as a caption shows it to a person: like Testo_Numero, but
+// rounded to 15 significant digits, the most a double always holds exactly,
+// so that 1.1 x 3 reads 3.3 and not 3.3000000000000003.
+std::string caption_number(double number);
+
 // Appends Testo_Numero(number) to out without a temporary: the writers' fast
 // path. The whole-number overload gives the same text for a whole value.
 void append_number(std::string& out, double number);

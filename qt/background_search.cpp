@@ -1,6 +1,7 @@
 #include "qt/background_search.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -115,10 +116,15 @@ void BackgroundSearch::solution_found(const std::vector<int>& options, std::uint
     // The solver calls this with all its workers waiting for the call to
     // end, so the tilings gather here without a lock and go over in batches.
     if (kept_ < keep_) {
-        pending_.tilings.insert(pending_.tilings.end(), options.begin(), options.end());
-        pending_.class_sizes.push_back(static_cast<int>(class_size));
-        ++kept_;
-        kept_all_ += class_size;
+        try {
+            pending_.tilings.insert(pending_.tilings.end(), options.begin(), options.end());
+            pending_.class_sizes.push_back(static_cast<int>(class_size));
+            ++kept_;
+            kept_all_ += class_size;
+        } catch (const std::bad_alloc&) {
+            pending_.tilings.resize(pending_.class_sizes.size() * options.size());
+            stop_keeping();
+        }
     }
     const bool first = kept_ == 1;
     const Clock::time_point now = Clock::now();
@@ -129,12 +135,28 @@ void BackgroundSearch::solution_found(const std::vector<int>& options, std::uint
     }
 }
 
+void BackgroundSearch::stop_keeping() {
+    // The search goes on counting; the tilings kept so far stay.
+    keep_ = kept_;
+    std::lock_guard lock(mutex_);
+    news_.memory_short = true;
+}
+
 void BackgroundSearch::hand_over() {
     std::lock_guard lock(mutex_);
     news_.decoder = decoder_;
-    news_.tilings.insert(news_.tilings.end(), pending_.tilings.begin(), pending_.tilings.end());
-    news_.class_sizes.insert(news_.class_sizes.end(), pending_.class_sizes.begin(),
-                             pending_.class_sizes.end());
+    const std::size_t tilings = news_.tilings.size(), sizes = news_.class_sizes.size();
+    try {
+        news_.tilings.insert(news_.tilings.end(), pending_.tilings.begin(), pending_.tilings.end());
+        news_.class_sizes.insert(news_.class_sizes.end(), pending_.class_sizes.begin(),
+                                 pending_.class_sizes.end());
+    } catch (const std::bad_alloc&) {
+        // The batch is counted, not kept, and so is every tiling after it.
+        news_.tilings.resize(tilings);
+        news_.class_sizes.resize(sizes);
+        news_.memory_short = true;
+        keep_ = kept_;
+    }
     pending_.tilings.clear();
     pending_.class_sizes.clear();
     news_.distinct = std::max(news_.distinct, solver::Count(kept_));

@@ -33,6 +33,7 @@ public:
         solver::Count distinct;      // found so far, whether kept or not
         solver::Count all;           // the same with every image counted
         double fraction_done = 0;    // share of the search done, 0 while unknown
+        bool memory_short = false;   // tilings past those kept found no memory
         bool finished = false;
         solver::Status status = solver::Status::invalid;  // when finished
         std::string error;                                // when invalid
@@ -64,6 +65,8 @@ private:
     void progress(const solver::Progress& progress);
     // Passes the tilings gathered so far on to the news.
     void hand_over();
+    // Out of memory for more tilings: those found from now on are counted.
+    void stop_keeping();
     void finish(solver::Status status, std::string error, solver::WhyNot why_not);
     // From a worker: notify, unless news is waiting already or it is too soon.
     void report(bool at_once);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -303,8 +304,32 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (!may_close()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     run([this] { form_->Form_Unload(); });
+}
+
+bool MainWindow::may_close() {
+    if (!form_->history.modified()) return true;
+    QMessageBox question(QMessageBox::Question, windowTitle(),
+                         "The puzzle has changed since it was last saved or loaded.",
+                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    question.setObjectName("SaveChangesQuestion");
+    question.setInformativeText("Save it under the name in the file name field before closing?");
+    question.setDefaultButton(QMessageBox::Save);
+    switch (question.exec()) {
+    case QMessageBox::Save:
+        run([this] { form_->Command5_Click(); });
+        // A failed save shows its error in the file name field; the window stays.
+        return !form_->history.modified();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void MainWindow::run(const std::function<void()>& handler) {

@@ -63,6 +63,9 @@ private:
     void measure_panel_lines(std::string_view text, bool whole);
     void choose_panel_wrap(bool replacing);
     void pump_events();
+    // Asks whether to save a changed puzzle before the window closes; true
+    // when it may close.
+    bool may_close();
 
     std::unique_ptr<Ops> ops_;
     std::unique_ptr<Form1> form_;

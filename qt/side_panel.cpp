@@ -9,6 +9,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSpinBox>
+
+#include <algorithm>
 
 #include "form1/layout.h"
 #include "qt/canvas_widget.h"
@@ -64,6 +67,21 @@ SidePanel::SidePanel(QWidget& window, StripHost& host, CanvasWidget& piece_canva
     button("PasteButton", "Paste piece", {column(1, half), y, half, Button_Height},
            [](Form1& f) { f.paste_piece(); })
         ->setToolTip("The copied cells become the current piece");
+    y += Row;
+    auto* copies_label = new QLabel("Copies:", this);
+    copies_label->setGeometry(column(0, half), y, half, Button_Height);
+    copies_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    copies_ = new QSpinBox(this);
+    copies_->setObjectName("CopiesBox");
+    copies_->setRange(0, Max_Copie);
+    copies_->setToolTip("Copies of the current piece: type a number and press Enter, or step it");
+    // A typed number counts once it is complete, not digit by digit; the
+    // box takes the focus only by a click, so Tab keeps the designed order.
+    copies_->setKeyboardTracking(false);
+    copies_->setFocusPolicy(Qt::ClickFocus);
+    copies_->setGeometry(column(1, half), y, half, Button_Height);
+    copies_label->setBuddy(copies_);
+    QObject::connect(copies_, &QSpinBox::valueChanged, this, [this](int n) { copies_chosen(n); });
     y += Row;
     sets_ = new QComboBox(this);
     sets_->setObjectName("SetChoice");
@@ -159,8 +177,27 @@ void SidePanel::attach_drag(CanvasWidget& canvas, Form1::Canvas which) {
     };
 }
 
+void SidePanel::copies_chosen(int copies) {
+    // As that many clicks of "+" or "-": the row, the totals and the canvas
+    // follow as for a click, and the whole change is one command.
+    host_.run_command([copies](Form1& f) {
+        for (;;) {
+            const double now = Numero_Da_Testo(f.Text9.text());
+            if (now == copies) break;
+            const std::string before = f.Text9.text();
+            if (now < copies) f.Command13_Click();
+            else f.Command12_Click();
+            if (f.Text9.text() == before) break;  // no row, or at a limit
+        }
+    });
+    refresh();  // also when nothing changed, or the command was refused
+}
+
 void SidePanel::refresh() {
     const Form1& f = host_.editor();
+    const QSignalBlocker quiet(copies_);
+    copies_->setEnabled(f.current_piece_row().has_value());
+    copies_->setValue(static_cast<int>(std::clamp<double>(Numero_Da_Testo(f.Text9.text()), 0, Max_Copie)));
     undo_->setEnabled(f.history.can_undo());
     redo_->setEnabled(f.history.can_redo());
     const bool modified = f.history.modified();

@@ -1,8 +1,8 @@
 #pragma once
 // The panel to the right of the window's designed area: undo and redo with
 // whether the puzzle changed since it was saved or loaded, the piece
-// transforms, the standard sets, painting by dragging, and the overview of
-// every piece. Each action runs as one of the window's commands and changes
+// transforms, the copies of the current piece, the standard sets, painting
+// by dragging, and the overview of every piece. Each action runs as one of the window's commands and changes
 // the puzzle only through the editor's procedures.
 
 #include <QWidget>
@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 
 class SidePanel : public QWidget {
 public:
@@ -38,12 +39,14 @@ private:
                         std::function<void(Form1&)> action);
     void keys(QWidget& window);
     void attach_drag(CanvasWidget& canvas, Form1::Canvas which);
+    void copies_chosen(int copies);
 
     StripHost& host_;
     QPushButton* undo_ = nullptr;
     QPushButton* redo_ = nullptr;
     QLabel* modified_ = nullptr;
     QComboBox* sets_ = nullptr;
+    QSpinBox* copies_ = nullptr;
     QCheckBox* drag_painting_ = nullptr;
     QLabel* note_ = nullptr;
     PieceOverview* overview_ = nullptr;

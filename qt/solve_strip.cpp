@@ -37,6 +37,14 @@ SolveStrip::SolveStrip(QWidget& parent, StripHost& host, QWidget& board,
     setObjectName("SolveStrip");
     setGeometry(0, Window_Height, Window_Width, Height);
     build_widgets();
+    // The designed window's Tab cycle runs from Text6 round to Picture1:
+    // the strip's controls take the focus only by a click, and F5 reaches
+    // SOLVE / Stop from the keyboard.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!w->isWindow() && (w->focusPolicy() & Qt::TabFocus)) w->setFocusPolicy(Qt::ClickFocus);
+    auto* solve_key = new QShortcut(QKeySequence(Qt::Key_F5), &parent);
+    solve_key->setContext(Qt::WindowShortcut);
+    QObject::connect(solve_key, &QShortcut::activated, this, [this] { solve_clicked(); });
     overlay_ = new SolutionOverlay(&board);
     // The strip's own keys, and the same while a canvas has the focus; the
     // designed controls keep theirs, and the number field its Home and End.
@@ -55,7 +63,7 @@ void SolveStrip::build_widgets() {
         return b;
     };
     solve_ = button("SOLVE", "SolveButton", 2, 64);
-    solve_->setToolTip("Search for tilings of the board; press again to stop");
+    solve_->setToolTip("Search for tilings of the board; press again to stop (F5)");
     first_ = button("First", "FirstSolutionButton", 72, 40);
     previous_ = button("Previous", "PreviousSolutionButton", 114, 58);
     number_ = new QLineEdit(this);
@@ -149,6 +157,7 @@ void SolveStrip::clear() {
     decoder_.reset();
     shown_ = 0;
     distinct_ = all_ = {};
+    memory_short_ = false;
     running_ = false;
     fraction_done_ = 0;
     error_.clear();
@@ -209,9 +218,14 @@ void SolveStrip::take_news(std::uint64_t generation) {
     BackgroundSearch::News news = search_->take();
     const bool first = store_->kept() == 0;
     const std::size_t stride = news.class_sizes.empty() ? 0 : news.tilings.size() / news.class_sizes.size();
-    for (std::size_t k = 0; k < news.class_sizes.size(); ++k)
-        store_->add(std::span<const std::uint32_t>(news.tilings).subspan(k * stride, stride),
-                    news.class_sizes[k]);
+    try {
+        for (std::size_t k = 0; k < news.class_sizes.size() && !memory_short_; ++k)
+            store_->add(std::span<const std::uint32_t>(news.tilings).subspan(k * stride, stride),
+                        news.class_sizes[k]);
+    } catch (const std::bad_alloc&) {
+        memory_short_ = true;  // the tilings kept stay; the rest are counted
+    }
+    memory_short_ = memory_short_ || news.memory_short;
     if (news.decoder) decoder_ = std::move(news.decoder);
     distinct_ = news.distinct;
     all_ = news.all;
@@ -280,7 +294,10 @@ void SolveStrip::show_state() {
     export_->setEnabled(count > 0);
     count_only_->setEnabled(!running_);
     threads_->setEnabled(!running_);
-    status_->setText(status_text());
+    QString status = status_text();
+    if (memory_short_ && store_)
+        status += QString("; out of memory, %1 kept").arg(store_->kept());
+    status_->setText(status);
     // The solver takes fewer threads than asked where memory or the puzzle
     // has no use for more.
     status_->setToolTip(threads_used_ == 0   ? QString()
@@ -304,11 +321,7 @@ QString SolveStrip::time_left() const {
     const std::optional<double> seconds = estimate_.seconds_left();
     // The first moments of a search say little about the rest.
     if (!seconds || since_start_.elapsed() < 500) return {};
-    const double left = *seconds;
-    if (left < 1) return "under a second left";
-    if (left < 90) return QString("about %1 s left").arg(std::lround(left));
-    if (left < 90 * 60) return QString("about %1 min left").arg(std::lround(left / 60));
-    return QString("about %1 h left").arg(std::lround(left / 3600));
+    return to_qt(time_left_text(*seconds));
 }
 
 QString SolveStrip::status_text() const {
@@ -342,6 +355,6 @@ QString SolveStrip::status_text() const {
     } else {
         text = QString("Solution %1 of %2").arg(shown_ + 1).arg(counts);
     }
-    if (store_->kept() < distinct_) text += QString(", the first %1 kept").arg(store_->kept());
+    if (store_->kept() < distinct_ && !memory_short_) text += QString(", the first %1 kept").arg(store_->kept());
     return text;
 }

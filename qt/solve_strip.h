@@ -108,6 +108,7 @@ private:
     std::uint64_t shown_ = 0;  // among steps(), when there are any
     solver::Count distinct_, all_;
     bool counting_ = false;  // a search that keeps no tilings
+    bool memory_short_ = false;  // more tilings were found than memory kept
     bool running_ = false;
     double fraction_done_ = 0;
     QElapsedTimer since_start_;

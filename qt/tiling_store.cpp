@@ -1,6 +1,7 @@
 #include "qt/tiling_store.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -66,10 +67,24 @@ TilingStore::TilingStore(std::size_t placements_per_tiling, std::size_t budget_b
 
 void TilingStore::add(std::span<const std::uint32_t> options, int class_size) {
     if (kept() >= capacity_) return;
-    if (kept() % per_block_ == 0) blocks_.emplace_back().reserve(per_block_ * stride_);
-    blocks_.back().insert(blocks_.back().end(), options.begin(), options.end());
-    starts_.push_back(kept_all());
-    sizes_.push_back(static_cast<std::uint8_t>(class_size));
+    const std::size_t n = kept();
+    try {
+        if (n % per_block_ == 0) {
+            std::vector<std::uint32_t> block;
+            block.reserve(per_block_ * stride_);
+            blocks_.push_back(std::move(block));
+        }
+        blocks_.back().insert(blocks_.back().end(), options.begin(), options.end());
+        starts_.push_back(kept_all());
+        sizes_.push_back(static_cast<std::uint8_t>(class_size));
+    } catch (const std::bad_alloc&) {
+        // Back to the n tilings it held: shrinking allocates nothing.
+        starts_.resize(n);
+        sizes_.resize(n);
+        blocks_.resize((n + per_block_ - 1) / per_block_);
+        if (!blocks_.empty()) blocks_.back().resize((n - 1) % per_block_ * stride_ + stride_);
+        throw;
+    }
 }
 
 std::vector<int> TilingStore::options(std::size_t index) const {

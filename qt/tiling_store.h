@@ -42,7 +42,8 @@ public:
     std::size_t capacity() const { return capacity_; }
 
     // A distinct tiling and the number of tilings of its class, while there
-    // is room.
+    // is room. When memory runs out it throws std::bad_alloc and keeps what
+    // it held.
     void add(std::span<const std::uint32_t> options, int class_size);
     std::size_t kept() const { return sizes_.size(); }
     // The kept tilings with every image counted separately.

@@ -6,7 +6,9 @@
 // left too long. So the rate is measured over the later half of the time
 // gone by, which forgets the start as the search goes on.
 
+#include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 class TimeLeft {
@@ -34,3 +36,20 @@ private:
     };
     std::vector<Report> reports_;
 };
+
+// The time left as the strip shows it, short enough for its narrow label in
+// every case: whole seconds, minutes, hours or days, and past a year only
+// that, since an estimate that far out says nothing more (and may be
+// beyond any whole number).
+inline std::string time_left_text(double seconds) {
+    constexpr double minute = 60, hour = 60 * minute, day = 24 * hour, year = 365 * day;
+    const auto about = [](double n, const char* unit) {
+        return "about " + std::to_string(std::lround(n)) + " " + unit;
+    };
+    if (!(seconds < year)) return "more than a year";
+    if (seconds < 1) return "under a second";
+    if (seconds < 90) return about(seconds, "s");
+    if (seconds < 90 * minute) return about(seconds / minute, "min");
+    if (seconds < 48 * hour) return about(seconds / hour, "h");
+    return about(seconds / day, "days");
+}

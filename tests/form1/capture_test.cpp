@@ -141,6 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Boards, ShapeTotal, ::testing::Values(
     ShapeCase{10, 6, {{10, 0}, {0, 6}, {200, 200}}, "SHAPE (60)"},
     ShapeCase{2.5, 4, {}, "SHAPE (10)"},
     ShapeCase{2.5, 4, {{1, 3}, {2, 0}}, "SHAPE (9)"},
-    ShapeCase{200, 200, {{199, 199}}, "SHAPE (39999)"}));
+    ShapeCase{200, 200, {{199, 199}}, "SHAPE (39999)"},
+    ShapeCase{1.1, 3, {}, "SHAPE (3.3)"},
+    ShapeCase{1.1, 3, {{0, 1}}, "SHAPE (2.3)"}));
 
 }  // namespace

@@ -2,6 +2,7 @@
 // painting by dragging, each ending in the piece table and the totals as a
 // click would.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,47 @@ INSTANTIATE_TEST_SUITE_P(Sets, StandardSets,
                                            SetCase{4, "12", 16, "5", "PIECES (20)"},
                                            SetCase{5, "1", 12, "5", "PIECES (60)"},
                                            SetCase{6, "1", 35, "6", "PIECES (210)"}));
+
+class SetNote : public StartedForm {
+protected:
+    void run(const std::function<void()>& command) { f.recorded(before_, command); }
+    Puzzle before_;
+};
+
+TEST_F(SetNote, ReadsWellForOnePiece) {
+    run([&] { f.insert_set(2); });
+    EXPECT_EQ(f.drawing_note.text(), "The domino is piece A.");
+}
+
+TEST_F(SetNote, GoesWhenALaterCommandChangesThePiecesItNames) {
+    const char* const note = "The 12 pentominoes are pieces A to L.";
+    struct Case {
+        const char* name;
+        std::function<void(Form1&)> command;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"RESET", [](Form1& f) { f.Command8_Click(); }, false},
+        {"cut to 6 pieces", [](Form1& f) { f.Text5.set_text("6"); f.Text5_LostFocus(); }, false},
+        {"copies of piece C", [](Form1& f) { f.Text4.set_text("3"); f.Text4_KeyPress(13); f.Command13_Click(); }, false},
+        {"a hole", [](Form1& f) { f.Picture2_MouseUp(Left_Button, 0, 5, 5); }, true},
+        {"more pieces, one drawn", [](Form1& f) {
+             f.Text5.set_text("20");
+             f.Text5_LostFocus();
+             f.Text4.set_text("13");
+             f.Text4_KeyPress(13);
+             f.Picture1_MouseUp(Left_Button, 0, 5, 5);
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run([&] { f.Command8_Click(); });
+        run([&] { f.insert_set(5); });
+        ASSERT_EQ(f.drawing_note.text(), note);
+        run([&] { c.command(f); });
+        EXPECT_EQ(f.drawing_note.text(), c.stays ? note : "");
+    }
+}
 
 TEST_F(StartedForm, ASetBeyondTheLastPieceOfTheTableIsRefused) {
     f.Text5.set_text("1000");

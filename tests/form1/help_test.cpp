@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "support/failing_allocation.h"
 #include "support/ordinary_user.h"
 #include "support/temp_dir.h"
 #include "form1/form1.h"
@@ -13,6 +14,19 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    out += text;
+    out += '"';
+    return out;
+}
 
 class HelpPanel : public TempDirTest {
 protected:
@@ -118,6 +132,46 @@ TEST_F(HelpPanel, TooManyLinesIsAFileErrorButLongOrdinaryTextShows) {
     write_file("Help.txt", prose);
     form.Command1_Click();
     EXPECT_EQ(form.Text1.text().size(), prose.size());  // each ", " shows as a line end
+}
+
+// What counts is what the panel shows: the line ends inside a quoted field
+// are lines too, and one line holds no more than prose needs.
+TEST_F(HelpPanel, TheCapsCountThePanelsLinesNotTheFields) {
+    struct Case {
+        const char* name;
+        std::string help;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"line ends in quoted fields", quoted(repeated("\n", 300'000)) + "," + quoted(repeated("\r", 300'000)), false},
+        {"CR LF in a quoted field is one line", quoted(repeated("a\r\n", 400'000)), true},
+        {"a line of 20000 characters", repeated("x", 20'000), false},
+        {"a line of 20000 characters over fields", quoted(repeated("x", 9'000)) + quoted(repeated("y", 11'000)), false},
+        {"lines of 9000 characters", repeated(repeated("x", 9'000) + "\r\n", 100), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file("Help.txt", c.help);
+        form.Command1_Click();
+        EXPECT_EQ(form.Text1.text() == "FILE ERROR", !c.shown);
+        EXPECT_EQ(form.Files.open_count(), 0);
+    }
+}
+
+TEST_F(HelpPanel, RunningOutOfMemoryIsAFileErrorThatSaysWhy) {
+    write_file("Help.txt", repeated("Draw the board, then the pieces, and press SAVE.\r\n", 60'000));
+    const Puzzle before = form.P;
+    {
+        const FailingAllocations short_of_memory(1 << 20);
+        form.Command1_Click();
+    }
+    EXPECT_TRUE(form.Text1.visible());
+    EXPECT_EQ(form.Text1.text(), "FILE ERROR");
+    EXPECT_EQ(form.drawing_note.text(), "Not enough memory to show Help.txt.");
+    EXPECT_EQ(form.Files.open_count(), 0);
+    EXPECT_TRUE(same_puzzle(before, form.P));
+    form.Command1_Click();
+    EXPECT_EQ(form.Text1.text().size(), 60'000u * 50) << "with memory again, the help shows";
 }
 
 class FileListTest : public TempDirTest {

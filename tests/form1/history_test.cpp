@@ -101,6 +101,35 @@ TEST_F(Undo, CommandsThatLeaveThePuzzleAloneAreNoSteps) {
     EXPECT_EQ(f.history.steps(), 0u);
 }
 
+TEST_F(Undo, BringsBackTheFieldAsItStoodBeforeTheTyping) {
+    struct Case {
+        TextBox Form1::*field;
+        void (Form1::*leave)();
+        const char* typed;
+    };
+    const Case cases[] = {
+        {&Form1::Text2, &Form1::Text2_LostFocus, "4"}, {&Form1::Text3, &Form1::Text3_LostFocus, "6"},
+        {&Form1::Text5, &Form1::Text5_LostFocus, "3"}, {&Form1::Text7, &Form1::Text7_LostFocus, "7"},
+        {&Form1::Text8, &Form1::Text8_LostFocus, "9"},
+    };
+    run([] {});  // the window has started: its fields are settled
+    for (const Case& c : cases) {
+        TextBox& field = f.*c.field;
+        const std::string shown = field.text();
+        SCOPED_TRACE(shown);
+        field.set_text(c.typed);  // typed, then Tab
+        run([&] { (f.*c.leave)(); });
+        run([&] { f.undo(); });
+        EXPECT_EQ(field.text(), shown);
+        run([&] { (f.*c.leave)(); });  // the next Tab applies nothing
+        ASSERT_TRUE(f.history.can_redo()) << "leaving the field again applied the typed text";
+        run([&] { f.redo(); });
+        EXPECT_EQ(field.text(), c.typed);
+        run([&] { f.undo(); });
+    }
+    EXPECT_FALSE(f.history.can_undo());
+}
+
 TEST_F(Undo, ANewStepAfterUndoingDropsTheStepsUndone) {
     run([&] { click_piece(0, 0); });
     run([&] { click_piece(1, 0); });

@@ -56,6 +56,18 @@ INSTANTIATE_TEST_SUITE_P(Values, NumberTexts, ::testing::Values(
     WriteCase{1e22, " 10000000000000000000000", "10000000000000000000000"},
     WriteCase{1000000, " 1000000", "1000000"}));
 
+TEST(NumberTexts, CaptionsShowAtMostFifteenSignificantDigits) {
+    const std::pair<double, const char*> cases[] = {
+        {1.1 * 3, "3.3"},          {0.1 + 0.2, "0.3"},        {2.5, "2.5"},
+        {-7.25, "-7.25"},          {60, "60"},                {1e22, "10000000000000000000000"},
+        {1.0 / 3, "0.333333333333333"}, {123456.7891234567, "123456.789123457"},
+        {0.000012345, "0.000012345"}, {-1e-20, "-0.00000000000000000001"},
+        {1e15 + 0.5, "1000000000000000"}, {-0.00000000000000000001, "-0.00000000000000000001"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(caption_number(value), text) << Testo_Numero(value);
+    EXPECT_EQ(Testo_Numero(1.1 * 3), "3.3000000000000003") << "fields and pages keep every digit";
+}
+
 TEST(NumberTexts, FractionsReadBackToTheSameValue) {
     for (double v : {0.1, 1.0 / 3, 2.675, 1e-7, 123456.789, -7.5e-5, 0.30000000000000004})
         EXPECT_EQ(Numero_Da_Testo(Testo_Numero(v)), v) << Testo_Numero(v);

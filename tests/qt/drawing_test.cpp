@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include "support/seen.h"
 #include "window_fixture.h"
@@ -136,6 +137,47 @@ TEST_F(Drawing, ARefusalBeepsAndSaysWhy) {
     click("PasteButton");
     EXPECT_EQ(f.ops().beeps, beeps + 1);
     EXPECT_EQ(child<QLabel>("DrawingNote")->text(), "Copy a piece first.");
+}
+
+TEST_F(Drawing, TheCopiesBoxSetsTheCopiesAsClicksOfPlusAndMinusInOneStep) {
+    QTest::mouseClick(child("Picture1"), Qt::LeftButton, {}, piece_cell(0, 0));
+    QTest::mouseClick(child("Picture1"), Qt::LeftButton, {}, piece_cell(1, 0));
+    auto* copies = child<QSpinBox>("CopiesBox");
+    EXPECT_EQ(copies->value(), 0);
+    EXPECT_FALSE(copies->focusPolicy() & Qt::TabFocus) << "the designed Tab order stays";
+    const std::size_t steps = f.history.steps();
+    const Seen before(f);
+
+    struct Case {
+        const char* typed;
+        const char* num;
+        const char* pieces;
+    };
+    const Case cases[] = {{"31", "31", "PIECES (62)"}, {"4", "4", "PIECES (8)"}, {"100", "100", "PIECES (200)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTest::mouseClick(copies, Qt::LeftButton);
+        copies->selectAll();
+        QTest::keyClicks(copies, c.typed);
+        QTest::keyClick(copies, Qt::Key_Return);
+        EXPECT_EQ(f.Text9.text(), c.num);
+        EXPECT_EQ(child<QLineEdit>("Text9")->text().toStdString(), c.num);
+        EXPECT_EQ(f.Label2.text(), c.pieces);
+    }
+    QTest::keyClick(copies, Qt::Key_Up);
+    EXPECT_EQ(f.Text9.text(), "100") << "Max_Copie is the most";
+    QTest::keyClick(copies, Qt::Key_Down);
+    EXPECT_EQ(f.Text9.text(), "99");
+    EXPECT_EQ(f.history.steps(), steps + 4) << "each change of the box is one step";
+
+    for (int i = 0; i < 4; ++i) click("UndoButton");
+    expect_same(Seen(f), before);
+    EXPECT_EQ(copies->value(), 0) << "the box follows the piece shown";
+    click("Command3");  // piece 2, with no cells yet
+    QTest::mouseClick(copies, Qt::LeftButton);
+    QTest::keyClick(copies, Qt::Key_Up);
+    EXPECT_EQ(f.P.Dati_Pezzi(2, 2), 1);
+    EXPECT_EQ(f.P.Dati_Pezzi(1, 2), 0);
 }
 
 }  // namespace

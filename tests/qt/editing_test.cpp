@@ -90,6 +90,34 @@ TEST_F(Editing, TabLeavesTheShownPanel) {
     EXPECT_EQ(f.Text1.text(), page);
 }
 
+// Tab from the last stop, the file name field, goes round to the piece
+// canvas, past everything the window adds, and on to "File prevew".
+TEST_F(Editing, TabFromTheFileNameGoesRoundToTheFirstControls) {
+    child("Text6")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), child("Picture1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), child("Command2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(child("Text1")->isVisible());
+    EXPECT_EQ(f.Text1.text().rfind("<HTML>", 0), 0u) << f.Text1.text().substr(0, 40);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), child("Text6")) << "and back the same way";
+}
+
+// The strip's controls take the focus by a click, as a mouse user expects.
+TEST_F(Editing, TheStripsControlsTakeTheFocusOnlyByAClick) {
+    for (QWidget* w : child("SolveStrip")->findChildren<QWidget*>()) {
+        if (w->isWindow()) continue;
+        EXPECT_FALSE(w->focusPolicy() & Qt::TabFocus) << w->objectName().toStdString();
+    }
+    auto* every = child("EveryTilingBox");
+    QTest::mouseClick(every, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), every);
+}
+
 TEST_F(Editing, APaletteSwatchShowsItsColourAndPicksIt) {
     click("Picture4(6)");
     EXPECT_EQ(f.P.Colore_Corrente, 7);

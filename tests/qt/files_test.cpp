@@ -1,6 +1,10 @@
 // The page preview, SAVE and LOAD driven through the real widgets.
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <filesystem>
+#include <functional>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -124,5 +128,54 @@ TEST_F(Files, EveryClickOnANamePicksIt) {
     QTest::keyClick(list, Qt::Key_Up);
     EXPECT_EQ(name->text(), "a.htm");
 }
+
+// Closing a changed puzzle asks first; an unchanged one closes at once.
+struct CloseCase {
+    const char* name;
+    const char* file_name;                        // typed into Text6
+    std::function<void(QMessageBox&)> answer;     // nullptr: no question expected
+    bool closes;
+    bool saved;
+};
+
+class Closing : public WindowInFolder, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(Closing, AsksSaveDiscardOrCancelWhenThePuzzleChanged) {
+    const CloseCase& c = GetParam();
+    Form1& f = window->form();
+    child<QLineEdit>("Text6")->setText(c.file_name);
+    f.Text6.set_text(c.file_name);
+    if (c.answer) click("Command13");  // one copy more: the puzzle changed
+    const Puzzle before = f.P;
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked = true;
+            c.answer(*box);
+        }
+    });
+    window->close();
+    EXPECT_EQ(asked, bool(c.answer));
+    EXPECT_EQ(window->isVisible(), !c.closes);
+    EXPECT_EQ(std::filesystem::exists("kept.htm"), c.saved);
+    if (!c.closes) {
+        EXPECT_TRUE(same_puzzle(before, f.P)) << "the puzzle is kept";
+    }
+}
+
+const auto press = [](QMessageBox::StandardButton b) {
+    return [b](QMessageBox& box) { box.button(b)->click(); };
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, Closing,
+    ::testing::Values(CloseCase{"Unchanged", "kept", nullptr, true, false},
+                      CloseCase{"Save", "kept", press(QMessageBox::Save), true, true},
+                      CloseCase{"SaveFails", "", press(QMessageBox::Save), false, false},
+                      CloseCase{"Discard", "kept", press(QMessageBox::Discard), true, false},
+                      CloseCase{"Cancel", "kept", press(QMessageBox::Cancel), false, false},
+                      CloseCase{"Escape", "kept", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); },
+                                false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

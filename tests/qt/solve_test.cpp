@@ -20,6 +20,7 @@
 #include <set>
 #include <thread>
 
+#include "support/failing_allocation.h"
 #include "support/saved_pages.h"
 #include "support/temp_dir.h"
 #include "form1/layout.h"
@@ -384,6 +385,43 @@ TEST_F(Solving, SolveReadsStopWhileItSearchesAndStopKeepsWhatWasFound) {
     click("SolveButton");  // a new search, left running
     ASSERT_TRUE(wait_for_status([](const QString& s) { return s.startsWith("Solution 1 of "); }));
     window.reset();  // waits for the workers, which must stop
+}
+
+// Memory for the tilings runs out while the search goes on: the strip says
+// so, keeps the tilings it has and counts on; the puzzle stays.
+TEST_F(Solving, RunningOutOfMemoryForTilingsKeepsThoseFoundAndCountsOn) {
+    load_page("dominoes", Dominoes_12x12);
+    const Puzzle before = window->form().P;
+    // "Solution 1 of N distinct ...": N found so far.
+    const auto counted = [&] { return status().section(' ', 3, 3).toULongLong(); };
+    click("SolveButton");
+    ASSERT_TRUE(wait_for_status([&](const QString& s) { return s.startsWith("Solution 1 of ") && counted() > 5000; }));
+    {
+        const FailingAllocations short_of_memory(512 << 10);
+        ASSERT_TRUE(wait_for_status([](const QString& s) { return s.contains("; out of memory, "); }));
+    }
+    const unsigned long long at_first = counted();
+    ASSERT_TRUE(wait_for_status([&](const QString&) { return counted() > at_first + 100000; }))
+        << "the search counts on";
+    click("SolveButton");
+    ASSERT_TRUE(wait_for_status([](const QString& s) { return s.startsWith("Stopped: "); }));
+    EXPECT_TRUE(status().contains("; out of memory, ")) << status().toStdString();
+    EXPECT_TRUE(solution_shown());
+    click("NextSolutionButton");
+    EXPECT_TRUE(status().contains("showing 2")) << status().toStdString();
+    EXPECT_TRUE(same_puzzle(before, window->form().P));
+}
+
+TEST_F(Solving, F5StartsAndStopsTheSearchWhereverTheFocusIs) {
+    load_page("dominoes", Dominoes_12x12);
+    child("Text6")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    ASSERT_TRUE(wait_for_status([](const QString& s) { return s.startsWith("Solution 1 of "); }));
+    EXPECT_EQ(child<QPushButton>("SolveButton")->text(), "Stop");
+    child("Picture1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    ASSERT_TRUE(wait_for_status([](const QString& s) { return s.startsWith("Stopped: "); }));
+    EXPECT_EQ(child<QPushButton>("SolveButton")->text(), "SOLVE");
 }
 
 // Closing the window ends the program at once, whatever the search is

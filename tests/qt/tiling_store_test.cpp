@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <new>
+#include <numeric>
 
+#include "support/failing_allocation.h"
 #include "qt/tiling_store.h"
 
 namespace {
@@ -117,6 +120,44 @@ TEST(TilingStore, ReadsBackTilingsAcrossItsBlocks) {
         EXPECT_EQ(options.front(), static_cast<int>(k));
         EXPECT_EQ(options.back(), static_cast<int>(k + 7));
     }
+}
+
+// A tiling that finds no memory leaves the store as it was, whichever of
+// its parts failed to grow.
+TEST(TilingStore, RunningOutOfMemoryKeepsWhatItHeld) {
+    constexpr std::size_t stride = 100;
+    TilingStore store(stride, std::size_t{64} << 20);
+    std::vector<std::uint32_t> tiling(stride);
+    const auto add = [&](std::uint32_t n) {
+        std::iota(tiling.begin(), tiling.end(), n * stride);
+        store.add(tiling, 1 + static_cast<int>(n % 3));
+    };
+    std::uint32_t n = 0;
+    for (; n < 5000; ++n) add(n);  // past the first block
+    bool refused = false;
+    {
+        const FailingAllocations short_of_memory(1024);
+        for (std::uint32_t k = 0; k < 3000 && !refused; ++k) {
+            try {
+                add(n);
+                ++n;
+            } catch (const std::bad_alloc&) {
+                refused = true;
+            }
+        }
+    }
+    ASSERT_TRUE(refused);
+    ASSERT_EQ(store.kept(), n);
+    add(n);
+    ++n;
+    std::uint64_t all = 0;
+    for (std::uint32_t k = 0; k < n; ++k) {
+        ASSERT_EQ(store.options(k).front(), static_cast<int>(k * stride)) << k;
+        ASSERT_EQ(store.options(k).back(), static_cast<int>(k * stride + stride - 1)) << k;
+        ASSERT_EQ(store.first_image(k), all) << k;
+        all += 1 + k % 3;
+    }
+    EXPECT_EQ(store.kept_all(), all);
 }
 
 }  // namespace
