@@ -7,7 +7,10 @@
 // class of symmetric tilings or, with "Every turn and mirror", through all.
 // While it searches, SOLVE reads "Stop" and a bar shows how far it has come.
 // When there is no tiling and a simple reason proves it, the strip says so
-// and shows the cells it is about. Export writes pictures of the tilings.
+// and shows the cells it is about. Each piece takes the colour of its row
+// ("Colour by piece") and may show its letter ("Letters"). Export writes
+// pictures of the tilings and the puzzle card, and says so on the status
+// line.
 //
 // The tilings stay on view while they are true: the window calls clear()
 // after a command that changed the puzzle, and only then.
@@ -15,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,11 +26,12 @@
 #include "qt/strip_host.h"
 #include "qt/time_left.h"
 #include "qt/tiling_store.h"
-#include "render/tiling_picture.h"
+#include "render/scene.h"
 #include "solver/solve.h"
 #include "solver/why_not.h"
 
 class BackgroundSearch;
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -37,7 +42,7 @@ class SolutionOverlay;
 class SolveStrip : public QWidget {
 public:
     // Pixels the window grows by, below everything else.
-    static constexpr int Height = 58;
+    static constexpr int Height = 83;
     // `board` is the board canvas the tilings are painted over; the stepping
     // keys also work while one of `key_sources` has the focus.
     SolveStrip(QWidget& parent, StripHost& host, QWidget& board,
@@ -67,11 +72,15 @@ private:
     QString status_text() const;
     QString time_left() const;
 
-    // In strip_export.cpp: pictures of the tiling on view and of a sheet.
+    render::Colouring colouring() const;
+    void colouring_changed();
+
+    // In strip_export.cpp: pictures of the tiling on view, of a sheet and of
+    // the puzzle.
     void export_tiling();
     void export_sheet();
-    std::vector<render::Picture> sheet_pictures(std::size_t count) const;
-    void write_pictures(const QString& title, const std::vector<render::Picture>& sheet);
+    void export_card();
+    void write_picture(const QString& title, const std::function<render::Scene()>& scene);
 
     StripHost& host_;
     QPushButton* solve_ = nullptr;
@@ -81,8 +90,12 @@ private:
     QPushButton* next_ = nullptr;
     QPushButton* last_ = nullptr;
     QPushButton* export_ = nullptr;
+    QAction* export_tiling_ = nullptr;
+    QAction* export_sheet_ = nullptr;
     QCheckBox* every_ = nullptr;
     QCheckBox* count_only_ = nullptr;
+    QCheckBox* by_piece_ = nullptr;
+    QCheckBox* letters_ = nullptr;
     QLabel* status_ = nullptr;
     QProgressBar* bar_ = nullptr;
     QLabel* time_left_ = nullptr;
@@ -98,6 +111,7 @@ private:
     // The view: the board as it was when SOLVE was pressed, and the tilings.
     int board_width_ = 0, board_height_ = 0;
     double side_ = 0;
+    render::Holes holes_;
     std::unique_ptr<TilingSymmetries> symmetries_;
     std::shared_ptr<const solver::SolutionDecoder> decoder_;
     std::unique_ptr<TilingStore> store_;
@@ -111,4 +125,6 @@ private:
     solver::Status outcome_ = solver::Status::invalid;
     std::string error_;
     solver::WhyNot why_not_;
+    // What the last export did, on the status line until the view changes.
+    QString export_note_;
 };
