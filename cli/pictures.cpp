@@ -18,9 +18,13 @@ std::string colour_file_of(const std::string& page) {
 
 bool same_file(const std::string& a, const std::string& b) {
     namespace fs = std::filesystem;
+    std::error_code missing;
+    if (fs::equivalent(a, b, missing)) return true;
     std::error_code ec;
-    if (fs::equivalent(a, b, ec)) return true;
-    const fs::path left = fs::weakly_canonical(a, ec), right = fs::weakly_canonical(b, ec);
+    // Either may not exist yet: the same place by name, links followed as
+    // far as they go.
+    const fs::path left = fs::weakly_canonical(fs::absolute(a, ec), ec).lexically_normal();
+    const fs::path right = fs::weakly_canonical(fs::absolute(b, ec), ec).lexically_normal();
     return !ec && left == right;
 }
 
