@@ -191,7 +191,8 @@ void Raster::next_row(std::uint32_t* pixels) {
 
 void Raster::draw_frame_row(Active& a, int y, std::uint32_t* pixels) const {
     const int py = y - a.frame.top;
-    if (py < 0 || py >= static_cast<int>(a.row_cell.size())) return;
+    // A board of no cells has nothing to draw.
+    if (a.panel.cells.empty() || py < 0 || py >= static_cast<int>(a.row_cell.size())) return;
     const int columns = static_cast<int>(a.col_cell.size());
     for (int px = 0; px < columns; ++px) {
         const int x = a.frame.left + px;
