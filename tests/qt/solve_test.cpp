@@ -554,6 +554,29 @@ TEST_F(Solving, APieceRowKeepsItsColourInEveryTilingAndTheCheckBoxesRedrawIt) {
     EXPECT_NE(board(), without);
 }
 
+TEST_F(Solving, HolesUnderATilingAreHatchedInTheirPaletteColour) {
+    load_sample("pentominoes-8x8");
+    click("SolveButton");
+    ASSERT_TRUE(wait_for_status([](const QString& s) { return s.startsWith("Solution 1 of "); }));
+    const QImage image = board();
+    const int side = static_cast<int>(window->form().P.Lato_Shape);
+    int holes = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const render::CellPaint& c = shown().at(x, y);
+            if (c.fill != render::Fill::hole) continue;
+            ++holes;
+            std::set<QRgb> seen;
+            for (int dy = 3; dy < side - 3; ++dy)
+                for (int dx = 3; dx < side - 3; ++dx)
+                    seen.insert(image.pixel(Canvas_Border + side * x + dx, Canvas_Border + side * y + dy));
+            const Rgb hatch = render::hatch_colour(c.colour);
+            EXPECT_EQ(seen, (std::set<QRgb>{qRgb(c.colour.r, c.colour.g, c.colour.b), qRgb(hatch.r, hatch.g, hatch.b)}))
+                << x << "," << y;
+        }
+    EXPECT_EQ(holes, 4);
+}
+
 TEST_F(Solving, SolveDoesNothingWhileACommandRuns) {
     load_sample("pentominoes-6x10");
     auto* solve = child<QPushButton>("SolveButton");
