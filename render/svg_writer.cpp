@@ -107,8 +107,9 @@ void write_holes(SvgOut& out, const Panel& panel, double side) {
         }
         int palette = 1;
         while (palette < 8 && hole_colour(palette) != colour) ++palette;
+        // The plain colour after the pattern is for programs that draw none.
         out << "<path class=\"hole\" d=\"" + path_data(outline(region, same), side) + "\" fill=\"url(#hole-" +
-                   std::to_string(palette) + ")\" fill-rule=\"evenodd\"/>\n";
+                   std::to_string(palette) + ") " + hex(colour) + "\" fill-rule=\"evenodd\"/>\n";
     }
 }
 

@@ -90,11 +90,13 @@ TEST_F(EightByEight, HolesAreOneHatchedPathPerRegionOfAColourWithNoOutline) {
         std::map<std::string, Cells> holes_by_fill;
         for (const SvgPath& path : g.paths)
             if (path.klass == "hole") {
-                EXPECT_TRUE(svg.pattern_ids.count(path.fill.substr(5, path.fill.size() - 6))) << path.fill;
+                // url(#ID) and the colour without the pattern
+                const std::string pattern = path.fill.substr(0, path.fill.find(')') + 1);
+                EXPECT_TRUE(svg.pattern_ids.count(pattern.substr(5, pattern.size() - 6))) << path.fill;
                 holes_by_fill[path.fill] = covered_cells(path.d, 32, 8, 8);
             }
-        EXPECT_EQ(holes_by_fill, (std::map<std::string, Cells>{{"url(#hole-1)", {{4, 3}, {3, 4}, {4, 4}}},
-                                                               {"url(#hole-2)", {{3, 3}}}}));
+        EXPECT_EQ(holes_by_fill, (std::map<std::string, Cells>{{"url(#hole-1) #c0c0ff", {{4, 3}, {3, 4}, {4, 4}}},
+                                                               {"url(#hole-2) #ff0000", {{3, 3}}}}));
     }
 
     // Drawn, a hole shows its colour and its darker hatch, and no black.
