@@ -140,8 +140,8 @@ private:
         std::optional<std::string> inline_value;
         if (equals != std::string::npos) inline_value = arg.substr(equals + 1);
         const bool takes_value = name == "--limit" || name == "--threads" || name == "--svg" ||
-                                 name == "--png" || name == "--card" || name == "--part" || name == "--checkpoint" ||
-                                 name == "--checkpoint-every";
+                                 name == "--png" || name == "--card" || name == "--part" ||
+                                 name == "--checkpoint" || name == "--checkpoint-every";
         if (inline_value && !takes_value) throw UsageError(name + " takes no value");
 
         if (name == "--help" || name == "-h") a.help = true;
