@@ -266,7 +266,6 @@ TEST_F(EightByEight, ThePuzzleCardShowsTheEmptyBoardAndEachRowOnceWithItsCopies)
 }
 
 TEST(EmptySheet, ShowsTheEmptyBoard) {
-    TempDirTest::SetUpTestSuite();
     const solver::Problem problem = pentominoes_8x8();
     const render::Scene scene = render::sheet_scene(0, render::holes_of(problem.board, nullptr), {});
     ASSERT_EQ(scene.frames.size(), 1u);
