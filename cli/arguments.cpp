@@ -8,6 +8,7 @@ const char* const Usage =
     "[--threads N]\n"
     "                        [--svg FILE] [--png FILE] [--part K/N]\n"
     "                        [--checkpoint FILE [--checkpoint-every S]] PAGE.htm\n"
+    "       tilewright-solve --card FILE PAGE.htm\n"
     "       tilewright-solve --sum FILE...";
 
 const char* const Mpi_Usage =
@@ -47,6 +48,9 @@ const std::string Solve_Help =
     "  --svg FILE     also draw the printed solutions, the first 100 of them, in\n"
     "                 the editor's colours, as one SVG picture\n"
     "  --png FILE     the same as a PNG picture\n"
+    "  --card FILE    draw the puzzle card instead of searching: the empty board and\n"
+    "                 each piece with its letter and copies, as SVG, or as PNG for a\n"
+    "                 name ending in .png\n"
     "  --part K/N     search only part K of N (0 <= K < N) and end with the line\n"
     "                 \"part K/N solutions: C page DIGEST\", for a job array\n"
     "  --sum FILE...  add up the part lines in the files: every part of one page,\n"
@@ -112,12 +116,15 @@ public:
         }
         if (sum_) {
             if (a.count || a.distinct || !mode_.empty() || a.threads || a.part || checkpoint_options_ ||
-                !a.svg.empty() || !a.png.empty())
+                !a.svg.empty() || !a.png.empty() || !a.card.empty())
                 throw UsageError("--sum takes no other option");
             if (pages.empty()) throw UsageError("no file given");
             a.sum = pages;
             return a;
         }
+        if (!a.card.empty() && (a.count || a.distinct || !mode_.empty() || a.threads || a.part ||
+                                checkpoint_options_ || !a.svg.empty() || !a.png.empty()))
+            throw UsageError("--card takes no other option");
         check_split_options(a);
         if (pages.empty()) throw UsageError("no page given");
         if (a.count && !(a.svg.empty() && a.png.empty()))
@@ -135,8 +142,8 @@ private:
         std::optional<std::string> inline_value;
         if (equals != std::string::npos) inline_value = arg.substr(equals + 1);
         const bool takes_value = name == "--limit" || name == "--threads" || name == "--svg" ||
-                                 name == "--png" || name == "--part" || name == "--checkpoint" ||
-                                 name == "--checkpoint-every";
+                                 name == "--png" || name == "--card" || name == "--part" ||
+                                 name == "--checkpoint" || name == "--checkpoint-every";
         if (inline_value && !takes_value) throw UsageError(name + " takes no value");
 
         if (name == "--help" || name == "-h") a.help = true;
@@ -148,14 +155,13 @@ private:
         else if (name == "--limit") mode(name, whole_number(name, value(name, inline_value, "a number"), UINT64_MAX), a);
         else if (name == "--threads")
             a.threads = static_cast<unsigned>(whole_number(name, value(name, inline_value, "a number"), Max_Threads));
-        else if (name == "--svg") a.svg = value(name, inline_value, "a file name");
-        else if (name == "--png") a.png = value(name, inline_value, "a file name");
+        else if (name == "--svg") a.svg = file_name(name, inline_value);
+        else if (name == "--png") a.png = file_name(name, inline_value);
+        else if (name == "--card") a.card = file_name(name, inline_value);
         else if (name == "--part") a.part = part(name, value(name, inline_value, "K/N"));
         else if (name == "--sum") sum_ = true;
-        else if (name == "--checkpoint") {
-            a.checkpoint = value(name, inline_value, "a file name");
-            if (a.checkpoint.empty()) throw UsageError("--checkpoint needs a file name");
-        } else if (name == "--checkpoint-every")
+        else if (name == "--checkpoint") a.checkpoint = file_name(name, inline_value);
+        else if (name == "--checkpoint-every")
             a.checkpoint_seconds = seconds(name, value(name, inline_value, "a number of seconds"));
         else throw UsageError("unknown option " + name);
         if (name.rfind("--checkpoint", 0) == 0) checkpoint_options_ = true;
@@ -167,6 +173,12 @@ private:
         if (inline_value) return *inline_value;
         if (next_ >= args_.size()) throw UsageError(name + " needs " + what);
         return args_[next_++];
+    }
+
+    std::string file_name(const std::string& name, const std::optional<std::string>& inline_value) {
+        std::string file = value(name, inline_value, "a file name");
+        if (file.empty()) throw UsageError(name + " needs a file name");
+        return file;
     }
 
     // --all, --first and --limit say the same thing three ways; only one may.

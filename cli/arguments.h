@@ -19,6 +19,7 @@ struct Arguments {
     double checkpoint_seconds = 5;  // between two writes of it
     std::string page;
     std::string svg, png;     // files to draw the printed tilings in, if named
+    std::string card;         // the puzzle card to draw instead of searching
     std::vector<std::string> sum;  // --sum: the files of a job array's parts
     bool help = false;
     bool version = false;

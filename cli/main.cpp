@@ -34,11 +34,19 @@ int fail(const std::string& message) {
 void write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 int solve_page(const Arguments& args) {
+    for (const std::string* picture : {&args.svg, &args.png, &args.card})
+        if (!picture->empty())
+            if (const std::string refusal = picture_refusal(*picture, args.page); !refusal.empty())
+                return fail(refusal);
     solver::Problem problem;
     try {
         problem = load_page(args.page);
     } catch (const std::exception& e) {
         return fail(e.what());
+    }
+    if (!args.card.empty()) {
+        const std::string error = write_card(args.card, args.page, problem);
+        return error.empty() ? Found : fail(error);
     }
 
     ProgressLine progress(stderr, isatty(STDERR_FILENO));

@@ -1,44 +1,71 @@
 #include "cli/pictures.h"
 
 #include <filesystem>
+#include <memory>
 
 #include "files/colour_format.h"
 #include "files/file_table.h"
+#include "render/card.h"
+#include "render/picture_file.h"
 
 namespace {
 
 constexpr int Colour_File = 1;
 
+std::string colour_file_of(const std::string& page) {
+    return std::filesystem::path(page).replace_extension(".TQ").string();
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code missing;
+    if (fs::equivalent(a, b, missing)) return true;
+    std::error_code ec;
+    // Either may not exist yet: the same place by name, links followed as
+    // far as they go.
+    const fs::path left = fs::weakly_canonical(fs::absolute(a, ec), ec).lexically_normal();
+    const fs::path right = fs::weakly_canonical(fs::absolute(b, ec), ec).lexically_normal();
+    return !ec && left == right;
+}
+
 }  // namespace
 
-PictureSheet::PictureSheet(const std::string& page, const solver::Problem& problem)
-    : width_(problem.board.width), height_(problem.board.height), colours_(std::make_unique<Puzzle>()) {
+render::Holes page_holes(const std::string& page, const solver::Problem& problem) {
     FileTable files;
+    auto colours = std::make_unique<Puzzle>();
     try {
-        read_colour_file(files, Colour_File, std::filesystem::path(page).replace_extension(".TQ").string(),
-                         *colours_);
+        read_colour_file(files, Colour_File, colour_file_of(page), *colours);
     } catch (const Failure&) {
         // A page saved without its colour file still draws, in one colour.
+        return render::holes_of(problem.board, nullptr);
     }
-    BoardGrid& grid = colours_->Griglia_Shape;
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            if (problem.board.is_open(x, y)) grid(x, y) = 0;
-            else if (grid(x, y) < 1 || grid(x, y) > 8) grid(x, y) = 1;
-        }
+    return render::holes_of(problem.board, &colours->Griglia_Shape);
 }
+
+PictureSheet::PictureSheet(const std::string& page, const solver::Problem& problem)
+    : holes_(page_holes(page, problem)) {}
 
 bool PictureSheet::add(const solver::Solution& solution) {
     if (full()) return false;
-    sheet_.push_back(render::tiling_picture(solution, width_, height_));
-    render::add_holes(sheet_.back(), colours_->Griglia_Shape);
+    sheet_.push_back(render::tiling_panel(solution, holes_, {}));
     return true;
 }
 
-std::string PictureSheet::write_svg(const std::string& path) const {
-    return render::write_svg(path, sheet_) ? "" : "cannot write " + path;
+render::Scene PictureSheet::scene() const {
+    return render::sheet_scene(sheet_.size(), holes_, [this](std::size_t i) { return sheet_[i]; });
 }
 
-std::string PictureSheet::write_png(const std::string& path) const {
-    return render::write_png(path, sheet_) ? "" : "cannot write " + path;
+std::string PictureSheet::write_svg(const std::string& path) const { return render::write_svg(path, scene()); }
+
+std::string PictureSheet::write_png(const std::string& path) const { return render::write_png(path, scene()); }
+
+std::string write_card(const std::string& path, const std::string& page, const solver::Problem& problem) {
+    return render::write_picture(path, render::card_scene(problem, page_holes(page, problem)));
+}
+
+std::string picture_refusal(const std::string& picture, const std::string& page) {
+    if (same_file(picture, page)) return "a picture cannot be written over the page " + page;
+    if (same_file(picture, colour_file_of(page)))
+        return "a picture cannot be written over the colour file " + colour_file_of(page);
+    return "";
 }

@@ -1,13 +1,12 @@
 #pragma once
-// The solutions tilewright-solve prints, drawn as one sheet in an SVG or PNG
-// file, as the editor's strip draws them.
+// The pictures tilewright-solve draws: the solutions it prints, as one sheet
+// in an SVG or PNG file, as the editor's strip draws them; and the puzzle
+// card of a page.
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "model/puzzle.h"
-#include "render/tiling_picture.h"
+#include "render/scene.h"
 #include "solver/problem.h"
 
 class PictureSheet {
@@ -15,19 +14,31 @@ public:
     // A sheet of more tilings than this is no longer a picture to look at.
     static constexpr std::size_t Most_Tilings = 100;
 
-    // The holes take the colours of the page's colour file (NAME.TQ beside
-    // NAME.htm), where it can be read, else the first palette colour.
     PictureSheet(const std::string& page, const solver::Problem& problem);
 
     // Keeps the tiling while there is room; true when it was kept.
     bool add(const solver::Solution& solution);
     bool full() const { return sheet_.size() >= Most_Tilings; }
-    // "" when written, else why not.
+    // "" when written, else why not. A sheet without tilings shows the empty
+    // board.
     std::string write_svg(const std::string& path) const;
     std::string write_png(const std::string& path) const;
 
 private:
-    int width_, height_;
-    std::unique_ptr<Puzzle> colours_;  // only its board grid, for the holes
-    std::vector<render::Picture> sheet_;
+    render::Scene scene() const;
+
+    render::Holes holes_;
+    std::vector<render::Panel> sheet_;
 };
+
+// The holes of the page's board in the colours of its colour file (NAME.TQ
+// beside NAME.htm), where it can be read, else in the first palette colour.
+render::Holes page_holes(const std::string& page, const solver::Problem& problem);
+
+// The puzzle card of the page, SVG or PNG by the name's ending; "" when
+// written, else why not.
+std::string write_card(const std::string& path, const std::string& page, const solver::Problem& problem);
+
+// Why a picture may not be written where the arguments say, or "": a picture
+// never takes the place of the page or its colour file.
+std::string picture_refusal(const std::string& picture, const std::string& page);

@@ -156,16 +156,20 @@ public:
     const std::string& name() const { return name_; }
 
     void write_line(std::string_view text) {
+        write(text);
+        write("\r\n");
+    }
+
+    void write(std::string_view bytes) {
         if (fd_ < 0) throw FileError("cannot write " + name_ + ": an earlier write failed");
-        if (in_place_ || pending_.size() + text.size() < Blocco) {
-            pending_.append(text);
+        if (in_place_ || pending_.size() + bytes.size() < Blocco) {
+            pending_.append(bytes);
         } else {
             // A whole page in one line goes out as it stands: copying it into
             // the buffer would hold the page twice for nothing.
             flush();
-            write_out(text);
+            write_out(bytes);
         }
-        pending_.append("\r\n");
         if (!in_place_ && pending_.size() >= Blocco) flush();
     }
 
@@ -449,6 +453,10 @@ void FileTable::Apri_In_Scrittura(int number, const std::string& name) {
 
 void FileTable::Scrivi_Riga(int number, std::string_view text) {
     impl_->open_as<FileWriter>(number, "writing").write_line(text);
+}
+
+void FileTable::write_bytes(int number, std::string_view bytes) {
+    impl_->open_as<FileWriter>(number, "writing").write(bytes);
 }
 
 const std::string& FileTable::Lettore_Campi(int number) {

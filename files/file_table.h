@@ -73,6 +73,9 @@ public:
     // Writes text unchanged, then CR LF. After a write error the file is
     // dropped, its number stays in use and every later write fails.
     void Scrivi_Riga(int number, std::string_view text);
+    // Writes the bytes unchanged and no line end, for files that are not
+    // text (a picture), as Scrivi_Riga fails.
+    void write_bytes(int number, std::string_view bytes);
     // The next field as text; the reference stays valid until the next read
     // or close of that number. Fails when no characters remain.
     const std::string& Lettore_Campi(int number);

@@ -12,11 +12,13 @@
 #include "model/piece_row.h"
 #include "form1/form1.h"
 #include "qt/text_convert.h"
+#include "render/scene.h"
 
 namespace {
 
-// The piece canvas's colours: with copies, and without.
-const QColor Light_Blue(192, 192, 255), Red(255, 0, 0);
+// A piece without copies as the piece canvas shows it; one with copies in
+// its colour in the tilings, so that the overview is their legend.
+const QColor Red(255, 0, 0);
 const QColor Current_Back(255, 246, 191), Current_Frame(0, 90, 200), Frame(200, 200, 200);
 // Cells drawn at least this large get their own outline; smaller ones are
 // drawn as an image, one pixel per cell, scaled.
@@ -116,7 +118,8 @@ void PieceOverview::paint_tile(QPainter& p, long row, QRect tile, bool current) 
         right = std::max(right, x);
         bottom = std::max(bottom, y);
     }
-    const QColor fill = piece.copies() != 0 ? Light_Blue : Red;
+    const Rgb colour = render::piece_colour(static_cast<int>(row));
+    const QColor fill = piece.copies() != 0 ? QColor(colour.r, colour.g, colour.b) : Red;
     const QRectF area = QRectF(inner).adjusted(3, 3, -3, -Text_Height);
     if (!cells.empty()) {
         const int w = right - left + 1, h = bottom - top + 1;

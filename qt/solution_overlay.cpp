@@ -1,6 +1,9 @@
 #include "qt/solution_overlay.h"
 
+#include <QPainter>
+
 #include "form1/layout.h"
+#include "render/raster.h"
 
 SolutionOverlay::SolutionOverlay(QWidget* board) : QWidget(board) {
     setObjectName("SolutionOverlay");
@@ -10,14 +13,17 @@ SolutionOverlay::SolutionOverlay(QWidget* board) : QWidget(board) {
     hide();
 }
 
-void SolutionOverlay::show_picture(render::Picture picture, double side) {
-    picture_ = std::move(picture);
-    side_ = side;
+void SolutionOverlay::show_panel(render::Panel panel, double side) {
+    panel_ = std::move(panel);
+    const render::Scene scene = render::overlay_scene(panel_, side);
+    image_ = QImage(scene.width, scene.height, QImage::Format_ARGB32);
+    render::Raster raster(scene);
+    for (int y = 0; y < scene.height; ++y) raster.next_row(reinterpret_cast<std::uint32_t*>(image_.scanLine(y)));
     show();
     update();
 }
 
 void SolutionOverlay::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    render::paint(p, picture_, side_);
+    p.drawImage(0, 0, image_);
 }

@@ -4,24 +4,25 @@
 // the mouse through; the canvas below, and the core's raster it shows, stay
 // as they are, so hiding the overlay brings the board back untouched.
 
+#include <QImage>
 #include <QWidget>
 
-#include "render/tiling_picture.h"
+#include "render/scene.h"
 
 class SolutionOverlay : public QWidget {
 public:
     // Covers the inner area of `board`, a canvas widget; hidden until shown.
     explicit SolutionOverlay(QWidget* board);
 
-    // Shows the picture with cells of `side` pixels, as the board canvas
-    // rules them.
-    void show_picture(render::Picture picture, double side);
-    const render::Picture& picture() const { return picture_; }
+    // Shows the panel with cells of `side` pixels, as the board canvas rules
+    // them, drawn as the pictures draw it.
+    void show_panel(render::Panel panel, double side);
+    const render::Panel& panel() const { return panel_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    render::Picture picture_;
-    double side_ = 0;
+    render::Panel panel_;
+    QImage image_;
 };

@@ -27,7 +27,7 @@ namespace {
 constexpr std::size_t Kept_Bytes = std::size_t{256} << 20;
 
 constexpr int Row_Height = 25;
-constexpr int Top_Row = 3, Bottom_Row = 30;
+constexpr int Top_Row = 3, Bottom_Row = 30, Picture_Row = 55;
 
 }  // namespace
 
@@ -76,10 +76,12 @@ void SolveStrip::build_widgets() {
     last_ = button("Last", "LastSolutionButton", 266, 40);
     export_ = button("Export", "ExportButton", 312, 56);
     auto* menu = new QMenu(export_);
-    QAction* one = menu->addAction("This tiling as SVG or PNG…");
-    one->setObjectName("ExportTiling");
-    QAction* sheet = menu->addAction("A sheet of distinct tilings…");
-    sheet->setObjectName("ExportSheet");
+    export_tiling_ = menu->addAction("This tiling as SVG or PNG…");
+    export_tiling_->setObjectName("ExportTiling");
+    export_sheet_ = menu->addAction("A sheet of distinct tilings…");
+    export_sheet_->setObjectName("ExportSheet");
+    QAction* card = menu->addAction("Puzzle card…");
+    card->setObjectName("ExportCard");
     export_->setMenu(menu);
 
     every_ = new QCheckBox("Every turn and mirror", this);
@@ -90,6 +92,15 @@ void SolveStrip::build_widgets() {
     count_only_->setObjectName("CountOnlyBox");
     count_only_->setToolTip("Count the tilings without keeping them, for puzzles with millions");
     count_only_->setGeometry(512, Top_Row, 96, Row_Height);
+    by_piece_ = new QCheckBox("Colour by piece", this);
+    by_piece_->setObjectName("ColourByPieceBox");
+    by_piece_->setToolTip("Give each piece the colour of its row, the same in every tiling");
+    by_piece_->setChecked(true);
+    by_piece_->setGeometry(4, Picture_Row, 118, Row_Height);
+    letters_ = new QCheckBox("Letters", this);
+    letters_->setObjectName("LettersBox");
+    letters_->setToolTip("Draw each piece's letter on it");
+    letters_->setGeometry(126, Picture_Row, 70, Row_Height);
 
     status_ = new QLabel(this);
     status_->setObjectName("SolveStatus");
@@ -127,8 +138,11 @@ void SolveStrip::build_widgets() {
         if (n >= 1) go_to(std::min(n, steps()) - 1);
     });
     QObject::connect(every_, &QCheckBox::toggled, this, [this](bool on) { every_toggled(on); });
-    QObject::connect(one, &QAction::triggered, this, [this] { export_tiling(); });
-    QObject::connect(sheet, &QAction::triggered, this, [this] { export_sheet(); });
+    QObject::connect(by_piece_, &QCheckBox::toggled, this, [this] { colouring_changed(); });
+    QObject::connect(letters_, &QCheckBox::toggled, this, [this] { colouring_changed(); });
+    QObject::connect(export_tiling_, &QAction::triggered, this, [this] { export_tiling(); });
+    QObject::connect(export_sheet_, &QAction::triggered, this, [this] { export_sheet(); });
+    QObject::connect(card, &QAction::triggered, this, [this] { export_card(); });
 }
 
 void SolveStrip::add_keys(QWidget& source, Qt::ShortcutContext context) {
@@ -163,6 +177,7 @@ void SolveStrip::clear() {
     error_.clear();
     why_not_ = {};
     threads_used_ = 0;
+    export_note_.clear();
     overlay_->hide();
     show_state();
 }
@@ -187,6 +202,7 @@ void SolveStrip::start() {
     board_width_ = problem.board.width;
     board_height_ = problem.board.height;
     side_ = puzzle.Lato_Shape;
+    holes_ = render::holes_of(problem.board, &puzzle.Griglia_Shape);
     outcome_ = solver::Status::invalid;
     error_ = solver::problem_error(problem);
     if (!error_.empty()) {
@@ -238,8 +254,7 @@ void SolveStrip::take_news(std::uint64_t generation) {
         why_not_ = std::move(news.why_not);
         threads_used_ = news.threads;
         if (!why_not_.cells.empty())
-            overlay_->show_picture(render::warning_picture(why_not_.cells, board_width_, board_height_),
-                                   side_);
+            overlay_->show_panel(render::why_not_panel(why_not_.cells, board_width_, board_height_), side_);
     }
     if (first && store_->kept() > 0) show_tiling();
     show_state();
@@ -262,6 +277,7 @@ std::uint64_t SolveStrip::steps() const {
 void SolveStrip::go_to(std::uint64_t n) {
     if (host_.command_running() || n >= steps()) return;
     shown_ = n;
+    export_note_.clear();
     show_tiling();
     show_state();
 }
@@ -278,8 +294,14 @@ solver::Solution SolveStrip::tiling_on_view() const {
     return symmetries_->orbit((*decoder_)(store_->options(index)))[image];
 }
 
+render::Colouring SolveStrip::colouring() const { return {by_piece_->isChecked(), letters_->isChecked()}; }
+
+void SolveStrip::colouring_changed() {
+    if (steps() > 0) show_tiling();
+}
+
 void SolveStrip::show_tiling() {
-    overlay_->show_picture(render::tiling_picture(tiling_on_view(), board_width_, board_height_), side_);
+    overlay_->show_panel(render::tiling_panel(tiling_on_view(), holes_, colouring()), side_);
     // Only here, so that news of a running search never changes a number
     // being typed.
     number_->setText(QString::number(shown_ + 1));
@@ -291,11 +313,12 @@ void SolveStrip::show_state() {
     for (QPushButton* b : {first_, previous_, next_, last_}) b->setEnabled(count > 1);
     number_->setEnabled(count > 1);
     if (count == 0) number_->clear();
-    export_->setEnabled(count > 0);
+    export_tiling_->setEnabled(count > 0);
+    export_sheet_->setEnabled(count > 0);
     count_only_->setEnabled(!running_);
     threads_->setEnabled(!running_);
-    QString status = status_text();
-    if (memory_short_ && store_)
+    QString status = export_note_.isEmpty() ? status_text() : export_note_;
+    if (memory_short_ && store_ && export_note_.isEmpty())
         status += QString("; out of memory, %1 kept").arg(store_->kept());
     status_->setText(status);
     // The solver takes fewer threads than asked where memory or the puzzle

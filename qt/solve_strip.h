@@ -7,9 +7,11 @@
 // class of symmetric tilings or, with "Every turn and mirror", through all.
 // While it searches, SOLVE reads "Stop" and a bar shows how far it has come.
 // When there is no tiling and a simple reason proves it, the strip says so
-// and shows the cells it is about. Export writes pictures of the tilings.
-// "Threads" sets how many cores the searches take, every one by default; a
-// designer may keep some free during a long count.
+// and shows the cells it is about. Each piece takes the colour of its row
+// ("Colour by piece") and may show its letter ("Letters"). Export writes
+// pictures of the tilings and the puzzle card, and says so on the status
+// line. "Threads" sets how many cores the searches take, every one by
+// default; a designer may keep some free during a long count.
 //
 // The tilings stay on view while they are true: the window calls clear()
 // after a command that changed the puzzle, and only then.
@@ -17,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,11 +27,12 @@
 #include "qt/strip_host.h"
 #include "qt/time_left.h"
 #include "qt/tiling_store.h"
-#include "render/tiling_picture.h"
+#include "render/scene.h"
 #include "solver/solve.h"
 #include "solver/why_not.h"
 
 class BackgroundSearch;
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -40,7 +44,7 @@ class SolutionOverlay;
 class SolveStrip : public QWidget {
 public:
     // Pixels the window grows by, below everything else.
-    static constexpr int Height = 58;
+    static constexpr int Height = 83;
     // `board` is the board canvas the tilings are painted over; the stepping
     // keys also work while one of `key_sources` has the focus.
     SolveStrip(QWidget& parent, StripHost& host, QWidget& board,
@@ -70,11 +74,15 @@ private:
     QString status_text() const;
     QString time_left() const;
 
-    // In strip_export.cpp: pictures of the tiling on view and of a sheet.
+    render::Colouring colouring() const;
+    void colouring_changed();
+
+    // In strip_export.cpp: pictures of the tiling on view, of a sheet and of
+    // the puzzle.
     void export_tiling();
     void export_sheet();
-    std::vector<render::Picture> sheet_pictures(std::size_t count) const;
-    void write_pictures(const QString& title, const std::vector<render::Picture>& sheet);
+    void export_card();
+    void write_picture(const QString& title, const std::function<render::Scene()>& scene);
 
     StripHost& host_;
     QPushButton* solve_ = nullptr;
@@ -84,9 +92,13 @@ private:
     QPushButton* next_ = nullptr;
     QPushButton* last_ = nullptr;
     QPushButton* export_ = nullptr;
+    QAction* export_tiling_ = nullptr;
+    QAction* export_sheet_ = nullptr;
     QCheckBox* every_ = nullptr;
     QCheckBox* count_only_ = nullptr;
     QSpinBox* threads_ = nullptr;
+    QCheckBox* by_piece_ = nullptr;
+    QCheckBox* letters_ = nullptr;
     QLabel* status_ = nullptr;
     QProgressBar* bar_ = nullptr;
     QLabel* time_left_ = nullptr;
@@ -102,6 +114,7 @@ private:
     // The view: the board as it was when SOLVE was pressed, and the tilings.
     int board_width_ = 0, board_height_ = 0;
     double side_ = 0;
+    render::Holes holes_;
     std::unique_ptr<TilingSymmetries> symmetries_;
     std::shared_ptr<const solver::SolutionDecoder> decoder_;
     std::unique_ptr<TilingStore> store_;
@@ -117,4 +130,6 @@ private:
     std::string error_;
     solver::WhyNot why_not_;
     unsigned threads_used_ = 0;  // by the search that ended, 0 before one has
+    // What the last export did, on the status line until the view changes.
+    QString export_note_;
 };

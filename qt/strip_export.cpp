@@ -1,13 +1,19 @@
-// The strip's Export: the tiling on view, or a sheet of the first distinct
-// tilings, as an SVG or PNG file named in a standard save dialog.
+// The strip's Export: the tiling on view, a sheet of the first distinct
+// tilings, or the puzzle card, as an SVG or PNG file named in a standard
+// save dialog. The status line then says where it went, or why not; running
+// out of memory on the way is one more reason, and the puzzle stays.
 
 #include <QFileDialog>
 #include <QInputDialog>
-#include <QMessageBox>
 #include <algorithm>
 #include <filesystem>
+#include <new>
 
 #include "qt/solve_strip.h"
+#include "qt/text_convert.h"
+#include "render/card.h"
+#include "render/picture_file.h"
+#include "solver/from_puzzle.h"
 
 namespace {
 
@@ -19,10 +25,10 @@ constexpr int Usual_Sheet = 24;
 
 void SolveStrip::export_tiling() {
     if (steps() == 0) return;
-    render::Picture picture =
-        render::tiling_picture(tiling_on_view(), board_width_, board_height_);
-    render::add_holes(picture, host_.editor().P.Griglia_Shape);
-    write_pictures("Export the tiling", {std::move(picture)});
+    write_picture("Export the tiling", [this] {
+        return render::sheet_scene(1, holes_, [panel = render::tiling_panel(tiling_on_view(), holes_, colouring())](
+                                                  std::size_t) { return panel; });
+    });
 }
 
 void SolveStrip::export_sheet() {
@@ -31,20 +37,24 @@ void SolveStrip::export_sheet() {
     bool chosen = false;
     const int count = QInputDialog::getInt(this, "Export a sheet", "Distinct tilings on the sheet:",
                                            std::min(most, Usual_Sheet), 1, most, 1, &chosen);
-    if (chosen) write_pictures("Export a sheet of tilings", sheet_pictures(static_cast<std::size_t>(count)));
+    if (!chosen) return;
+    // Each tiling is decoded when its row of the sheet is drawn.
+    write_picture("Export a sheet of tilings", [this, count] {
+        return render::sheet_scene(static_cast<std::size_t>(count), holes_, [this, colours = colouring()](std::size_t i) {
+            return render::tiling_panel((*decoder_)(store_->options(i)), holes_, colours);
+        });
+    });
 }
 
-std::vector<render::Picture> SolveStrip::sheet_pictures(std::size_t count) const {
-    std::vector<render::Picture> sheet;
-    for (std::size_t i = 0; i < count; ++i) {
-        sheet.push_back(render::tiling_picture((*decoder_)(store_->options(i)), board_width_,
-                                               board_height_));
-        render::add_holes(sheet.back(), host_.editor().P.Griglia_Shape);
-    }
-    return sheet;
+void SolveStrip::export_card() {
+    write_picture("Export the puzzle card", [this] {
+        const Puzzle& puzzle = host_.editor().P;
+        const solver::Problem problem = solver::from_puzzle(puzzle);
+        return render::card_scene(problem, render::holes_of(problem.board, &puzzle.Griglia_Shape));
+    });
 }
 
-void SolveStrip::write_pictures(const QString& title, const std::vector<render::Picture>& sheet) {
+void SolveStrip::write_picture(const QString& title, const std::function<render::Scene()>& scene) {
     // The puzzle's name as the page has it, else a plain one.
     std::string name = std::filesystem::path(host_.editor().P.Nome_File_HTML).stem().string();
     if (name.empty()) name = "tiling";
@@ -57,6 +67,14 @@ void SolveStrip::write_pictures(const QString& title, const std::vector<render::
     const QString extension = png ? ".png" : ".svg";
     if (!path.endsWith(extension, Qt::CaseInsensitive)) path += extension;
     const std::string file = path.toStdString();
-    const bool written = png ? render::write_png(file, sheet) : render::write_svg(file, sheet);
-    if (!written) QMessageBox::warning(this, title, "Cannot write " + path + ".");
+    std::string error;
+    try {
+        const render::Scene picture = scene();
+        error = png ? render::write_png(file, picture) : render::write_svg(file, picture);
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory to draw " + file;
+    }
+    const QString shown_name = QString::fromStdString(std::filesystem::path(file).filename().string());
+    export_note_ = error.empty() ? "Exported to " + shown_name : "Not exported: " + to_qt(error);
+    show_state();
 }

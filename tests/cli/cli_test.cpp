@@ -22,6 +22,7 @@ const std::vector<std::string> Usage_Lines = {
     "usage: tilewright-solve [--count] [--distinct] [--first | --all | --limit N] [--threads N]",
     "                        [--svg FILE] [--png FILE] [--part K/N]",
     "                        [--checkpoint FILE [--checkpoint-every S]] PAGE.htm",
+    "       tilewright-solve --card FILE PAGE.htm",
     "       tilewright-solve --sum FILE..."};
 
 std::string sample(const char* name) { return std::string(TILEWRIGHT_RUN_FOLDER) + "/" + name; }
@@ -200,6 +201,7 @@ protected:
         eleven.replace(eleven.find(twelve), twelve.size(), "NumPieces VALUE=11>");
         write_file("eleven.htm", eleven);
         fs::create_directory("folder.htm");
+        fs::create_directory("folder");
         make_hostile("fifo.htm", Hostile::fifo);
         make_hostile("sparse.htm", Hostile::sparse_giant);
         make_hostile("field.htm", Hostile::giant_field);
@@ -275,6 +277,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"sum with options", {"--sum", "--distinct", "a.txt"}, "--sum takes no other option", true},
         FailureCase{"sum of nothing", {"--sum"}, "no file given", true},
         FailureCase{"svg without a file", {"ring.htm", "--svg"}, "--svg needs a file name", true},
+        FailureCase{"svg of an empty name", {"--svg", "", "ring.htm"}, "--svg needs a file name", true},
+        FailureCase{"png of an empty name", {"--png=", "ring.htm"}, "--png needs a file name", true},
+        FailureCase{"card of an empty name", {"--card", "", "ring.htm"}, "--card needs a file name", true},
+        FailureCase{"card with a search", {"--card", "c.svg", "--first", "ring.htm"},
+                    "--card takes no other option", true},
+        FailureCase{"svg over the page", {"--svg", "ring.htm", "ring.htm"},
+                    "a picture cannot be written over the page ring.htm", false},
+        FailureCase{"png over the colour file", {"--png", "./ring.TQ", "ring.htm"},
+                    "a picture cannot be written over the colour file ring.TQ", false},
+        FailureCase{"card over the page", {"--card", "folder/../ring.htm", "ring.htm"},
+                    "a picture cannot be written over the page ring.htm", false},
         FailureCase{"a picture of a count", {"--count", "--png", "x.png", "ring.htm"},
                     "--count prints no solutions for --svg or --png to draw", true}));
 
@@ -350,7 +363,10 @@ TEST_F(SolveCommand, DrawsThePrintedTilingsAsSvgAndPngUpToItsCap) {
     fs::create_directory("folder.svg");
     const Outcome unwritable = solve({"--svg", "folder.svg", "ring.htm"});
     EXPECT_EQ(unwritable.status, 2);
-    EXPECT_EQ(lines_of(unwritable.err).back(), "tilewright-solve: cannot write folder.svg");
+    EXPECT_EQ(lines_of(unwritable.err).back(), "tilewright-solve: cannot create folder.svg: Is a directory");
+    const Outcome device = solve({"--png", "/dev/full", "ring.htm"});
+    EXPECT_EQ(device.status, 2);
+    EXPECT_EQ(lines_of(device.err).back(), "tilewright-solve: cannot create /dev/full: not a regular file");
 
     // 12 dominoes on 4 x 6 lie in 281 ways.
     write_file("many.htm", saved_page(6, 4, "", {"4,12,2,0,0,1,0"}));
@@ -358,6 +374,35 @@ TEST_F(SolveCommand, DrawsThePrintedTilingsAsSvgAndPngUpToItsCap) {
     EXPECT_EQ(many.status, 0) << many.err;
     EXPECT_EQ(lines_of(many.err).front(), "tilewright-solve: the pictures hold the first 100 solutions");
     EXPECT_EQ(read_file("many.png").substr(0, 4), "\x89PNG");
+
+    // No tiling is a count of 0, with the empty board drawn.
+    write_file("none.htm", tetrominoes_4x5_page());
+    const Outcome none = solve({"--png", "none.png", "--svg", "none.svg", "none.htm"});
+    EXPECT_EQ(none.status, 1) << none.err;
+    EXPECT_EQ(lines_of(none.err).size(), 1u) << none.err;
+    EXPECT_EQ(read_file("none.png").substr(0, 4), "\x89PNG");
+    EXPECT_NE(read_file("none.svg").find("<g class=\"board\""), std::string::npos);
+}
+
+TEST_F(SolveCommand, CardDrawsTheEmptyBoardAndEachPieceRowWithoutSearching) {
+    write_file("ring.htm", Ring);
+    for (const char* name : {"card.svg", "card.png"}) {
+        const Outcome card = solve({"--card", name, "ring.htm"});
+        EXPECT_EQ(card.status, 0) << card.err;
+        EXPECT_EQ(card.out, "");
+        EXPECT_EQ(card.err, "");
+    }
+    const std::string svg = read_file("card.svg");
+    std::size_t pieces = 0;
+    for (std::size_t at = svg.find("class=\"card-piece\""); at != std::string::npos;
+         at = svg.find("class=\"card-piece\"", at + 1))
+        ++pieces;
+    EXPECT_EQ(pieces, 2u);
+    EXPECT_NE(svg.find("A \u00d72</text>"), std::string::npos);
+    EXPECT_EQ(read_file("card.png").substr(0, 4), "\x89PNG");
+    const Outcome missing = solve({"--card", "gone.svg", "gone.htm"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_FALSE(fs::exists("gone.svg"));
 }
 
 TEST_F(SolveCommand, HelpAndVersionNeedNoPage) {

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 
 #include "support/seen.h"
+#include "render/scene.h"
 #include "window_fixture.h"
 
 namespace {
@@ -121,7 +122,8 @@ TEST_F(Drawing, TheOverviewFollowsThePiecesAndPicksOneAsTheNumberFieldDoes) {
     QTest::mouseClick(child("Picture1"), Qt::LeftButton, {}, piece_cell(2, 1));
     EXPECT_EQ(shown(1), QColor(255, 0, 0)) << "no copies: red, as the piece canvas draws it";
     click("Command13");
-    EXPECT_EQ(shown(1), QColor(192, 192, 255));
+    const Rgb row_colour = render::piece_colour(1);
+    EXPECT_EQ(shown(1), QColor(row_colour.r, row_colour.g, row_colour.b)) << "its colour in the tilings";
 
     f.P.Dati_Pezzi(3, 1) = 4;
     f.P.Dati_Pezzi(3, 2) = 7;

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSvgRenderer>
+#include <QFile>
+#include <QXmlStreamReader>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include "support/failing_allocation.h"
 #include "support/saved_pages.h"
 #include "support/temp_dir.h"
+#include "files/file_system.h"
 #include "form1/layout.h"
 #include "qt/side_panel.h"
 #include "qt/solution_overlay.h"
@@ -76,7 +79,7 @@ public:  // the command tables below drive the window through these
         return wait_for_status([&](const QString& s) { return s == text; });
     }
     bool solution_shown() { return child("SolutionOverlay")->isVisible(); }
-    const render::Picture& shown() { return child<SolutionOverlay>("SolutionOverlay")->picture(); }
+    const render::Panel& shown() { return child<SolutionOverlay>("SolutionOverlay")->panel(); }
     QImage board() { return child("Picture2")->grab().toImage(); }
     // The colour in the middle of board cell (x, y) as the widget shows it.
     QColor cell(const QImage& board, int x, int y) {
@@ -105,8 +108,10 @@ TEST_F(Solving, TheStripLiesBelowTheDesignedAreaAndWaitsForSolve) {
     }
     EXPECT_EQ(child<QPushButton>("SolveButton")->text(), "SOLVE");
     for (const char* name : {"FirstSolutionButton", "PreviousSolutionButton", "NextSolutionButton",
-                             "LastSolutionButton", "SolutionNumber", "ExportButton"})
+                             "LastSolutionButton", "SolutionNumber"})
         EXPECT_FALSE(child(name)->isEnabled()) << name;
+    EXPECT_FALSE(child<QAction>("ExportTiling")->isEnabled());
+    EXPECT_TRUE(child("ExportButton")->isEnabled()) << "the puzzle card needs no tiling";
     EXPECT_EQ(status(), "");
     EXPECT_FALSE(solution_shown());
     EXPECT_FALSE(child("SolveProgress")->isVisible());
@@ -116,11 +121,11 @@ TEST_F(Solving, TheStripLiesBelowTheDesignedAreaAndWaitsForSolve) {
 // colours and the order of its placements.
 using Partition = std::set<std::set<int>>;
 
-Partition partition_of(const render::Picture& p, int motion) {
+Partition partition_of(const render::Panel& p, int motion) {
     std::map<int, std::set<int>> placements;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
-            const int k = p.placement[y * p.width + x];
+            const int k = p.at(x, y).owner;
             // The four motions of a rectangle: as it is, the mirrors, the half turn.
             const int ix = motion & 1 ? p.width - 1 - x : x;
             const int iy = motion & 2 ? p.height - 1 - y : y;
@@ -131,7 +136,7 @@ Partition partition_of(const render::Picture& p, int motion) {
     return partition;
 }
 
-Partition least_image(const render::Picture& p) {
+Partition least_image(const render::Panel& p) {
     Partition least = partition_of(p, 0);
     for (int motion = 1; motion < 4; ++motion) least = std::min(least, partition_of(p, motion));
     return least;
@@ -241,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Three L trominoes never tile 3 x 3, and no simple reason shows it.
         Outcome{"no tiling", saved_page(3, 3, "", {"8,3,3,0,0,1,0,0,1"}), "No solution", false}));
 
-TEST_F(Solving, ACellNoPieceCoversIsShownInTheWarningColour) {
+TEST_F(Solving, ACellNoPieceCoversIsCrossHatchedInBlackAndWhite) {
     // Dominoes that lie only as drawn, across; the hole beside the corner
     // cuts it off.
     load_page("puzzle", saved_page(4, 2, "2,1", {"1,2,2,0,0,1,0", "1,1,3,0,0,1,0,2,0"}));
@@ -249,8 +254,12 @@ TEST_F(Solving, ACellNoPieceCoversIsShownInTheWarningColour) {
     ASSERT_TRUE(wait_for_status("1 open cell that no piece can cover, shown on the board."));
     ASSERT_TRUE(solution_shown());
     const QImage shown = board();
-    const QColor warning = cell(shown, 0, 0);
-    EXPECT_NE(warning, QColor(Qt::white));
+    // Black and white marks show on any colour below, a hole's included.
+    std::set<QRgb> marks;
+    const int side = static_cast<int>(window->form().P.Lato_Shape);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) marks.insert(shown.pixel(Canvas_Border + x, Canvas_Border + y));
+    EXPECT_TRUE(marks.count(QColor(Qt::black).rgb()) && marks.count(QColor(Qt::white).rgb()));
     for (auto [x, y] : {std::pair{2, 0}, {3, 0}, {0, 1}}) EXPECT_EQ(cell(shown, x, y), QColor(Qt::white));
     EXPECT_FALSE(child("NextSolutionButton")->isEnabled());
 }
@@ -317,7 +326,7 @@ TEST_P(EveryCommand, KeepsTheTilingsExactlyWhileThePuzzleIsUnchanged) {
     if (!GetParam().keeps) {
         EXPECT_FALSE(solution_shown());
         EXPECT_EQ(status(), "");
-        EXPECT_FALSE(child("ExportButton")->isEnabled());
+        EXPECT_FALSE(child<QAction>("ExportTiling")->isEnabled());
         return;
     }
     // The view comes back as soon as the panel over the board is hidden.
@@ -457,7 +466,7 @@ TEST_F(Solving, CountOnlyCountsAndKeepsNoTiling) {
     ASSERT_TRUE(wait_for_status("Counted: 2339 distinct (9356 with turns and mirrors)"));
     EXPECT_FALSE(solution_shown());
     EXPECT_FALSE(child("NextSolutionButton")->isEnabled());
-    EXPECT_FALSE(child("ExportButton")->isEnabled());
+    EXPECT_FALSE(child<QAction>("ExportSheet")->isEnabled());
 }
 
 TEST_F(Solving, ThreadsSetsTheCoresOfEachSearchEveryOneByDefault) {
@@ -518,25 +527,48 @@ std::function<void(QWidget*)> save_as(const QString& offered, const QString& nam
     };
 }
 
-TEST_F(Solving, ExportWritesTheTilingOnViewAndASheetOfDistinctTilings) {
+// The frames of an SVG file: the class of each <g>, and the data-piece of
+// each piece path in it.
+std::vector<std::pair<QString, std::vector<QString>>> svg_frames(const QString& name) {
+    QFile file(name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    QXmlStreamReader xml(&file);
+    std::vector<std::pair<QString, std::vector<QString>>> frames;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const QString klass = xml.attributes().value("class").toString();
+        if (xml.name() == QLatin1String("g")) frames.push_back({klass, {}});
+        if (xml.name() == QLatin1String("path") && klass == "piece")
+            frames.back().second.push_back(xml.attributes().value("data-piece").toString());
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return frames;
+}
+
+TEST_F(Solving, ExportWritesTheTilingOnViewASheetAndThePuzzleCardAndSaysSo) {
     load_sample("pentominoes-6x10");
     click("SolveButton");
     ASSERT_TRUE(wait_for_status("Solution 1 of 2339 distinct (9356 with turns and mirrors)"));
     click("NextSolutionButton");
-    const render::Picture on_view = shown();
+    const render::Panel on_view = shown();
     {
         DialogAnswers answers({save_as("pentominoes-6x10.svg", "tiling.png", "PNG picture (*.png)")});
         child<QAction>("ExportTiling")->trigger();
         EXPECT_TRUE(answers.all_answered());
     }
+    EXPECT_EQ(status(), "Exported to tiling.png");
     const QImage png("tiling.png");
     ASSERT_FALSE(png.isNull());
-    const render::SheetLayout layout = render::sheet_layout({on_view});
+    const render::Holes no_holes{10, 6, std::vector<std::uint8_t>(60)};
+    const render::Frame frame = render::sheet_scene(1, no_holes, {}).frames[0];
     for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 10; ++x)
-            EXPECT_EQ(png.pixelColor(layout.left(0) + layout.side * x + layout.side / 2,
-                                     layout.top(0) + layout.side * y + layout.side / 2),
-                      on_view.fill[y * 10 + x]) << x << "," << y;
+        for (int x = 0; x < 10; ++x) {
+            const Rgb c = on_view.at(x, y).colour;
+            EXPECT_EQ(png.pixelColor(frame.left + frame.side * (x + 0.5), frame.top + frame.side * (y + 0.5)),
+                      QColor(c.r, c.g, c.b)) << x << "," << y;
+        }
+    click("NextSolutionButton");
+    EXPECT_EQ(status(), "Solution 3 of 2339 distinct (9356 with turns and mirrors)") << "the note goes";
 
     {
         DialogAnswers answers({[](QWidget* w) {
@@ -549,10 +581,103 @@ TEST_F(Solving, ExportWritesTheTilingOnViewAndASheetOfDistinctTilings) {
         child<QAction>("ExportSheet")->trigger();
         EXPECT_TRUE(answers.all_answered());
     }
-    QSvgRenderer sheet(QString("sheet.svg"));
-    ASSERT_TRUE(sheet.isValid());
-    const render::SheetLayout six = render::sheet_layout(std::vector<render::Picture>(6, on_view));
-    EXPECT_EQ(sheet.viewBox(), QRect(0, 0, six.width, six.height));
+    EXPECT_EQ(status(), "Exported to sheet.svg");
+    const auto sheet = svg_frames("sheet.svg");
+    ASSERT_EQ(sheet.size(), 6u);
+    for (const auto& [klass, pieces] : sheet) {
+        EXPECT_EQ(klass, "tiling");
+        EXPECT_EQ(std::set<QString>(pieces.begin(), pieces.end()).size(), 12u);
+    }
+
+    {
+        DialogAnswers answers({save_as("pentominoes-6x10.svg", "card.svg", "SVG picture (*.svg)")});
+        child<QAction>("ExportCard")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    EXPECT_EQ(status(), "Exported to card.svg");
+    const auto card = svg_frames("card.svg");
+    ASSERT_EQ(card.size(), 13u);
+    EXPECT_EQ(card[0].first, "board");
+    EXPECT_EQ(card[12].first, "card-piece");
+
+    // A disk that fills up: the status line says so, and the window goes on.
+    {
+        file_system::Faults plan;
+        plan.bytes_before_write_fails = 100;
+        file_system::ScopedFaults full(plan);
+        DialogAnswers answers({save_as("pentominoes-6x10.svg", "full.svg", "SVG picture (*.svg)")});
+        child<QAction>("ExportCard")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    EXPECT_TRUE(status().startsWith("Not exported: cannot write ") &&
+                status().endsWith("full.svg: No space left on device"))
+        << status().toStdString();
+    EXPECT_FALSE(fs::exists("full.svg"));
+    EXPECT_TRUE(solution_shown());
+}
+
+TEST_F(Solving, APieceRowKeepsItsColourInEveryTilingAndTheCheckBoxesRedrawIt) {
+    load_sample("pentominoes-6x10");
+    click("SolveButton");
+    ASSERT_TRUE(wait_for_status("Solution 1 of 2339 distinct (9356 with turns and mirrors)"));
+    // The colour of each row, as the window shows it in the middle of its cells.
+    auto colours_by_row = [&] {
+        const QImage image = board();
+        std::map<int, std::set<QRgb>> by_row;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 10; ++x) by_row[shown().rows[shown().at(x, y).owner]].insert(cell(image, x, y).rgb());
+        return by_row;
+    };
+    const auto first = colours_by_row();
+    click("NextSolutionButton");
+    EXPECT_EQ(colours_by_row(), first);
+    ASSERT_EQ(first.size(), 12u);
+    std::set<QRgb> distinct;
+    for (const auto& [row, colours] : first) {
+        EXPECT_EQ(colours.size(), 1u) << "row " << row;
+        const Rgb expected = render::piece_colour(row);
+        EXPECT_EQ(*colours.begin(), qRgb(expected.r, expected.g, expected.b)) << "row " << row;
+        distinct.insert(*colours.begin());
+    }
+    EXPECT_EQ(distinct.size(), 12u);
+
+    // Off, touching pieces differ, as before rows had colours.
+    child<QCheckBox>("ColourByPieceBox")->click();
+    const render::Panel& p = shown();
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x + 1 < 10; ++x)
+            if (p.at(x, y).owner != p.at(x + 1, y).owner) {
+                EXPECT_NE(p.at(x, y).colour, p.at(x + 1, y).colour);
+            }
+    EXPECT_NE(colours_by_row(), first);
+
+    const QImage without = board();
+    child<QCheckBox>("LettersBox")->click();
+    EXPECT_TRUE(shown().letters);
+    EXPECT_NE(board(), without);
+}
+
+TEST_F(Solving, HolesUnderATilingAreHatchedInTheirPaletteColour) {
+    load_sample("pentominoes-8x8");
+    click("SolveButton");
+    ASSERT_TRUE(wait_for_status([](const QString& s) { return s.startsWith("Solution 1 of "); }));
+    const QImage image = board();
+    const int side = static_cast<int>(window->form().P.Lato_Shape);
+    int holes = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const render::CellPaint& c = shown().at(x, y);
+            if (c.fill != render::Fill::hole) continue;
+            ++holes;
+            std::set<QRgb> seen;
+            for (int dy = 3; dy < side - 3; ++dy)
+                for (int dx = 3; dx < side - 3; ++dx)
+                    seen.insert(image.pixel(Canvas_Border + side * x + dx, Canvas_Border + side * y + dy));
+            const Rgb hatch = render::hatch_colour(c.colour);
+            EXPECT_EQ(seen, (std::set<QRgb>{qRgb(c.colour.r, c.colour.g, c.colour.b), qRgb(hatch.r, hatch.g, hatch.b)}))
+                << x << "," << y;
+        }
+    EXPECT_EQ(holes, 4);
 }
 
 TEST_F(Solving, SolveDoesNothingWhileACommandRuns) {

@@ -1,93 +1,350 @@
-// Pictures of tilings written as SVG and PNG and read back: every cell in
-// the colour the tiling gives it, without a running application.
+// Pictures written as SVG and PNG and read back: one named outline per
+// placed piece covering exactly its cells, a colour per piece row, hatched
+// holes, the puzzle card, and files that are whole or untouched.
 
 #include <QImage>
-#include <QPainter>
 #include <QSvgRenderer>
-#include <memory>
+#include <map>
+#include <new>
+#include <sstream>
 
-#include "render/tiling_picture.h"
-#include "solver/solve.h"
+#include "files/file_system.h"
+#include "form1/layout.h"
+#include "model/piece_names.h"
+#include "picture_support.h"
+#include "render/card.h"
+#include "render/outline.h"
+#include "render/picture_file.h"
+#include "render/raster.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-// 3 x 3 with the middle a hole in palette colour 3, four dominoes.
-solver::Problem ring() {
-    solver::Problem p;
-    p.board = solver::Board::rectangle(3, 3);
-    p.board.set_hole(1, 1);
-    p.pieces = {{1, 8, 4, {{0, 0}, {1, 0}}}};
-    return p;
+using Cells = std::set<std::pair<int, int>>;
+
+Cells cells_of(const solver::Placement& p) {
+    Cells cells;
+    for (const solver::Cell& c : p.cells) cells.insert({c.x, c.y});
+    return cells;
 }
 
-class Pictures : public TempDirTest {
+std::string hex(Rgb c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+    return text;
+}
+
+class EightByEight : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        const solver::SolveResult r = solver::solve(ring());
-        ASSERT_EQ(r.solutions.size(), 2u);
-        grid->operator()(1, 1) = 3;
-        for (const solver::Solution& s : r.solutions) {
-            sheet.push_back(render::tiling_picture(s, 3, 3));
-            render::add_holes(sheet.back(), *grid);
-        }
+        solver::SolveOptions options;
+        options.max_solutions = 3;
+        tilings = solver::solve(problem, options).solutions;
+        ASSERT_EQ(tilings.size(), 3u);
+        holes.colour[3 * 8 + 3] = 2;  // one red hole cell among the lavender
+    }
+    render::Scene sheet(render::Colouring colouring = {}) const {
+        return render::sheet_scene(tilings.size(), holes, [this, colouring](std::size_t i) {
+            return render::tiling_panel(tilings[i], holes, colouring);
+        });
     }
 
-    // Every cell of every picture of the sheet, at its middle in the image.
-    void expect_cells(const QImage& image) {
-        const render::SheetLayout layout = render::sheet_layout(sheet);
-        ASSERT_EQ(image.size(), QSize(layout.width, layout.height));
-        for (int i = 0; i < static_cast<int>(sheet.size()); ++i)
-            for (int y = 0; y < 3; ++y)
-                for (int x = 0; x < 3; ++x) {
-                    const QPoint middle(layout.left(i) + layout.side * x + layout.side / 2,
-                                        layout.top(i) + layout.side * y + layout.side / 2);
-                    EXPECT_EQ(image.pixelColor(middle), sheet[i].fill[y * 3 + x])
-                        << "picture " << i << " cell " << x << "," << y;
-                }
-    }
-
-    std::unique_ptr<BoardGrid> grid = std::make_unique<BoardGrid>();
-    std::vector<render::Picture> sheet;
+    solver::Problem problem = pentominoes_8x8();
+    render::Holes holes = render::holes_of(problem.board, nullptr);
+    std::vector<solver::Solution> tilings;
 };
 
-TEST_F(Pictures, PiecesDifferFromTheirNeighboursAndHolesTakeTheirPaletteColour) {
-    for (const render::Picture& p : sheet) {
-        EXPECT_EQ(p.fill[4], QColor(255, 128, 0)) << "palette colour 3";
-        EXPECT_EQ(p.placement[4], -1);
-        for (int at = 0; at < 9; ++at)
-            for (int next : {at + 1, at + 3})
-                if (next < 9 && (next != at + 1 || at % 3 != 2) && p.placement[at] >= 0 &&
-                    p.placement[next] >= 0 && p.placement[at] != p.placement[next]) {
-                    EXPECT_NE(p.fill[at], p.fill[next]) << at << " and " << next;
-                }
+TEST_F(EightByEight, EachPlacedPieceIsOneNamedOutlineOfExactlyItsCellsInItsRowsColour) {
+    ASSERT_EQ(render::write_svg("sheet.svg", sheet()), "");
+    const SvgFile svg = read_svg("sheet.svg");
+    ASSERT_TRUE(svg.well_formed) << svg.error;
+    ASSERT_EQ(svg.groups.size(), 3u);
+    std::map<std::string, std::string> colour_of_letter;
+    for (std::size_t t = 0; t < 3; ++t) {
+        const SvgGroup& g = svg.groups[t];
+        EXPECT_EQ(g.klass, "tiling");
+        std::map<std::string, Cells> expected;
+        for (const solver::Placement& p : tilings[t].placements) expected[piece_name(p.piece)] = cells_of(p);
+        std::set<std::string> named;
+        for (const SvgPath& path : g.paths) {
+            if (path.klass != "piece") continue;
+            EXPECT_TRUE(named.insert(path.piece).second) << "one path per piece: " << path.piece;
+            EXPECT_EQ(covered_cells(path.d, 32, 8, 8), expected[path.piece]) << "tiling " << t << " piece " << path.piece;
+            auto [at, first] = colour_of_letter.emplace(path.piece, path.fill);
+            EXPECT_EQ(at->second, path.fill) << "piece " << path.piece << " changed colour in tiling " << t;
+        }
+        EXPECT_EQ(named.size(), 12u);
+    }
+    std::set<std::string> colours;
+    for (const auto& [letter, colour] : colour_of_letter) colours.insert(colour);
+    EXPECT_EQ(colours.size(), 12u) << "every row its own colour";
+    EXPECT_TRUE(QSvgRenderer(QString("sheet.svg")).isValid());
+}
+
+TEST_F(EightByEight, HolesAreOneHatchedPathPerRegionOfAColourWithNoOutline) {
+    ASSERT_EQ(render::write_svg("sheet.svg", sheet()), "");
+    const SvgFile svg = read_svg("sheet.svg");
+    ASSERT_TRUE(svg.well_formed) << svg.error;
+    for (const SvgGroup& g : svg.groups) {
+        std::map<std::string, Cells> holes_by_fill;
+        for (const SvgPath& path : g.paths)
+            if (path.klass == "hole") {
+                // url(#ID) and the colour without the pattern
+                const std::string pattern = path.fill.substr(0, path.fill.find(')') + 1);
+                EXPECT_TRUE(svg.pattern_ids.count(pattern.substr(5, pattern.size() - 6))) << path.fill;
+                holes_by_fill[path.fill] = covered_cells(path.d, 32, 8, 8);
+            }
+        EXPECT_EQ(holes_by_fill, (std::map<std::string, Cells>{{"url(#hole-1) #c0c0ff", {{4, 3}, {3, 4}, {4, 4}}},
+                                                               {"url(#hole-2) #ff0000", {{3, 3}}}}));
+    }
+
+    // Drawn, a hole shows its colour and its darker hatch, and no black.
+    ASSERT_EQ(render::write_png("sheet.png", sheet()), "");
+    const QImage png("sheet.png");
+    ASSERT_FALSE(png.isNull());
+    const render::Scene scene = sheet();
+    const render::Frame& f = scene.frames[0];
+    std::set<QRgb> seen;
+    for (int y = 2; y < 30; ++y)
+        for (int x = 2; x < 30; ++x) seen.insert(png.pixel(f.left + 3 * 32 + x, f.top + 3 * 32 + y));
+    const Rgb red = render::hole_colour(2), hatch = render::hatch_colour(red);
+    EXPECT_EQ(seen, (std::set<QRgb>{qRgb(red.r, red.g, red.b), qRgb(hatch.r, hatch.g, hatch.b)}));
+}
+
+TEST_F(EightByEight, ThePngIsTheSameSceneCellByCell) {
+    ASSERT_EQ(render::write_png("sheet.png", sheet()), "");
+    const QImage png("sheet.png");
+    const render::Scene scene = sheet();
+    ASSERT_EQ(png.size(), QSize(scene.width, scene.height));
+    for (std::size_t t = 0; t < 3; ++t) {
+        const render::Frame& f = scene.frames[t];
+        for (const solver::Placement& p : tilings[t].placements)
+            for (const solver::Cell& c : p.cells) {
+                const Rgb colour = render::piece_colour(p.piece);
+                EXPECT_EQ(png.pixel(f.left + 32 * c.x + 16, f.top + 32 * c.y + 16), qRgb(colour.r, colour.g, colour.b));
+            }
     }
 }
 
-TEST_F(Pictures, AnSvgSheetRendersBackCellByCell) {
-    ASSERT_TRUE(render::write_svg("sheet.svg", sheet));
-    QSvgRenderer svg(QString("sheet.svg"));
-    ASSERT_TRUE(svg.isValid());
-    // At one pixel per unit of the picture, as a browser shows it.
-    QImage image(svg.viewBox().size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    svg.render(&painter);
-    painter.end();
-    expect_cells(image);
+TEST_F(EightByEight, ColouredByNeighboursTouchingPiecesDiffer) {
+    const render::Panel panel = render::tiling_panel(tilings[0], holes, {false, false});
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x + 1 < 8; ++x)
+            for (auto [a, b] : {std::pair{panel.at(x, y), panel.at(x + 1, y)}, {panel.at(y, x), panel.at(y, x + 1)}})
+                if (a.fill == render::Fill::piece && b.fill == render::Fill::piece && a.owner != b.owner) {
+                    EXPECT_NE(a.colour, b.colour);
+                }
 }
 
-TEST_F(Pictures, APngSheetHoldsTheSameColours) {
-    ASSERT_TRUE(render::write_png("sheet.png", sheet));
-    QImage image("sheet.png");
-    ASSERT_FALSE(image.isNull());
-    expect_cells(image);
+TEST_F(EightByEight, LettersAreWrittenInThePiecesAndDrawnInBlack) {
+    ASSERT_EQ(render::write_svg("letters.svg", sheet({true, true})), "");
+    const SvgFile svg = read_svg("letters.svg");
+    ASSERT_TRUE(svg.well_formed) << svg.error;
+    std::multiset<std::string> letters(svg.groups[0].texts.begin(), svg.groups[0].texts.end());
+    EXPECT_EQ(letters, (std::multiset<std::string>{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"}));
+
+    auto black_pixels = [](const render::Scene& scene) {
+        render::Raster raster(scene);
+        std::vector<std::uint32_t> row(scene.width);
+        long black = 0;
+        for (int y = 0; y < scene.height; ++y) {
+            raster.next_row(row.data());
+            black += std::count(row.begin(), row.end(), 0xff000000u);
+        }
+        return black;
+    };
+    EXPECT_GT(black_pixels(sheet({true, true})), black_pixels(sheet({true, false})));
 }
 
-TEST_F(Pictures, AFileThatCannotBeWrittenIsReported) {
-    EXPECT_FALSE(render::write_svg("no-such-folder/sheet.svg", sheet));
-    EXPECT_FALSE(render::write_png("no-such-folder/sheet.png", sheet));
+// A set of cells and the cells its outline must fill, by shape.
+struct Shape {
+    const char* label;
+    std::vector<std::string> rows;
+    // Where cells meet only at a corner, either way round is one ring or two:
+    // 0 leaves it open.
+    std::size_t rings;
+};
+
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.label; }
+
+class Outlines : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(Outlines, FillExactlyTheCellsWithARingPerBoundary) {
+    std::vector<solver::Cell> cells;
+    const std::vector<std::string>& rows = GetParam().rows;
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y)
+        for (int x = 0; x < static_cast<int>(rows[y].size()); ++x)
+            if (rows[y][x] == '#') cells.push_back({x, y});
+    auto inside = [&](int x, int y) {
+        return y >= 0 && y < static_cast<int>(rows.size()) && x >= 0 && x < static_cast<int>(rows[y].size()) &&
+               rows[y][x] == '#';
+    };
+    const std::vector<render::Ring> rings = render::outline(cells, inside);
+    if (GetParam().rings != 0) {
+        EXPECT_EQ(rings.size(), GetParam().rings);
+    }
+    std::ostringstream d;
+    for (const render::Ring& ring : rings) {
+        d << 'M' << ring[0].x << ' ' << ring[0].y;
+        for (std::size_t k = 1; k < ring.size(); ++k) {
+            // A ring turns at every corner it lists.
+            ASSERT_TRUE((ring[k].x == ring[k - 1].x) != (ring[k].y == ring[k - 1].y));
+            if (ring[k].x != ring[k - 1].x) d << 'H' << ring[k].x;
+            else d << 'V' << ring[k].y;
+        }
+        d << 'Z';
+    }
+    Cells expected;
+    for (const solver::Cell& c : cells) expected.insert({c.x, c.y});
+    EXPECT_EQ(covered_cells(d.str(), 1, 6, 6), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Outlines,
+    ::testing::Values(Shape{"monomino", {"#"}, 1}, Shape{"straight", {"#####"}, 1},
+                      Shape{"L", {"#...", "####"}, 1}, Shape{"U", {"#.#", "###"}, 1},
+                      Shape{"ring round a cell", {"###", "#.#", "###"}, 2},
+                      Shape{"ring round two cells", {"####", "#..#", "####"}, 2},
+                      Shape{"cells meeting at a corner", {"#.", ".#"}, 0},
+                      Shape{"a ring pinched at corners", {"##.", "#.#", ".##"}, 0}),
+    [](const auto& info) {
+        std::string name = info.param.label;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+TEST(PieceColours, NeighbouringRowsDifferAndNoneIsNearAHoleColour) {
+    auto distance = [](Rgb a, Rgb b) {
+        return std::hypot(double(a.r - b.r), double(a.g - b.g), double(a.b - b.b));
+    };
+    for (int row = 1; row <= 1000; ++row) {
+        for (const Rgb& hole : Palette) EXPECT_GE(distance(render::piece_colour(row), hole), 70) << row;
+        if (row > 1) {
+            EXPECT_GT(distance(render::piece_colour(row), render::piece_colour(row - 1)), 60) << row;
+        }
+    }
+    std::set<std::string> first_twelve;
+    for (int row = 1; row <= 12; ++row) first_twelve.insert(hex(render::piece_colour(row)));
+    EXPECT_EQ(first_twelve.size(), 12u);
+}
+
+TEST_F(EightByEight, ThePuzzleCardShowsTheEmptyBoardAndEachRowOnceWithItsCopies) {
+    problem.pieces[4].copies = 3;
+    problem.pieces[7].copies = 0;  // no piece at all
+    const render::Scene card = render::card_scene(problem, holes);
+    ASSERT_EQ(render::write_svg("card.svg", card), "");
+    const SvgFile svg = read_svg("card.svg");
+    ASSERT_TRUE(svg.well_formed) << svg.error;
+    ASSERT_FALSE(svg.groups.empty());
+    EXPECT_EQ(svg.groups[0].klass, "board");
+    std::size_t hole_paths = 0;
+    for (const SvgPath& p : svg.groups[0].paths) hole_paths += p.klass == "hole";
+    EXPECT_EQ(hole_paths, 2u);
+    std::vector<std::string> pieces;
+    for (std::size_t g = 1; g < svg.groups.size(); ++g) {
+        EXPECT_EQ(svg.groups[g].klass, "card-piece");
+        pieces.push_back(svg.groups[g].piece);
+        ASSERT_EQ(svg.groups[g].paths.size(), 1u);
+        EXPECT_EQ(svg.groups[g].paths[0].fill, hex(render::piece_colour(g < 8 ? int(g) : int(g) + 1)));
+    }
+    EXPECT_EQ(pieces, (std::vector<std::string>{"A", "B", "C", "D", "E", "F", "G", "I", "J", "K", "L"}));
+    EXPECT_EQ(svg.labels.size(), 11u);
+    EXPECT_EQ(svg.labels[4], "E \u00d73");
+
+    ASSERT_EQ(render::write_picture("card.PNG", card), "");
+    const QImage png("card.PNG");
+    ASSERT_EQ(png.size(), QSize(card.width, card.height));
+    const render::Frame& board = card.frames[0];
+    const int side = static_cast<int>(board.side);
+    EXPECT_EQ(png.pixel(board.left + side / 2, board.top + side / 2), qRgb(255, 255, 255)) << "an open cell";
+    for (const render::Frame& f : card.frames) {
+        EXPECT_LE(f.left + render::edge(f.side, f.width), card.width);
+        EXPECT_LE(f.top + render::edge(f.side, f.height), card.height);
+    }
+}
+
+TEST(EmptySheet, ShowsTheEmptyBoard) {
+    const solver::Problem problem = pentominoes_8x8();
+    const render::Scene scene = render::sheet_scene(0, render::holes_of(problem.board, nullptr), {});
+    ASSERT_EQ(scene.frames.size(), 1u);
+    EXPECT_EQ(scene.frames[0].kind, render::FrameKind::board);
+}
+
+// A picture is whole on the disk or the old one stays: a full disk, a
+// device, a failed allocation.
+struct Fault {
+    const char* label;
+    std::string name;
+    file_system::Faults plan;
+    bool out_of_memory;
+    std::string message;  // the start of the reason
+};
+
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.label; }
+
+class Faults : public EightByEight, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(Faults, LeaveTheOldPictureAndSayWhy) {
+    const Fault& fault = GetParam();
+    const bool device = fault.name.rfind("/dev/", 0) == 0;
+    if (!device) write_file(fault.name, "old picture");
+    render::Scene scene = sheet();
+    if (fault.out_of_memory) scene.panel = [](std::size_t) -> render::Panel { throw std::bad_alloc(); };
+    std::string error;
+    {
+        file_system::ScopedFaults faults(fault.plan);
+        error = render::write_picture(fault.name, scene);
+    }
+    EXPECT_EQ(error.rfind(fault.message, 0), 0u) << error;
+    if (!device) {
+        EXPECT_EQ(read_file(fault.name), "old picture");
+    }
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) files += entry.is_regular_file();
+    EXPECT_EQ(files, device ? 0u : 1u) << "no hidden file left";
+}
+
+file_system::Faults full_disk(std::uint64_t bytes) {
+    file_system::Faults plan;
+    plan.bytes_before_write_fails = bytes;
+    return plan;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Faults,
+    ::testing::Values(Fault{"full disk, svg", "sheet.svg", full_disk(2000), false, "cannot write sheet.svg"},
+                      Fault{"full disk, png", "sheet.png", full_disk(100), false, "cannot write sheet.png"},
+                      Fault{"device, png", "/dev/full", {}, false, "cannot create /dev/full"},
+                      Fault{"out of memory, svg", "sheet.svg", {}, true, "not enough memory to draw sheet.svg"},
+                      Fault{"out of memory, png", "sheet.png", {}, true, "not enough memory to draw sheet.png"}),
+    [](const auto& info) {
+        std::string name = info.param.label;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+TEST_F(EightByEight, AFileNameWithMarkupMakesAWellFormedTitle) {
+    ASSERT_EQ(render::write_svg("a&b<c>\"d'.svg", sheet()), "");
+    const SvgFile svg = read_svg("a&b<c>\"d'.svg");
+    ASSERT_TRUE(svg.well_formed) << svg.error;
+    EXPECT_EQ(svg.title, "a&b<c>\"d'");
+}
+
+TEST(XmlEscaping, KeepsUtf8AndReplacesWhatXmlCannotHold) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"<&>\"'", "&lt;&amp;&gt;&quot;&apos;"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82"},
+        {"bell\x07", "bell\xef\xbf\xbd"},
+        {"lone \xff byte", "lone \xef\xbf\xbd byte"},
+        {"cut \xe2\x82", "cut \xef\xbf\xbd\xef\xbf\xbd"},
+        {"overlong \xc0\xaf", "overlong \xef\xbf\xbd\xef\xbf\xbd"},
+        {"surrogate \xed\xa0\x80", "surrogate \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+    };
+    for (const auto& [text, escaped] : cases) EXPECT_EQ(render::xml_escaped(text), escaped) << text;
 }
 
 }  // namespace
