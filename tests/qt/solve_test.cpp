@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSvgRenderer>
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QTimer>
@@ -282,12 +281,17 @@ TEST_P(Colourings, ProveThereIsNoTilingAndShowTheCellsOfOneColour) {
     ASSERT_TRUE(wait_for_status(GetParam().reason));
     ASSERT_TRUE(solution_shown());
     const QImage shown = board();
-    const QColor warning = cell(shown, GetParam().shown, 0);
-    EXPECT_NE(warning, QColor(Qt::white));
+    // A marked cell is cross-hatched; an unmarked open one stays white inside.
+    const int side = static_cast<int>(window->form().P.Lato_Shape);
+    auto marked = [&](int x, int y) {
+        for (int dy = 3; dy < side - 3; ++dy)
+            for (int dx = 3; dx < side - 3; ++dx)
+                if (shown.pixelColor(Canvas_Border + side * x + dx, Canvas_Border + side * y + dy) != QColor(Qt::white))
+                    return true;
+        return false;
+    };
     for (int y = 0; y < 8; ++y)
-        for (int x = 1; x < 7; ++x)
-            EXPECT_EQ(cell(shown, x, y), (x + y) % 2 == GetParam().shown ? warning : QColor(Qt::white))
-                << x << ", " << y;
+        for (int x = 1; x < 7; ++x) EXPECT_EQ(marked(x, y), (x + y) % 2 == GetParam().shown) << x << ", " << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(
