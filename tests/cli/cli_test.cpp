@@ -376,7 +376,8 @@ TEST_F(SolveCommand, DrawsThePrintedTilingsAsSvgAndPngUpToItsCap) {
     EXPECT_EQ(read_file("many.png").substr(0, 4), "\x89PNG");
 
     // No tiling is a count of 0, with the empty board drawn.
-    write_file("none.htm", tetrominoes_4x5_page());
+    // Three L trominoes never tile 3 x 3, and no simple reason shows it.
+    write_file("none.htm", saved_page(3, 3, "", {"8,3,3,0,0,1,0,0,1"}));
     const Outcome none = solve({"--png", "none.png", "--svg", "none.svg", "none.htm"});
     EXPECT_EQ(none.status, 1) << none.err;
     EXPECT_EQ(lines_of(none.err).size(), 1u) << none.err;
