@@ -1,0 +1,367 @@
+#include "solver/frontier.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numeric>
+#include <utility>
+#include <vector>
+
+namespace solver::detail {
+namespace {
+
+// A state is one 64-bit key: the copies left of the pieces that are kept
+// track of in its low `copy_bits`, and above them the window, bit j telling
+// whether the cell j places ahead of the sweep is covered. Both parts of a
+// move's result are the state's own moved by a constant, so each move takes
+// states in increasing order to states in increasing order, and the states
+// of the next cell come from merging a few sorted lists rather than hashing.
+constexpr int Key_Bits = 63;
+
+// The widest count the sweep keeps, in limbs of 64 bits.
+constexpr int Most_Limbs = 32;
+
+struct Move {
+    std::uint64_t cells;  // the window bits it covers, bit 0 (the sweep's cell) among them
+    std::uint64_t field;  // the copy bits of its piece, 0 when its copies are not kept
+    std::uint64_t take;   // its copies, at the field's place
+};
+
+// One sweep: the cells in order and the moves that start at each.
+struct Sweep {
+    bool supported = false;
+    int window = 0;
+    int copy_bits = 0;
+    std::uint64_t start = 0;            // the key before the first cell: every copy left
+    std::vector<std::vector<Move>> at;  // by place in the order
+    int limbs = 1;
+    double most_states = 0;
+};
+
+// Where each open cell goes under one symmetry of the board.
+std::vector<int> cell_images(const Problem& problem, const Placements& placed, int g) {
+    std::vector<int> to(static_cast<std::size_t>(placed.cell_count));
+    std::iota(to.begin(), to.end(), 0);
+    if (g == 0) return to;
+    const Board& board = problem.board;
+    std::vector<int> number(static_cast<std::size_t>(board.width) * board.height, -1);
+    for (int c = 0; c < placed.cell_count; ++c)
+        number[static_cast<std::size_t>(placed.cell_at[c].y) * board.width + placed.cell_at[c].x] = c;
+    for (int c = 0; c < placed.cell_count; ++c) {
+        const Cell image = placed.motions[g].apply(placed.cell_at[c]);
+        to[c] = number[static_cast<std::size_t>(image.y) * board.width + image.x];
+    }
+    return to;
+}
+
+// The orbit of x under repeated application of `to`, x first.
+std::vector<int> orbit(const std::vector<int>& to, int x) {
+    std::vector<int> all{x};
+    for (int y = to[x]; y != x; y = to[y]) all.push_back(y);
+    return all;
+}
+
+// The copies kept track of: every kind of piece but the one with the most
+// copies, whose number follows from the area covered (every tiling covers
+// the board exactly, so when all the others are used up it is too).
+struct Fields {
+    std::vector<int> shift;  // by piece, -1 for the one left out
+    std::vector<std::uint64_t> mask;
+    int bits = 0;
+    std::uint64_t start = 0;
+};
+
+Fields copy_fields(const Placements& placed) {
+    Fields f;
+    const std::size_t kinds = placed.needs.size();
+    f.shift.assign(kinds, -1);
+    f.mask.assign(kinds, 0);
+    if (kinds < 2) return f;
+    const auto left_out = std::max_element(placed.needs.begin(), placed.needs.end()) - placed.needs.begin();
+    for (std::size_t k = 0; k < kinds; ++k) {
+        if (static_cast<std::ptrdiff_t>(k) == left_out) continue;
+        const int width = std::bit_width(static_cast<unsigned>(placed.needs[k]));
+        if (f.bits + width >= Key_Bits) {
+            f.bits = Key_Bits;  // no room for the window
+            return f;
+        }
+        f.shift[k] = f.bits;
+        f.mask[k] = ((std::uint64_t{1} << width) - 1) << f.bits;
+        f.start |= static_cast<std::uint64_t>(placed.needs[k]) << f.bits;
+        f.bits += width;
+    }
+    return f;
+}
+
+// The sweep of the tilings symmetry g leaves as they are, with the open
+// cells in rows (`by_columns` false) or in columns. It visits one cell of
+// each orbit of cells, the first in the order, and its moves are the
+// orbits of placements whose placements do not overlap.
+Sweep sweep_for(const Problem& problem, const Placements& placed, int g, bool by_columns) {
+    Sweep s;
+    const int cells = placed.cell_count;
+    // Cells are numbered in rows already.
+    std::vector<int> rank(static_cast<std::size_t>(cells));
+    std::iota(rank.begin(), rank.end(), 0);
+    if (by_columns) {
+        std::vector<int> order(rank);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return placed.cell_at[a].x < placed.cell_at[b].x; });
+        for (int r = 0; r < cells; ++r) rank[order[r]] = r;
+    }
+    const std::vector<int> to = cell_images(problem, placed, g);
+    std::vector<int> place(static_cast<std::size_t>(cells), -1);
+    {
+        std::vector<std::pair<int, int>> firsts;  // (rank, cell) of each orbit's first cell
+        for (int c = 0; c < cells; ++c) {
+            bool first = true;
+            for (int d : orbit(to, c)) first = first && rank[d] >= rank[c];
+            if (first) firsts.emplace_back(rank[c], c);
+        }
+        std::sort(firsts.begin(), firsts.end());
+        for (std::size_t p = 0; p < firsts.size(); ++p) place[firsts[p].second] = static_cast<int>(p);
+        s.at.resize(firsts.size());
+    }
+
+    const Fields fields = copy_fields(placed);
+    s.copy_bits = fields.bits;
+    s.start = fields.start;
+    if (fields.bits >= Key_Bits) return s;
+
+    std::vector<int> option_to;
+    if (g != 0) option_to = placed.images[g];
+    std::vector<int> covered, places;
+    int fewest_places = cells;
+    for (int o = 0; o < static_cast<int>(placed.options.size()); ++o) {
+        const std::vector<int> members = g == 0 ? std::vector<int>{o} : orbit(option_to, o);
+        if (*std::min_element(members.begin(), members.end()) != o) continue;
+        const int piece = placed.options[o].piece;
+        const int copies = static_cast<int>(members.size());
+        if (copies > placed.needs[piece]) continue;
+        covered.clear();
+        for (int m : members) {
+            const int* first = &placed.cells[placed.options[m].cells];
+            covered.insert(covered.end(), first, first + placed.cells_of(m));
+        }
+        std::sort(covered.begin(), covered.end());
+        if (std::adjacent_find(covered.begin(), covered.end()) != covered.end()) continue;
+        places.clear();
+        for (int c : covered)
+            if (place[c] >= 0) places.push_back(place[c]);
+        std::sort(places.begin(), places.end());
+        const int span = places.back() - places.front() + 1;
+        s.window = std::max(s.window, span);
+        if (s.window + fields.bits > Key_Bits) return s;
+        fewest_places = std::min(fewest_places, static_cast<int>(places.size()));
+        Move move{0, 0, 0};
+        for (int p : places) move.cells |= std::uint64_t{1} << (p - places.front() + fields.bits);
+        if (fields.shift[piece] >= 0) {
+            move.field = fields.mask[piece];
+            move.take = static_cast<std::uint64_t>(copies) << fields.shift[piece];
+        }
+        s.at[places.front()].push_back(move);
+    }
+    s.supported = true;
+
+    // A partial tiling is its choice of move at each cell where one starts,
+    // and it has at most `pieces` of them: the counts of a cell's states add
+    // up to at most the sum of most^j for j <= pieces.
+    std::size_t most = 2;
+    for (const auto& moves : s.at) most = std::max(most, moves.size());
+    const double pieces = std::floor(static_cast<double>(s.at.size()) / std::max(fewest_places, 1));
+    const double bits = std::ceil((pieces + 1) * std::log2(static_cast<double>(most))) + 1;
+    s.limbs = static_cast<int>(bits / 64) + 1;
+    double combinations = 1;
+    for (std::size_t k = 0; k < placed.needs.size(); ++k)
+        if (fields.shift[k] >= 0) combinations *= placed.needs[k] + 1;
+    s.most_states = std::ldexp(combinations, s.window);
+    return s;
+}
+
+// The sweep with the shorter window of the two orders.
+Sweep best_sweep(const Problem& problem, const Placements& placed, int g) {
+    Sweep rows = sweep_for(problem, placed, g, false);
+    Sweep columns = sweep_for(problem, placed, g, true);
+    if (!columns.supported) return rows;
+    if (!rows.supported || columns.window < rows.window) return columns;
+    return rows;
+}
+
+template <int N>
+struct Entry {
+    std::uint64_t key;
+    std::uint64_t count[N];
+
+    void add(const Entry& other) {
+        if constexpr (N == 1) {
+            count[0] += other.count[0];
+        } else {
+            unsigned __int128 carry = 0;
+            for (int i = 0; i < N; ++i) {
+                carry += static_cast<unsigned __int128>(count[i]) + other.count[i];
+                count[i] = static_cast<std::uint64_t>(carry);
+                carry >>= 64;
+            }
+        }
+    }
+};
+
+struct Reporter {
+    const std::atomic<bool>& halt;
+    std::size_t budget;
+    const std::function<void(double, std::uint64_t)>& report;
+    std::size_t places = 0, places_done = 0;
+    std::uint64_t states = 0;
+};
+
+// Sums the sorted lists into one sorted list.
+template <int N>
+void merge(std::vector<std::vector<Entry<N>>>& lists, std::size_t used, std::vector<Entry<N>>& out) {
+    out.clear();
+    struct Head {
+        std::uint64_t key;
+        std::uint32_t list;
+        std::size_t at;
+    };
+    std::vector<Head> heap;
+    std::size_t total = 0;
+    for (std::size_t l = 0; l < used; ++l)
+        if (!lists[l].empty()) {
+            heap.push_back({lists[l][0].key, static_cast<std::uint32_t>(l), 0});
+            total += lists[l].size();
+        }
+    out.reserve(total);
+    if (heap.size() == 1) {
+        out.swap(lists[heap[0].list]);
+        return;
+    }
+    auto later = [](const Head& a, const Head& b) { return a.key > b.key; };
+    std::make_heap(heap.begin(), heap.end(), later);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        Head& h = heap.back();
+        const std::vector<Entry<N>>& list = lists[h.list];
+        const Entry<N>& e = list[h.at];
+        if (!out.empty() && out.back().key == e.key) out.back().add(e);
+        else out.push_back(e);
+        if (++h.at == list.size()) {
+            heap.pop_back();
+        } else {
+            h.key = list[h.at].key;
+            std::push_heap(heap.begin(), heap.end(), later);
+        }
+    }
+}
+
+template <int N>
+FrontierCount::End run_sweep(const Sweep& s, Reporter& r, Count& result) {
+    const int cb = s.copy_bits;
+    const std::uint64_t low = (std::uint64_t{1} << cb) - 1;
+    const std::uint64_t here = std::uint64_t{1} << cb;
+    auto moved_on = [&](std::uint64_t key) { return ((key >> (cb + 1)) << cb) | (key & low); };
+
+    std::vector<Entry<N>> states, next;
+    Entry<N> first{s.start, {}};
+    first.count[0] = 1;
+    states.push_back(first);
+    std::vector<std::vector<Entry<N>>> lists;
+    auto bytes = [&] {
+        std::size_t n = states.capacity() + next.capacity();
+        for (const auto& l : lists) n += l.capacity();
+        return n * sizeof(Entry<N>);
+    };
+    for (const std::vector<Move>& moves : s.at) {
+        if (lists.size() < moves.size() + 1) lists.resize(moves.size() + 1);
+        for (std::size_t l = 0; l <= moves.size(); ++l) lists[l].clear();
+        std::size_t since_check = 0;
+        for (const Entry<N>& e : states) {
+            if (++since_check == 4096) {
+                since_check = 0;
+                if (r.halt.load(std::memory_order_relaxed)) return FrontierCount::End::stopped;
+                if (bytes() > r.budget) return FrontierCount::End::too_big;
+            }
+            if (e.key & here) {
+                lists[0].push_back(e);
+                lists[0].back().key = moved_on(e.key);
+                continue;
+            }
+            for (std::size_t m = 0; m < moves.size(); ++m) {
+                const Move& move = moves[m];
+                if ((e.key & move.cells) != 0 || (e.key & move.field) < move.take) continue;
+                lists[m + 1].push_back(e);
+                lists[m + 1].back().key = moved_on((e.key | move.cells) - move.take);
+            }
+        }
+        merge(lists, moves.size() + 1, next);
+        states.swap(next);
+        if (bytes() > r.budget) return FrontierCount::End::too_big;
+        if (r.halt.load(std::memory_order_relaxed)) return FrontierCount::End::stopped;
+        r.states += states.size();
+        ++r.places_done;
+        if (r.report) r.report(static_cast<double>(r.places_done) / static_cast<double>(r.places), r.states);
+    }
+    // Every cell covered and every copy kept track of used up.
+    if (!states.empty() && states.front().key == 0)
+        result = Count::from_limbs(std::vector<std::uint64_t>(states.front().count, states.front().count + N));
+    else
+        result = Count{};
+    return FrontierCount::End::counted;
+}
+
+FrontierCount::End run_sweep(const Sweep& s, Reporter& r, Count& result) {
+    // Widths rounded up to a few sizes, each its own loop.
+    const int n = s.limbs;
+    if (n <= 1) return run_sweep<1>(s, r, result);
+    if (n <= 2) return run_sweep<2>(s, r, result);
+    if (n <= 3) return run_sweep<3>(s, r, result);
+    if (n <= 4) return run_sweep<4>(s, r, result);
+    if (n <= 6) return run_sweep<6>(s, r, result);
+    if (n <= 8) return run_sweep<8>(s, r, result);
+    if (n <= 12) return run_sweep<12>(s, r, result);
+    if (n <= 16) return run_sweep<16>(s, r, result);
+    if (n <= 24) return run_sweep<24>(s, r, result);
+    return run_sweep<Most_Limbs>(s, r, result);
+}
+
+}  // namespace
+
+FrontierShape frontier_shape(const Problem& problem, const Placements& placed) {
+    const Sweep s = best_sweep(problem, placed, 0);
+    FrontierShape shape;
+    shape.supported = s.supported && s.limbs <= Most_Limbs;
+    shape.window = s.window;
+    shape.copy_bits = s.copy_bits;
+    shape.most_states = s.most_states;
+    shape.limbs = s.limbs;
+    return shape;
+}
+
+FrontierCount frontier_count(const Problem& problem, const Placements& placed, bool distinct,
+                             const std::atomic<bool>& halt, std::size_t budget,
+                             const std::function<void(double, std::uint64_t)>& report) {
+    FrontierCount out;
+    const int group = distinct ? std::max<int>(1, static_cast<int>(placed.images.size())) : 1;
+    std::vector<Sweep> sweeps;
+    for (int g = 0; g < group; ++g) {
+        sweeps.push_back(best_sweep(problem, placed, g));
+        if (!sweeps.back().supported || sweeps.back().limbs > Most_Limbs) return out;
+    }
+    Reporter r{halt, budget, report};
+    for (const Sweep& s : sweeps) r.places += s.at.size();
+    Count sum;
+    for (int g = 0; g < group; ++g) {
+        Count fixed;
+        out.end = run_sweep(sweeps[g], r, fixed);
+        out.states = r.states;
+        if (out.end != FrontierCount::End::counted) return out;
+        if (g == 0) out.all = fixed;
+        sum += fixed;
+    }
+    if (distinct) {
+        sum.divide(static_cast<std::uint64_t>(group));
+        out.distinct = sum;
+    }
+    return out;
+}
+
+}  // namespace solver::detail

@@ -1,0 +1,66 @@
+#pragma once
+// Counting tilings without listing them: a sweep over the open cells in
+// order that keeps, for each way of covering the cells behind it, only
+// which cells just ahead are already covered and how many copies of each
+// piece are left, and the number of ways that lead there. Internal to the
+// solver library.
+//
+// A state's count is the sum of the counts of the states it comes from, so
+// the work grows with the number of states, never with the number of
+// tilings: dominoes on 20 x 20 have about 10^50 tilings and a few hundred
+// thousand states a cell. The cells go along the side that keeps the
+// reach of the pieces (the window) shortest; the copies are kept only for
+// the pieces they can tell apart: with one kind of piece the area alone
+// fixes them.
+//
+// Distinct tilings are counted through Burnside's lemma: the classes of
+// tilings under a group G number (1/|G|) times the sum over g in G of the
+// tilings g leaves as they are. A tiling that g fixes is made of whole
+// orbits of placements under g, so those are counted by the same sweep over
+// one cell of each orbit of cells, with each orbit of placements as one
+// move.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "solver/count.h"
+#include "solver/placements.h"
+
+namespace solver::detail {
+
+struct FrontierCount {
+    enum class End {
+        counted,
+        stopped,      // halt turned true
+        too_big,      // the states outgrew the budget
+        unsupported,  // a piece reaches too far ahead in every order of the cells
+    };
+    End end = End::unsupported;
+    Count all;       // every tiling
+    Count distinct;  // with `distinct`, one per class of symmetric tilings
+    std::uint64_t states = 0;  // states visited, every cell of every sweep together
+};
+
+// What the sweep of every tiling will take, known before it starts: the
+// window (the cells ahead it keeps track of), the bits the copies take,
+// and from them the most states a cell can have.
+struct FrontierShape {
+    bool supported = false;
+    int window = 0;
+    int copy_bits = 0;
+    double most_states = 0;  // 2^window times the combinations of copies left
+    int limbs = 0;           // of 64 bits, for a count that cannot overflow
+};
+FrontierShape frontier_shape(const Problem& problem, const Placements& placed);
+
+// Counts the tilings; with `distinct` also the classes under the symmetries
+// of placed.images (which add_symmetries filled in). Gives up, saying so,
+// once its states would take more than `budget` bytes. `report`, when set,
+// hears now and then the share of the sweeps done and the states so far.
+FrontierCount frontier_count(const Problem& problem, const Placements& placed, bool distinct,
+                             const std::atomic<bool>& halt, std::size_t budget,
+                             const std::function<void(double done, std::uint64_t states)>& report = {});
+
+}  // namespace solver::detail
