@@ -214,43 +214,48 @@ struct Reporter {
     std::uint64_t states = 0;
 };
 
-// Sums the sorted lists into one sorted list.
+// Sums the sorted lists into one sorted list. There are few lists, as many
+// as the moves at a cell and one more, so the least head is found by looking
+// at each.
 template <int N>
 void merge(std::vector<std::vector<Entry<N>>>& lists, std::size_t used, std::vector<Entry<N>>& out) {
     out.clear();
     struct Head {
-        std::uint64_t key;
-        std::uint32_t list;
-        std::size_t at;
+        const Entry<N>* at;
+        const Entry<N>* end;
     };
-    std::vector<Head> heap;
+    std::vector<Head> heads;
     std::size_t total = 0;
     for (std::size_t l = 0; l < used; ++l)
         if (!lists[l].empty()) {
-            heap.push_back({lists[l][0].key, static_cast<std::uint32_t>(l), 0});
+            heads.push_back({lists[l].data(), lists[l].data() + lists[l].size()});
             total += lists[l].size();
         }
-    out.reserve(total);
-    if (heap.size() == 1) {
-        out.swap(lists[heap[0].list]);
+    if (heads.size() == 1) {
+        for (std::size_t l = 0; l < used; ++l)
+            if (!lists[l].empty()) out.swap(lists[l]);
         return;
     }
-    auto later = [](const Head& a, const Head& b) { return a.key > b.key; };
-    std::make_heap(heap.begin(), heap.end(), later);
-    while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), later);
-        Head& h = heap.back();
-        const std::vector<Entry<N>>& list = lists[h.list];
-        const Entry<N>& e = list[h.at];
-        if (!out.empty() && out.back().key == e.key) out.back().add(e);
-        else out.push_back(e);
-        if (++h.at == list.size()) {
-            heap.pop_back();
+    out.resize(total);
+    Entry<N>* to = out.data();
+    Entry<N>* last = nullptr;
+    while (!heads.empty()) {
+        std::size_t least = 0;
+        for (std::size_t h = 1; h < heads.size(); ++h)
+            if (heads[h].at->key < heads[least].at->key) least = h;
+        const Entry<N>& e = *heads[least].at;
+        if (last != nullptr && last->key == e.key) {
+            last->add(e);
         } else {
-            h.key = list[h.at].key;
-            std::push_heap(heap.begin(), heap.end(), later);
+            *to = e;
+            last = to++;
+        }
+        if (++heads[least].at == heads[least].end) {
+            heads[least] = heads.back();
+            heads.pop_back();
         }
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 template <int N>

@@ -12,7 +12,15 @@
 namespace solver::detail {
 namespace {
 
-constexpr double Most_Chosen_States = double(1 << 22);
+// Measured against the search on one thread: with several kinds of piece
+// the sweep was faster up to about 2^27 states (the twelve pentominoes on
+// 3 x 20, 2^24; four tetrominoes three times each on 6 x 10, 2^27) and slower
+// past it (pentominoes on 4 x 15, 2^28: four times). With one kind of piece
+// the count by search grows with the tilings, and the sweep was faster on
+// every board where the search ends (L pentominoes on 15 x 10, a window of
+// 32 cells: nine times), so only the window bounds it.
+constexpr double Most_Chosen_States = double(1 << 27);
+constexpr int Widest_Chosen_Window = 40;
 
 struct Halter {
     std::atomic<bool>* flag;
@@ -24,10 +32,10 @@ bool only_counts(const SolveOptions& o) {
            o.part_count <= 1 && o.part_index == 0 && !o.skip_subtree && !o.on_subtree && !o.next_subtree;
 }
 
-// The states a cell can have at most, from the pieces' shapes alone: the
-// window of the shorter of the two orders of the rectangle's cells, and the
-// copies of every kind of piece but the most numerous.
-double states_before_listing(const Problem& problem) {
+// Whether the automatic choice takes the sweep, from the pieces' shapes
+// alone: the window of the shorter of the two orders of the rectangle's
+// cells, and the copies of every kind of piece but the most numerous.
+bool sweep_chosen(const Problem& problem) {
     const Board& board = problem.board;
     int rows_window = 0, columns_window = 0;
     std::vector<int> copies;
@@ -46,12 +54,12 @@ double states_before_listing(const Problem& problem) {
             columns_window = std::max(columns_window, hi_columns - lo_columns + 1);
         }
     }
+    const int window = std::min(rows_window, columns_window);
+    if (copies.size() <= 1) return window <= Widest_Chosen_Window;
+    std::sort(copies.begin(), copies.end());
     double combinations = 1;
-    if (copies.size() > 1) {
-        std::sort(copies.begin(), copies.end());
-        for (std::size_t k = 0; k + 1 < copies.size(); ++k) combinations *= copies[k] + 1.0;
-    }
-    return std::ldexp(combinations, std::min(rows_window, columns_window));
+    for (std::size_t k = 0; k + 1 < copies.size(); ++k) combinations *= copies[k] + 1.0;
+    return std::ldexp(combinations, window) <= Most_Chosen_States;
 }
 
 }  // namespace
@@ -60,7 +68,7 @@ std::optional<SolveResult> count_by_frontier(const Problem& problem, const Solve
     const bool automatic = options.engine == Engine::automatic;
     if (!(automatic || options.engine == Engine::frontier) || !only_counts(options)) return std::nullopt;
     if (!problem_error(problem).empty()) return std::nullopt;
-    if (automatic && states_before_listing(problem) > Most_Chosen_States) return std::nullopt;
+    if (automatic && !sweep_chosen(problem)) return std::nullopt;
 
     SolveResult result;
     result.engine = Engine::frontier;

@@ -5,12 +5,15 @@
 //
 // Only a count with nothing else asked of it qualifies: no solutions kept or
 // handed out, no limit, no parts or subtrees (the sweep has none to number).
-// The automatic choice takes it where it measures faster than the search:
-// where the states a cell can have, 2^window times the combinations of
-// copies kept, stay below Most_Chosen_States, the window being the longest
-// reach of a piece in the sweep order, holes counted as cells. Past that the
-// search, whose cost grows with the tilings rather than the states, wins
-// on the puzzles of many different pieces.
+// The automatic choice takes it where it measured faster than the search
+// (see frontier_solve.cpp for the figures). The window is the longest reach
+// of a piece's shape in the shorter of the two orders of the rectangle's
+// cells, holes counted as cells; the copies kept are every kind of piece's
+// but the most numerous. With one kind of piece, the sweep when the window
+// is at most 40 cells; with several, when 2^window times the combinations of
+// copies kept (each kind's copies + 1) is at most 2^27. Past that the
+// search, whose cost grows with the tilings rather than with the states,
+// wins on puzzles of many different pieces.
 
 #include <optional>
 
