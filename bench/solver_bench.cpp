@@ -91,8 +91,8 @@ unsigned all_cores() { return std::max(1u, std::thread::hardware_concurrency());
 void report(benchmark::State& state, std::uint64_t nodes, const solver::SolveResult& last, unsigned threads) {
     state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
     state.counters["nodes"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kAvgIterations);
-    state.counters["all"] = static_cast<double>(last.all_count);
-    state.counters["distinct"] = static_cast<double>(last.distinct_count);
+    state.counters["all"] = last.all_count.to_double();
+    state.counters["distinct"] = last.distinct_count.to_double();
     state.counters["threads"] = threads;
     state.counters["peak_MB"] = peak_megabytes_since_reset();
 }

@@ -23,7 +23,7 @@ const std::string Checkpoint_Help =
     "                 keep the finished share of the count in FILE, and on a new\n"
     "                 start with the same FILE go on from there\n"
     "  --checkpoint-every S\n"
-    "                 write the checkpoint every S seconds (default 5)\n"
+    "                 write the checkpoint every S seconds, 0.1 or more (default 5)\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
     "\n";
@@ -181,12 +181,14 @@ private:
         return *p;
     }
 
+    // A checkpoint written more often than this would cost the count more
+    // than it could save.
     static double seconds(const std::string& name, const std::string& text) {
         double s = 0;
         const char* end = text.data() + text.size();
         const auto [at, error] = std::from_chars(text.data(), end, s);
-        if (text.empty() || error != std::errc{} || at != end || !(s > 0 && s <= 1e6))
-            throw UsageError(name + " needs a number of seconds above 0, not \"" + text + "\"");
+        if (text.empty() || error != std::errc{} || at != end || !(s >= 0.1 && s <= 1e6))
+            throw UsageError(name + " needs a number of seconds from 0.1 to 1000000, not \"" + text + "\"");
         return s;
     }
 

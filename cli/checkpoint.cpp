@@ -5,13 +5,27 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
+#include "cli/problem_text.h"
 #include "files/file_table.h"
 
 namespace {
 
 constexpr int Checkpoint_File = 1;
 const std::string Heading = "tilewright-solve checkpoint";
+// The heading, the page, the part and the kind of count come before the
+// subtrees' lines.
+constexpr std::size_t Head_Lines = 4;
+
+// The last line, which tells a whole file from one cut short or changed:
+// "end ENTRIES DIGEST", the number of subtrees' lines and the digest of every
+// line before it, each with a line feed.
+std::string end_line(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return "end " + std::to_string(lines.size() - Head_Lines) + " " + text_digest(text);
+}
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -19,14 +33,15 @@ bool exists(const std::string& path) {
 }
 
 // "SUBTREE COUNT" as two numbers.
-std::optional<std::pair<std::uint64_t, std::uint64_t>> subtree_line(std::string_view line) {
-    std::uint64_t subtree = 0, count = 0;
+std::optional<std::pair<std::uint64_t, solver::Count>> subtree_line(std::string_view line) {
+    std::uint64_t subtree = 0;
     const char* end = line.data() + line.size();
     auto [at, error] = std::from_chars(line.data(), end, subtree);
     if (error != std::errc{} || at == end || *at != ' ') return std::nullopt;
-    auto [last, error2] = std::from_chars(at + 1, end, count);
-    if (error2 != std::errc{} || last != end || at[1] == '+') return std::nullopt;
-    return std::pair{subtree, count};
+    std::optional<solver::Count> count =
+        solver::Count::parse(line.substr(static_cast<std::size_t>(at + 1 - line.data())));
+    if (!count) return std::nullopt;
+    return std::pair{subtree, std::move(*count)};
 }
 
 }  // namespace
@@ -34,33 +49,45 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> subtree_line(std::string_
 Checkpoint::Checkpoint(std::string path, CountKey key, Seconds interval)
     : path_(std::move(path)), key_(std::move(key)), interval_(interval),
       next_write_(Clock::now() + std::chrono::duration_cast<Clock::duration>(interval)) {
-    if (!path_.empty() && exists(path_)) read();
+    if (path_.empty()) return;
+    if (exists(path_)) read();
+    // Written at once, so that a file that cannot be written is found out
+    // before the search rather than at its end.
+    const std::lock_guard lock(mutex_);
+    write_locked();
 }
 
 void Checkpoint::read() {
-    FileTable files;
-    const std::string part = "part " + part_name(key_.part);
-    const std::string kind = solutions_label(key_.distinct);
+    std::vector<std::string> lines;
     try {
+        FileTable files;
         files.Apri_In_Lettura(Checkpoint_File, path_);
-        auto line = [&] { return files.Fine_File(Checkpoint_File) ? std::string() : files.Lettore_Campi(Checkpoint_File); };
-        if (line() != Heading) throw CheckpointError(path_ + " is not a checkpoint of tilewright-solve");
-        const std::string page = line(), its_part = line(), its_kind = line();
-        if (page != "page " + key_.digest)
-            throw CheckpointError(path_ + " is the checkpoint of another page or split");
-        if (its_part != part)
-            throw CheckpointError(path_ + " is the checkpoint of " + its_part + ", not " + part);
-        if (its_kind != kind)
-            throw CheckpointError(path_ + " is the checkpoint of a count of " + its_kind + ", not " + kind);
-        while (!files.Fine_File(Checkpoint_File)) {
-            const std::string text = files.Lettore_Campi(Checkpoint_File);
-            const auto entry = subtree_line(text);
-            if (!entry || entry->first >= key_.subtrees || entry->first % key_.part.count != key_.part.index ||
-                !counts_.emplace(entry->first, entry->second).second)
-                throw CheckpointError(path_ + " is damaged: \"" + text + "\"");
-        }
+        while (!files.Fine_File(Checkpoint_File)) lines.push_back(files.read_line(Checkpoint_File));
     } catch (const FileError& e) {
         throw CheckpointError(e.what());
+    }
+    if (lines.empty() || lines[0] != Heading)
+        throw CheckpointError(path_ + " is not a checkpoint of tilewright-solve");
+    // A copy cut short or a write cut off would otherwise count as fewer
+    // subtrees or a smaller count, and give a wrong total.
+    if (lines.size() <= Head_Lines || lines.back().rfind("end ", 0) != 0)
+        throw CheckpointError(path_ + " is damaged: it ends before its end line, as a file cut short does");
+    const std::string last = lines.back();
+    lines.pop_back();
+    if (last != end_line(lines)) throw CheckpointError(path_ + " is damaged: its lines do not match its end line");
+
+    const std::string part = "part " + part_name(key_.part);
+    const std::string kind = solutions_label(key_.distinct);
+    if (lines[1] != "page " + key_.digest)
+        throw CheckpointError(path_ + " is the checkpoint of another page or split");
+    if (lines[2] != part) throw CheckpointError(path_ + " is the checkpoint of " + lines[2] + ", not " + part);
+    if (lines[3] != kind)
+        throw CheckpointError(path_ + " is the checkpoint of a count of " + lines[3] + ", not " + kind);
+    for (std::size_t i = Head_Lines; i < lines.size(); ++i) {
+        auto entry = subtree_line(lines[i]);
+        if (!entry || entry->first >= key_.subtrees || entry->first % key_.part.count != key_.part.index ||
+            !counts_.emplace(entry->first, std::move(entry->second)).second)
+            throw CheckpointError(path_ + " is damaged: \"" + lines[i] + "\"");
     }
 }
 
@@ -69,7 +96,7 @@ bool Checkpoint::done(std::uint64_t subtree) const {
     return counts_.count(subtree) > 0;
 }
 
-void Checkpoint::record(std::uint64_t subtree, std::uint64_t count) {
+void Checkpoint::record(std::uint64_t subtree, const solver::Count& count) {
     const std::lock_guard lock(mutex_);
     counts_[subtree] = count;
     changed_ = true;
@@ -95,15 +122,14 @@ void Checkpoint::write_locked() {
     changed_ = false;
     next_write_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(interval_);
     if (path_.empty()) return;
+    std::vector<std::string> lines = {Heading, "page " + key_.digest, "part " + part_name(key_.part),
+                                      solutions_label(key_.distinct)};
+    for (const auto& [subtree, count] : counts_) lines.push_back(std::to_string(subtree) + " " + count.str());
+    lines.push_back(end_line(lines));
     FileTable files;
     try {
         files.Apri_In_Scrittura(Checkpoint_File, path_);
-        files.Scrivi_Riga(Checkpoint_File, Heading);
-        files.Scrivi_Riga(Checkpoint_File, "page " + key_.digest);
-        files.Scrivi_Riga(Checkpoint_File, "part " + part_name(key_.part));
-        files.Scrivi_Riga(Checkpoint_File, solutions_label(key_.distinct));
-        for (const auto& [subtree, count] : counts_)
-            files.Scrivi_Riga(Checkpoint_File, std::to_string(subtree) + " " + std::to_string(count));
+        for (const std::string& line : lines) files.Scrivi_Riga(Checkpoint_File, line);
         files.Chiudi_File(Checkpoint_File);
     } catch (const FileError& e) {
         changed_ = true;
@@ -116,13 +142,9 @@ std::uint64_t Checkpoint::finished() const {
     return counts_.size();
 }
 
-std::optional<std::uint64_t> Checkpoint::total() const {
+solver::Count Checkpoint::total() const {
     const std::lock_guard lock(mutex_);
-    std::uint64_t sum = 0;
-    for (const auto& entry : counts_) {
-        const std::optional<std::uint64_t> next = add_counts(sum, entry.second);
-        if (!next) return std::nullopt;
-        sum = *next;
-    }
+    solver::Count sum;
+    for (const auto& entry : counts_) sum += entry.second;
     return sum;
 }

@@ -4,7 +4,9 @@
 // few seconds, so that a count that is stopped, killed or loses its machine
 // starts again where the file left it. The file belongs to one count: the
 // same puzzle and split, the same part of it and the same kind of count; a
-// file of another count is refused, never merged.
+// file of another count is refused, never merged. Its last line holds the
+// number of subtrees in it and a digest of the lines before: a file cut
+// short or changed is refused as damaged.
 
 #include <chrono>
 #include <cstdint>
@@ -34,9 +36,9 @@ class Checkpoint {
 public:
     using Seconds = std::chrono::duration<double>;
 
-    // Reads the file at path when there is one; otherwise starts empty and
-    // writes nothing until the first subtree is recorded. With an empty path
-    // the counts are kept in memory alone.
+    // Reads the file at path when there is one, or starts empty, and writes
+    // it at once: a file that cannot be written throws here, before any
+    // search. With an empty path the counts are kept in memory alone.
     Checkpoint(std::string path, CountKey key, Seconds interval);
 
     // Whether the subtree was finished by an earlier run (or this one).
@@ -45,15 +47,15 @@ public:
     // has passed since the last write. Safe to call from any thread, and
     // throws nothing, since a search calls it: a failed write is kept for
     // failure().
-    void record(std::uint64_t subtree, std::uint64_t count);
+    void record(std::uint64_t subtree, const solver::Count& count);
     // Why the last write of record() failed; empty when it did not.
     std::string failure() const;
     // Writes the file now, when anything changed since the last write.
     void write();
 
     std::uint64_t finished() const;
-    // The sum of the counts kept; nullopt when it does not fit 64 bits.
-    std::optional<std::uint64_t> total() const;
+    // The sum of the counts kept.
+    solver::Count total() const;
 
 private:
     void read();
@@ -65,7 +67,7 @@ private:
     const CountKey key_;
     const Seconds interval_;
     mutable std::mutex mutex_;
-    std::map<std::uint64_t, std::uint64_t> counts_;  // by subtree
+    std::map<std::uint64_t, solver::Count> counts_;  // by subtree
     bool changed_ = false;
     std::string failure_;
     Clock::time_point next_write_;

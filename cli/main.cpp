@@ -72,18 +72,18 @@ int solve_page(const Arguments& args) {
     progress.erase();
     if (result.status == solver::Status::invalid) return fail(args.page + ": " + result.error);
 
-    std::string last_line = solutions_label(args.distinct) + ": " + std::to_string(result.count);
+    std::string last_line = solutions_label(args.distinct) + ": " + result.count.str();
     if (split) {
         try {
             last_line = split->last_line();
         } catch (const SplitCountError& e) {
             return fail(args.page + ": " + e.what());
         }
-    } else if (result.overflow) {
-        return fail(args.page + ": " + Count_Overflow);
     }
     write(last_line + "\n");
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("cannot write the solutions");
+    if (split && !split->unwritten().empty())
+        fail(args.page + ": the count is whole, but the checkpoint was not written: " + split->unwritten());
     if (sheet && result.count > PictureSheet::Most_Tilings)
         std::fprintf(stderr, "tilewright-solve: the pictures hold the first %zu solutions\n",
                      PictureSheet::Most_Tilings);
@@ -94,16 +94,16 @@ int solve_page(const Arguments& args) {
     std::fprintf(stderr, "time: %.3f s, %s nodes\n", progress.elapsed().count(),
                  short_count(result.nodes).c_str());
     // A part without solutions has done its work as well as one with them.
-    const std::uint64_t count = split ? split->counts().total().value_or(0) : result.count;
-    return count > 0 || args.part ? Found : None;
+    const solver::Count count = split ? split->counts().total() : result.count;
+    return !count.is_zero() || args.part ? Found : None;
 }
 
 int add_up_parts(const std::vector<std::string>& files) {
     try {
         const Total total = sum_parts(files);
-        write(solutions_label(total.distinct) + ": " + std::to_string(total.count) + "\n");
+        write(solutions_label(total.distinct) + ": " + total.count.str() + "\n");
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("cannot write the total");
-        return total.count > 0 ? Found : None;
+        return total.count.is_zero() ? None : Found;
     } catch (const SumError& e) {
         return fail(e.what());
     }

@@ -35,17 +35,17 @@ constexpr int Found = 0, None = 1, Failed = 2;
 constexpr int Coordinator = 0;
 
 // What the ranks say to each other. Every message is an array of 64-bit
-// numbers; the finished subtrees ride along as (subtree, count, distinct
-// count) triples.
+// numbers. A count, of any size, is its number of limbs and then the limbs
+// (see solver::Count); the finished subtrees ride along as a subtree number,
+// its count and its distinct count.
 enum Tag : int {
     Ask = 1,  // to rank 0: nodes so far, subtrees wanted, finished subtrees
     Give,     // from rank 0: subtrees to search; none when all are given out
     Stop,     // from rank 0: enough solutions, end the search
-    Done,     // to rank 0: status, count, nodes, overflow, finished subtrees
+    Done,     // to rank 0: status, nodes, count, finished subtrees
     Error,    // to rank 0: the text of a failure that ends the run
     Finish,   // from rank 0: nothing more will come, end
 };
-constexpr std::size_t Triple = 3;
 
 // A rank asks for as many subtrees at a time as take it about this long, so
 // that a puzzle of a great many small subtrees does not spend its time on
@@ -53,6 +53,21 @@ constexpr std::size_t Triple = 3;
 constexpr std::chrono::milliseconds Batch_Time{50};
 
 using Message = std::vector<std::uint64_t>;
+
+void put(Message& m, const solver::Count& count) {
+    m.push_back(count.limbs().size());
+    m.insert(m.end(), count.limbs().begin(), count.limbs().end());
+}
+
+// The count at `at`, which then moves past it; nullopt past the message's
+// end.
+std::optional<solver::Count> take_count(const Message& m, std::size_t& at) {
+    if (at >= m.size() || m[at] > m.size() - at - 1) return std::nullopt;
+    const auto first = m.begin() + static_cast<std::ptrdiff_t>(at + 1);
+    const auto last = first + static_cast<std::ptrdiff_t>(m[at]);
+    at += 1 + m[at];
+    return solver::Count::from_limbs(Message(first, last));
+}
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "tilewright-solve-mpi: %s\n", printable(message).c_str());
@@ -129,8 +144,10 @@ void work(const Arguments& args, const solver::Problem& problem) {
     bool given_all = false;
     // The search makes these calls one at a time, so the MPI calls in them
     // never overlap, as MPI_THREAD_SERIALIZED asks.
-    options.on_subtree = [&](std::uint64_t s, std::uint64_t count, std::uint64_t distinct_count) {
-        finished.insert(finished.end(), {s, count, distinct_count});
+    options.on_subtree = [&](std::uint64_t s, const solver::Count& count, const solver::Count& distinct_count) {
+        finished.push_back(s);
+        put(finished, count);
+        put(finished, distinct_count);
     };
     options.on_progress = [&](const solver::Progress& p) {
         nodes = p.nodes;
@@ -168,8 +185,8 @@ void work(const Arguments& args, const solver::Problem& problem) {
         MPI_Send(error.data(), static_cast<int>(error.size()), MPI_CHAR, Coordinator, Error,
                  MPI_COMM_WORLD);
     } else {
-        Message done = {static_cast<std::uint64_t>(result.status), result.count, result.nodes,
-                        result.overflow};
+        Message done = {static_cast<std::uint64_t>(result.status), result.nodes};
+        put(done, result.count);
         done.insert(done.end(), finished.begin(), finished.end());
         send(done, Coordinator, Done);
     }
@@ -238,14 +255,20 @@ private:
             send(batch(m[1]), rank, Give);
             return 0;
         }
-        m.resize(std::max<std::size_t>(m.size(), 4));
-        ended(work, static_cast<solver::Status>(m[0]), m[1], m[2], m[3] != 0);
-        take_finished(work, m, 4);
+        m.resize(std::max<std::size_t>(m.size(), 3));
+        std::size_t at = 2;
+        ended(work, static_cast<solver::Status>(m[0]), take_count(m, at).value_or(0), m[1]);
+        take_finished(work, m, at);
         return 1;
     }
 
-    void take_finished(RankWork& work, const Message& m, std::size_t from) {
-        for (std::size_t i = from; i + Triple <= m.size(); i += Triple) record(work, m[i], m[i + 1], m[i + 2]);
+    void take_finished(RankWork& work, const Message& m, std::size_t at) {
+        while (at < m.size()) {
+            const std::uint64_t s = m[at++];
+            std::optional<solver::Count> count = take_count(m, at), distinct_count = take_count(m, at);
+            if (!distinct_count) return;
+            record(work, s, *count, *distinct_count);
+        }
     }
 
     std::optional<std::uint64_t> next() {
@@ -268,21 +291,18 @@ private:
         return subtrees;
     }
 
-    void record(RankWork& work, std::uint64_t s, std::uint64_t count, std::uint64_t distinct_count) {
+    void record(RankWork& work, std::uint64_t s, const solver::Count& count, const solver::Count& distinct_count) {
         split_.record(s, count, distinct_count);
         const std::lock_guard lock(mutex_);
         ++work.subtrees;
-        const std::optional<std::uint64_t> sum = add_counts(counted_, args_.distinct ? distinct_count : count);
-        counted_ = sum.value_or(UINT64_MAX);
+        counted_ += args_.distinct ? distinct_count : count;
         if ((args_.limit != 0 && counted_ >= args_.limit) || !split_.counts().failure().empty()) halt();
     }
 
-    void ended(RankWork& work, solver::Status status, std::uint64_t count, std::uint64_t nodes,
-               bool overflow) {
+    void ended(RankWork& work, solver::Status status, const solver::Count& count, std::uint64_t nodes) {
         const std::lock_guard lock(mutex_);
         work.done = true;
         work.nodes = nodes;
-        overflow_ = overflow_ || overflow;
         if (status == solver::Status::limit_reached || (args_.limit != 0 && count >= args_.limit)) {
             limit_reached_ = true;
             halt();
@@ -302,7 +322,7 @@ private:
         solver::SolveOptions options = options_;
         RankWork& work = ranks_[Coordinator];
         options.next_subtree = [this] { return next(); };
-        options.on_subtree = [&](std::uint64_t s, std::uint64_t count, std::uint64_t distinct_count) {
+        options.on_subtree = [&](std::uint64_t s, const solver::Count& count, const solver::Count& distinct_count) {
             record(work, s, count, distinct_count);
         };
         options.on_progress = [&](const solver::Progress& p) {
@@ -315,13 +335,14 @@ private:
             const std::lock_guard lock(mutex_);
             own_error_ = result.error;
         } else {
-            ended(work, result.status, result.count, result.nodes, result.overflow);
+            ended(work, result.status, result.count, result.nodes);
         }
         own_done_ = true;
     }
 
     void show_progress() {
-        std::uint64_t nodes = 0, counted = 0;
+        std::uint64_t nodes = 0;
+        solver::Count counted;
         bool stop_others = false;
         {
             const std::lock_guard lock(mutex_);
@@ -336,22 +357,26 @@ private:
         if (stop_others)
             for (int r = 1; r < static_cast<int>(ranks_.size()); ++r)
                 if (!ranks_[static_cast<std::size_t>(r)].done) send({}, r, Stop);
-        progress_.update(solver::Progress{counted, nodes});
+        solver::Progress progress;
+        progress.solutions = std::move(counted);
+        progress.nodes = nodes;
+        progress_.update(progress);
     }
 
     int report() {
-        std::uint64_t count = 0;
+        solver::Count count;
         if (args_.limit != 0 && (limit_reached_ || counted_ >= args_.limit)) {
             count = args_.limit;
-            write_line(solutions_label(args_.distinct) + ": " + std::to_string(count));
+            write_line(solutions_label(args_.distinct) + ": " + count.str());
         } else {
-            if (overflow_) return fail(args_.page + ": " + Count_Overflow);
             try {
                 write_line(split_.last_line());
             } catch (const SplitCountError& e) {
                 return fail(args_.page + ": " + e.what());
             }
-            count = split_.counts().total().value_or(0);
+            if (!split_.unwritten().empty())
+                fail(args_.page + ": the count is whole, but the checkpoint was not written: " + split_.unwritten());
+            count = split_.counts().total();
         }
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("cannot write the count");
         std::uint64_t nodes = 0;
@@ -364,7 +389,7 @@ private:
         }
         std::fprintf(stderr, "%s\ntime: %.3f s, %s nodes\n", line.c_str(), progress_.elapsed().count(),
                      short_count(nodes).c_str());
-        return count > 0 ? Found : None;
+        return count.is_zero() ? None : Found;
     }
 
     static void write_line(const std::string& line) {
@@ -382,8 +407,8 @@ private:
     std::mutex mutex_;  // what the search thread shares with the messages
     std::vector<std::uint64_t> todo_;
     std::size_t next_todo_ = 0;
-    std::uint64_t counted_ = 0;  // solutions in the finished subtrees, as printed
-    bool halted_ = false, stop_others_ = false, limit_reached_ = false, overflow_ = false;
+    solver::Count counted_;  // solutions in the finished subtrees, as printed
+    bool halted_ = false, stop_others_ = false, limit_reached_ = false;
     std::string own_error_;
     std::stop_source own_stop_;
     std::atomic<bool> own_done_{false};

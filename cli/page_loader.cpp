@@ -10,22 +10,22 @@ namespace {
 
 constexpr int Page_File = 1;
 
-// The reason at the end of a file error ("cannot open NAME for reading:
-// REASON"), so that the message names the path once.
-std::string reason_of(const Failure& e) {
+}  // namespace
+
+std::string cannot_read(const std::string& path, const Failure& e) {
+    // The reason is at the end of a file error ("cannot open NAME for
+    // reading: REASON").
     const std::string what = e.what();
     const std::size_t colon = what.rfind(": ");
-    return colon == std::string::npos ? what : what.substr(colon + 2);
+    return "cannot read " + path + ": " + (colon == std::string::npos ? what : what.substr(colon + 2));
 }
-
-}  // namespace
 
 solver::Problem load_page(const std::string& path) {
     FileTable files;
     try {
         files.Apri_In_Lettura(Page_File, path);
     } catch (const Failure& e) {
-        throw PageError("cannot read " + path + ": " + reason_of(e));
+        throw PageError(cannot_read(path, e));
     }
     auto puzzle = std::make_unique<Puzzle>();  // its grids are too big for the stack
     PageReadSink quiet;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "model/failure.h"
 #include "solver/problem.h"
 
 // A page that cannot be read or loaded; the message names the file.
@@ -17,3 +18,7 @@ struct PageError : std::runtime_error {
 // painted, and the editor's SAVE writes a record for exactly the holes of
 // the page.
 solver::Problem load_page(const std::string& path);
+
+// "cannot read PATH: REASON" for a failure to open or read the file at
+// `path`, which names the path once.
+std::string cannot_read(const std::string& path, const Failure& e);

@@ -1,14 +1,15 @@
 #include "cli/parts.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
-#include <cstring>
-#include <fstream>
 #include <map>
 
-const char* const Count_Overflow = "more than 18446744073709551615 solutions: the count does not fit";
+#include "cli/page_loader.h"
+#include "files/file_table.h"
 
 namespace {
+
+constexpr int Sum_File = 1;
 
 std::optional<std::uint64_t> number(std::string_view text) {
     std::uint64_t n = 0;
@@ -57,26 +58,26 @@ public:
         if (!fresh)
             throw SumError("part " + part_name(c.part) + " is twice there, in " + at->second +
                            " and " + file);
-        const std::optional<std::uint64_t> sum = add_counts(total_, c.count);
-        if (!sum) throw SumError(Count_Overflow);
-        total_ = *sum;
+        total_ += c.count;
     }
 
     Total total() const {
         if (!first_) throw SumError("no part line in the files");
         const std::uint64_t parts = first_->count.part.count;
+        // Every part seen is one of the split's, once: the missing ones are
+        // told by the number of lines, and the first few found among the
+        // first numbers, whatever the number of parts.
+        const std::uint64_t absent = parts - seen_.size();
+        if (absent == 0) return Total{first_->count.distinct, total_};
         std::string missing;
-        std::uint64_t listed = 0, absent = 0;
-        for (std::uint64_t k = 0; k < parts; ++k) {
+        std::uint64_t listed = 0;
+        for (std::uint64_t k = 0; listed < std::min(absent, Parts_Listed); ++k) {
             if (seen_.count(k)) continue;
-            if (++absent <= Parts_Listed) {
-                if (listed++ > 0) missing += ", ";
-                missing += part_name(Part{k, parts});
-            }
+            if (listed++ > 0) missing += ", ";
+            missing += part_name(Part{k, parts});
         }
         if (absent > Parts_Listed) missing += " and " + std::to_string(absent - Parts_Listed) + " more";
-        if (absent > 0) throw SumError("missing part" + std::string(absent > 1 ? "s " : " ") + missing);
-        return Total{first_->count.distinct, total_};
+        throw SumError("missing part" + std::string(absent > 1 ? "s " : " ") + missing);
     }
 
 private:
@@ -84,7 +85,7 @@ private:
 
     std::optional<Found> first_;
     std::map<std::uint64_t, std::string> seen_;
-    std::uint64_t total_ = 0;
+    solver::Count total_;
 };
 
 }  // namespace
@@ -106,7 +107,7 @@ std::string solutions_label(bool distinct) { return distinct ? "distinct solutio
 
 std::string part_line(const PartCount& c) {
     return "part " + part_name(c.part) + " " + solutions_label(c.distinct) + ": " +
-           std::to_string(c.count) + " page " + c.digest;
+           c.count.str() + " page " + c.digest;
 }
 
 std::optional<PartCount> parse_part_line(std::string_view line) {
@@ -118,7 +119,7 @@ std::optional<PartCount> parse_part_line(std::string_view line) {
     c.part = *part;
     c.distinct = take(line, " distinct");
     if (!take(line, " solutions: ")) return std::nullopt;
-    const std::optional<std::uint64_t> count = number(take_word(line));
+    const std::optional<solver::Count> count = solver::Count::parse(take_word(line));
     if (!count || !take(line, " page ")) return std::nullopt;
     c.count = *count;
     c.digest = std::string(line);
@@ -130,23 +131,22 @@ std::optional<PartCount> parse_part_line(std::string_view line) {
 Total sum_parts(const std::vector<std::string>& files) {
     Summer sum;
     for (const std::string& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) throw SumError("cannot read " + file + ": " + std::strerror(errno));
+        // Read as pages are: a regular file of bounded size, never a pipe or
+        // a device that could block or never end.
+        FileTable table;
         bool any = false;
-        for (std::string line; std::getline(in, line);) {
-            if (const std::optional<PartCount> c = parse_part_line(line)) {
-                sum.add(*c, file);
-                any = true;
+        try {
+            table.Apri_In_Lettura(Sum_File, file);
+            while (!table.Fine_File(Sum_File)) {
+                if (const std::optional<PartCount> c = parse_part_line(table.read_line(Sum_File))) {
+                    sum.add(*c, file);
+                    any = true;
+                }
             }
+        } catch (const Failure& e) {
+            throw SumError(cannot_read(file, e));
         }
-        if (in.bad()) throw SumError("cannot read " + file + ": " + std::strerror(errno));
         if (!any) throw SumError(file + " holds no part line");
     }
     return sum.total();
-}
-
-std::optional<std::uint64_t> add_counts(std::uint64_t a, std::uint64_t b) {
-    std::uint64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) return std::nullopt;
-    return sum;
 }

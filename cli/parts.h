@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "solver/count.h"
+
 struct Part {
     std::uint64_t index = 0;
     std::uint64_t count = 1;
@@ -31,7 +33,7 @@ std::string solutions_label(bool distinct);
 struct PartCount {
     Part part;
     bool distinct = false;
-    std::uint64_t count = 0;
+    solver::Count count;
     std::string digest;
 };
 
@@ -45,16 +47,10 @@ struct SumError : std::runtime_error {
 
 struct Total {
     bool distinct = false;
-    std::uint64_t count = 0;
+    solver::Count count;
 };
 
 // The part lines in the files (other lines are passed over, so that a
 // scheduler's output file with more in it will do), added up. Every part of
 // one split of one page must be there exactly once.
 Total sum_parts(const std::vector<std::string>& files);
-
-// a + b, or nullopt when the sum does not fit 64 bits.
-std::optional<std::uint64_t> add_counts(std::uint64_t a, std::uint64_t b);
-
-// What is said instead of a count that does not fit.
-extern const char* const Count_Overflow;

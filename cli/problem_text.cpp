@@ -86,9 +86,12 @@ solver::Problem problem_from_text(std::string_view text) {
 }
 
 std::string count_digest(const solver::Problem& problem, std::uint64_t subtrees) {
-    // 64-bit FNV-1a: this guards against mixing up files, not against forgery.
+    return text_digest(problem_text(problem) + "subtrees " + std::to_string(subtrees));
+}
+
+std::string text_digest(std::string_view bytes) {
     std::uint64_t hash = 0xcbf29ce484222325u;
-    for (unsigned char byte : problem_text(problem) + "subtrees " + std::to_string(subtrees)) {
+    for (unsigned char byte : bytes) {
         hash ^= byte;
         hash *= 0x100000001b3u;
     }

@@ -24,3 +24,7 @@ solver::Problem problem_from_text(std::string_view text);
 // two counts with the same digest search the same subtrees, so their parts
 // and checkpoints may be put together.
 std::string count_digest(const solver::Problem& problem, std::uint64_t subtrees);
+
+// Sixteen hex digits of 64-bit FNV-1a over the bytes: a guard against files
+// mixed up or damaged, not against forgery.
+std::string text_digest(std::string_view bytes);

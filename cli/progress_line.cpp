@@ -27,7 +27,7 @@ void ProgressLine::update(const solver::Progress& progress) {
     const Clock::time_point now = Clock::now();
     if (now < next_) return;
     next_ = now + Interval;
-    const std::string line = "searching... " + std::to_string(progress.solutions) + " found, " +
+    const std::string line = "searching... " + progress.solutions.str() + " found, " +
                              short_count(progress.nodes) + " nodes";
     if (!terminal_) {
         std::fprintf(out_, "%s\n", line.c_str());

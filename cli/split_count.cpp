@@ -17,7 +17,8 @@ SplitCount::SplitCount(const Arguments& args, const solver::Problem& problem,
     }
 }
 
-void SplitCount::record(std::uint64_t subtree, std::uint64_t count, std::uint64_t distinct_count) {
+void SplitCount::record(std::uint64_t subtree, const solver::Count& count,
+                        const solver::Count& distinct_count) {
     counts_->record(subtree, key_.distinct ? distinct_count : count);
 }
 
@@ -25,7 +26,7 @@ void SplitCount::attach(solver::SolveOptions& options) {
     options.part_index = key_.part.index;
     options.part_count = key_.part.count;
     options.skip_subtree = [this](std::uint64_t s) { return counts_->done(s); };
-    options.on_subtree = [this](std::uint64_t s, std::uint64_t count, std::uint64_t distinct_count) {
+    options.on_subtree = [this](std::uint64_t s, const solver::Count& count, const solver::Count& distinct_count) {
         record(s, count, distinct_count);
         if (!counts_->failure().empty()) stop_.request_stop();
     };
@@ -37,16 +38,17 @@ std::string SplitCount::last_line() {
     try {
         counts_->write();
     } catch (const CheckpointError& e) {
-        throw SplitCountError(e.what());
+        unwritten_ = e.what();
     }
     const Part& part = key_.part;
     const std::uint64_t expected =
         part.index < subtrees_ ? (subtrees_ - part.index - 1) / part.count + 1 : 0;
-    if (counts_->finished() != expected)
+    if (counts_->finished() != expected) {
+        if (!unwritten_.empty()) throw SplitCountError(unwritten_);
         throw SplitCountError("the search left " + std::to_string(expected - counts_->finished()) +
                               " of its " + std::to_string(expected) + " subtrees uncounted");
-    const std::optional<std::uint64_t> total = counts_->total();
-    if (!total) throw SplitCountError(Count_Overflow);
-    return part_line_ ? part_line(PartCount{part, key_.distinct, *total, key_.digest})
-                      : solutions_label(key_.distinct) + ": " + std::to_string(*total);
+    }
+    const solver::Count total = counts_->total();
+    return part_line_ ? part_line(PartCount{part, key_.distinct, total, key_.digest})
+                      : solutions_label(key_.distinct) + ": " + total.str();
 }

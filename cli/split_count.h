@@ -32,14 +32,17 @@ public:
     Checkpoint& counts() { return *counts_; }
 
     // The subtree's count of the kind this count prints.
-    void record(std::uint64_t subtree, std::uint64_t count, std::uint64_t distinct_count);
+    void record(std::uint64_t subtree, const solver::Count& count, const solver::Count& distinct_count);
     // Every option that hands the search's finished subtrees to this, and a
     // stop for a checkpoint that cannot be written: a long count that could
     // not start again from its file had better end now than in a week.
     void attach(solver::SolveOptions& options);
 
     // "solutions: C", or with --part the part line; the checkpoint written.
+    // A count that is whole but whose last write of the checkpoint failed
+    // still gives its line, and unwritten() says why.
     std::string last_line();
+    const std::string& unwritten() const { return unwritten_; }
 
 private:
     std::uint64_t subtrees_ = 0;
@@ -47,4 +50,5 @@ private:
     bool part_line_ = false;
     std::unique_ptr<Checkpoint> counts_;
     std::stop_source stop_;
+    std::string unwritten_;
 };

@@ -65,6 +65,14 @@ public:
         return field_;
     }
 
+    const std::string& next_line() {
+        if (!fill()) throw FileError("cannot read past the end of " + name_);
+        field_.clear();
+        append_until([](char c) { return c == '\r' || c == '\n'; });
+        skip_separator();
+        return field_;
+    }
+
 private:
     // True when a byte waits at pos_.
     bool fill() { return pos_ < end_ || refill(); }
@@ -445,6 +453,10 @@ void FileTable::Scrivi_Riga(int number, std::string_view text) {
 
 const std::string& FileTable::Lettore_Campi(int number) {
     return impl_->open_as<FieldReader>(number, "reading").next_field();
+}
+
+const std::string& FileTable::read_line(int number) {
+    return impl_->open_as<FieldReader>(number, "reading").next_line();
 }
 
 GeneralValue FileTable::read_general_value(int number) {

@@ -78,6 +78,9 @@ public:
     const std::string& Lettore_Campi(int number);
     // The next field as a general value.
     GeneralValue read_general_value(int number);
+    // The rest of the line, quotes and commas as they are, and its line end
+    // consumed; bounded as a field is. Fails when no characters remain.
+    const std::string& read_line(int number);
     // True when no characters remain to be read.
     bool Fine_File(int number);
     // Closes the file and frees its number, also when it fails; a file open

@@ -141,8 +141,8 @@ void BackgroundSearch::hand_over() {
                              pending_.class_sizes.end());
     pending_.tilings.clear();
     pending_.class_sizes.clear();
-    news_.distinct = std::max<std::uint64_t>(news_.distinct, kept_);
-    news_.all = std::max(news_.all, kept_all_);
+    news_.distinct = std::max(news_.distinct, solver::Count(kept_));
+    news_.all = std::max(news_.all, solver::Count(kept_all_));
 }
 
 void BackgroundSearch::progress(const solver::Progress& p) {

@@ -30,8 +30,8 @@ public:
         // Turns the option numbers of `tilings` into tilings; there with
         // the first of them.
         std::shared_ptr<const solver::SolutionDecoder> decoder;
-        std::uint64_t distinct = 0;  // found so far, whether kept or not
-        std::uint64_t all = 0;       // the same with every image counted
+        solver::Count distinct;      // found so far, whether kept or not
+        solver::Count all;           // the same with every image counted
         double fraction_done = 0;    // share of the search done, 0 while unknown
         bool finished = false;
         solver::Status status = solver::Status::invalid;  // when finished

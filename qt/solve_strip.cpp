@@ -134,7 +134,7 @@ void SolveStrip::clear() {
     symmetries_.reset();
     decoder_.reset();
     shown_ = 0;
-    distinct_ = all_ = 0;
+    distinct_ = all_ = {};
     running_ = false;
     fraction_done_ = 0;
     error_.clear();
@@ -292,8 +292,9 @@ QString SolveStrip::status_text() const {
     if (!error_.empty()) return to_qt(error_);
     if (!symmetries_) return {};
     const bool symmetric = symmetries_->count() > 1;
-    const QString counts = symmetric ? QString("%1 distinct (%2 with turns and mirrors)").arg(distinct_).arg(all_)
-                                     : QString("%1 (no symmetry: every tiling is distinct)").arg(distinct_);
+    const QString distinct = to_qt(distinct_.str()), all = to_qt(all_.str());
+    const QString counts = symmetric ? QString("%1 distinct (%2 with turns and mirrors)").arg(distinct).arg(all)
+                                     : QString("%1 (no symmetry: every tiling is distinct)").arg(distinct);
     if (running_) {
         if (counting_) return "Counting… " + counts;
         if (steps() == 0) return "Solving…";
@@ -309,12 +310,12 @@ QString SolveStrip::status_text() const {
 
     QString text;
     if (distinct_ == 1) {
-        text = symmetric ? QString("Unique solution (%1 with turns and mirrors)").arg(all_)
+        text = symmetric ? QString("Unique solution (%1 with turns and mirrors)").arg(all)
                          : QString("Unique solution");
         if (every_->isChecked() && symmetric)
-            text = QString("Solution %1 of %2 with turns and mirrors: unique solution").arg(shown_ + 1).arg(all_);
+            text = QString("Solution %1 of %2 with turns and mirrors: unique solution").arg(shown_ + 1).arg(all);
     } else if (every_->isChecked() && symmetric) {
-        text = QString("Solution %1 of %2 with turns and mirrors (%3 distinct)").arg(shown_ + 1).arg(all_).arg(distinct_);
+        text = QString("Solution %1 of %2 with turns and mirrors (%3 distinct)").arg(shown_ + 1).arg(all).arg(distinct);
     } else {
         text = QString("Solution %1 of %2").arg(shown_ + 1).arg(counts);
     }

@@ -102,7 +102,7 @@ private:
     std::shared_ptr<const solver::SolutionDecoder> decoder_;
     std::unique_ptr<TilingStore> store_;
     std::uint64_t shown_ = 0;  // among steps(), when there are any
-    std::uint64_t distinct_ = 0, all_ = 0;
+    solver::Count distinct_, all_;
     bool counting_ = false;  // a search that keeps no tilings
     bool running_ = false;
     double fraction_done_ = 0;

@@ -76,10 +76,6 @@ std::uint64_t times(std::uint64_t a, std::uint64_t b) {
     std::uint64_t r;
     return __builtin_mul_overflow(a, b, &r) ? UINT64_MAX : r;
 }
-std::uint64_t plus(std::uint64_t a, std::uint64_t b) {
-    std::uint64_t r;
-    return __builtin_add_overflow(a, b, &r) ? UINT64_MAX : r;
-}
 
 template <int W>
 using BitRow = Row<Bits<W>>;
@@ -89,7 +85,8 @@ class BitTree;
 
 // Completion counts by state, in a table that doubles as it fills up to its
 // budget and then takes no new states: the walk counts the rest plainly, so
-// a small budget costs speed, never a wrong count.
+// a small budget costs speed, never a wrong count. A count past 64 bits is
+// kept exactly on the side, its entry marked and pointing to it.
 template <int W>
 class Memo {
 public:
@@ -98,28 +95,43 @@ public:
     }
     bool enabled() const { return !table_.empty(); }
 
-    bool find(const Bits<W>& filled, std::uint64_t copies, std::uint64_t& count) const {
+    bool find(const Bits<W>& filled, std::uint64_t copies, Tally& count) const {
         for (std::size_t i = hash(filled, copies);; i = (i + 1) & (table_.size() - 1)) {
             const Entry& e = table_[i];
             if (e.copies == Empty) return false;
-            if (e.copies == copies && e.filled == filled) {
-                count = e.count;
+            if ((e.copies & ~Big) == copies && e.filled == filled) {
+                // `count` comes in as a fresh tally.
+                if (e.copies & Big) count.add(big_[e.count]);
+                else count.low = e.count;
                 return true;
             }
         }
     }
-    void insert(const Bits<W>& filled, std::uint64_t copies, std::uint64_t count) {
+    void insert(const Bits<W>& filled, std::uint64_t copies, const Tally& count) {
         if (used_ >= table_.size() / 4 * 3) {
             // The old table lives on while the new one fills.
-            if (table_.size() * 3 * sizeof(Entry) > budget_) return;
+            if (table_.size() * 3 * sizeof(Entry) + big_bytes_ > budget_) return;
             resize(table_.size() * 2);
         }
-        place({filled, copies, count});
+        std::uint64_t value = count.low;
+        if (!count.high.is_zero()) {
+            Count exact = count.value();
+            const std::size_t bytes = sizeof(Count) + exact.limbs().size() * sizeof(std::uint64_t);
+            if (table_.size() * sizeof(Entry) + big_bytes_ + bytes > budget_) return;
+            big_bytes_ += bytes;
+            value = big_.size();
+            big_.push_back(std::move(exact));
+            copies |= Big;
+        }
+        place({filled, copies, value});
         ++used_;
     }
 
 private:
     static constexpr std::uint64_t Empty = UINT64_MAX;
+    // Marks an entry whose count is in big_; the copies left, as one number,
+    // stay below 2^62 where there is a memo at all.
+    static constexpr std::uint64_t Big = std::uint64_t{1} << 62;
     struct Entry {
         Bits<W> filled;
         std::uint64_t copies = Empty;
@@ -146,6 +158,8 @@ private:
     std::size_t budget_;
     std::vector<Entry> table_;
     std::size_t used_ = 0;
+    std::vector<Count> big_;
+    std::size_t big_bytes_ = 0;
 };
 
 template <int W>
@@ -162,7 +176,7 @@ private:
 
     bool search(const Path& path) override;
     bool walk(Bits<W> filled, int word, int depth, std::uint64_t weight);
-    bool count(const Bits<W>& filled, int word, int depth, std::uint64_t& completions);
+    bool count(const Bits<W>& filled, int word, int depth, Tally& completions);
     // Goes down `path` from the root; false when it leads nowhere.
     bool replay(const Path& path, Bits<W>& filled, int& word, std::uint64_t& weight);
     // Where the node at `depth` branches: the first open cell, or -1 when
@@ -406,10 +420,9 @@ bool BitWalker<W>::search(const Path& path) {
     replay(path, filled, word, weight);
     const int depth = static_cast<int>(path.size());
     if (!counting() || !memo_.enabled()) return walk(filled, word, depth, weight);
-    std::uint64_t completions = 0;
+    Tally completions;
     if (!count(filled, word, depth, completions)) return false;
-    counted_.add(times(completions, weight));
-    if (completions == UINT64_MAX || times(completions, weight) == UINT64_MAX) counted_.overflow = true;
+    counted_.add(completions, weight);
     return true;
 }
 
@@ -442,15 +455,15 @@ bool BitWalker<W>::walk(const Bits<W> filled, int word, int depth, std::uint64_t
 }
 
 template <int W>
-bool BitWalker<W>::count(const Bits<W>& filled, int word, int depth, std::uint64_t& completions) {
+bool BitWalker<W>::count(const Bits<W>& filled, int word, int depth, Tally& completions) {
     const int a = anchor(filled, word, depth);
     if (a < 0) {
-        completions = 1;
+        completions.low = 1;
         return true;
     }
     if (memo_.find(filled, copies_, completions)) return true;
     if (!tick()) return false;
-    std::uint64_t sum = 0;
+    Tally sum;
     const auto [from, to] = t_.groups_at(filled, a);
     for (int g = from; g < to; ++g) {
         const Group& group = t_.groups[g];
@@ -459,14 +472,14 @@ bool BitWalker<W>::count(const Bits<W>& filled, int word, int depth, std::uint64
         for (int i = group.begin; i < group.end; ++i) {
             const BitRow<W>& row = t_.rows[t_.keyed[i]];
             if (filled.overlaps(row.cover)) continue;
-            std::uint64_t below = 0;
+            Tally below;
             if (!count(filled | row.cover, word, depth + 1, below)) return false;
-            sum = plus(sum, times(below, row.weight));
+            sum.add(below, row.weight);
         }
         give_back(group.piece);
     }
     memo_.insert(filled, copies_, sum);
-    completions = sum;
+    completions = std::move(sum);
     return true;
 }
 

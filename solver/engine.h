@@ -18,24 +18,47 @@
 #include <random>
 #include <vector>
 
+#include "solver/count.h"
+
 namespace solver::detail {
 
 using Path = std::vector<int>;
 
-// A count that stops at 2^64 - 1 rather than wrapping round.
+// A count as the walks keep it: one plain 64-bit add per tiling, and the
+// rare carry past 2^64 kept in an exact Count, so that nothing is allocated
+// until a count gets there.
 struct Tally {
-    std::uint64_t value = 0;
-    bool overflow = false;
+    std::uint64_t low = 0;
+    Count high;  // the carries out of `low`, in units of 2^64
+
     void add(std::uint64_t n) {
-        if (__builtin_add_overflow(value, n, &value)) {
-            value = UINT64_MAX;
-            overflow = true;
-        }
+        if (__builtin_add_overflow(low, n, &low)) high += Count(1);
+    }
+    void add(const Count& n) {
+        const std::vector<std::uint64_t>& limbs = n.limbs();
+        if (limbs.empty()) return;
+        add(limbs[0]);
+        if (limbs.size() > 1) high += Count::from_limbs({limbs.begin() + 1, limbs.end()});
     }
     void add(const Tally& t) {
-        add(t.value);
-        overflow = overflow || t.overflow;
+        add(t.low);
+        if (!t.high.is_zero()) high += t.high;
     }
+    // Adds `t` times `weight`.
+    void add(const Tally& t, std::uint64_t weight) {
+        if (weight == 1) return add(t);
+        if (!t.high.is_zero()) return add(t.value() * Count(weight));
+        const unsigned __int128 product = static_cast<unsigned __int128>(t.low) * weight;
+        add(static_cast<std::uint64_t>(product));
+        if (const auto carry = static_cast<std::uint64_t>(product >> 64)) high += Count(carry);
+    }
+    Count value() const {
+        if (high.is_zero()) return low;
+        std::vector<std::uint64_t> limbs{low};
+        limbs.insert(limbs.end(), high.limbs().begin(), high.limbs().end());
+        return Count::from_limbs(std::move(limbs));
+    }
+    bool reaches(std::uint64_t n) const { return !high.is_zero() || low >= n; }
 };
 
 // What a walk reports to; both calls return false to stop it.

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <latch>
 #include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "solver/bitboard.h"
 #include "solver/engine.h"
@@ -69,10 +71,18 @@ public:
     // Turned on to end every walk: a stop, a limit reached, a failure.
     alignas(64) std::atomic<bool> halt{false};
     alignas(64) std::atomic<std::uint64_t> nodes{0};
-    std::atomic<std::uint64_t> all{0}, distinct{0};
     std::atomic<std::uint64_t> next_report;
     alignas(64) std::atomic<std::size_t> next_todo{0};
     alignas(64) std::mutex mutex;  // the caller's callbacks, kept solutions, the tallies below
+
+    // Each worker's counts as it last published them, under a lock of its
+    // own that only the progress reports share: a worker publishes every few
+    // thousand nodes and should not wait for the others to do it.
+    struct Published {
+        std::mutex mutex;
+        Tally all, distinct;
+    };
+    std::deque<Published> published;  // the deque itself under `mutex`
 
     Placements placed;
     int group = 1;
@@ -98,7 +108,7 @@ public:
     std::uint64_t done = 0, taken_on = 0;
 
     std::optional<std::uint64_t> take();
-    void finish(std::uint64_t subtree, std::uint64_t nodes, std::uint64_t all, std::uint64_t distinct);
+    void finish(std::uint64_t subtree, std::uint64_t nodes, const Count& all, const Count& distinct);
     void fail(const std::string& why) {
         std::lock_guard lock(mutex);
         if (failure.empty()) failure = why;
@@ -117,6 +127,8 @@ class Counter final : public Sink {
 public:
     Counter(Run& run, Walker& walker) : r_(run), walker_(walker) {
         for (std::size_t g = 1; g < r_.placed.images.size(); ++g) whole_group_.push_back(static_cast<int>(g));
+        std::lock_guard lock(r_.mutex);
+        published_ = &r_.published.emplace_back();
     }
 
     bool solution(const std::vector<int>& ids) override {
@@ -138,10 +150,10 @@ public:
             if (!canonical(ids, *tested, fixed)) return true;
             distinct_.add(1);
             const std::uint64_t class_size = static_cast<std::uint64_t>(r_.group) / (1 + fixed);
-            return deliver(ids, 0, class_size) && !reached(distinct_.value);
+            return deliver(ids, 0, class_size) && !reached(distinct());
         }
         for (int g : *images) {
-            ++delivered_;
+            delivered_.add(1);
             if (!deliver(ids, g, 1) || reached(delivered_)) return false;
         }
         return true;
@@ -163,11 +175,26 @@ public:
 
     // This worker's totals so far.
     Tally all() const {
-        Tally t = all_;
+        Tally t = done_all_;
+        t.add(all_);
         t.add(walker_.counted());
         return t;
     }
-    const Tally& distinct() const { return distinct_; }
+    Tally distinct() const {
+        Tally t = done_distinct_;
+        t.add(distinct_);
+        return t;
+    }
+
+    // The counts, all and distinct, of the subtree just searched to its end,
+    // which the totals then take in.
+    std::pair<Count, Count> end_subtree() {
+        all_.add(std::exchange(walker_.counted(), {}));
+        std::pair<Count, Count> counts{all_.value(), distinct_.value()};
+        done_all_.add(std::exchange(all_, {}));
+        done_distinct_.add(std::exchange(distinct_, {}));
+        return counts;
+    }
 
     // Hands the tilings held back to the caller.
     void flush() {
@@ -192,16 +219,15 @@ public:
     }
 
     void publish() {
-        const std::uint64_t a = all().value, d = distinct_.value;
-        r_.all += a - published_all_;
-        r_.distinct += d - published_distinct_;
-        published_all_ = a;
-        published_distinct_ = d;
+        Tally a = all(), d = distinct();
+        std::lock_guard lock(published_->mutex);
+        published_->all = std::move(a);
+        published_->distinct = std::move(d);
     }
 
 private:
-    bool reached(std::uint64_t count) {
-        if (r_.options.max_solutions == 0 || count < r_.options.max_solutions) return false;
+    bool reached(const Tally& count) {
+        if (r_.options.max_solutions == 0 || !count.reaches(r_.options.max_solutions)) return false;
         std::lock_guard lock(r_.mutex);
         r_.limit_reached = true;
         r_.halt = true;
@@ -250,9 +276,11 @@ private:
     const std::vector<int> identity_{0};
     std::vector<int> whole_group_;
     std::vector<int> sorted_, image_;
+    // Of the subtree under way, and of those finished before it.
     Tally all_, distinct_;
-    std::uint64_t delivered_ = 0;
-    std::uint64_t published_all_ = 0, published_distinct_ = 0;
+    Tally done_all_, done_distinct_;
+    Tally delivered_;
+    Run::Published* published_ = nullptr;
 
     static constexpr std::size_t Batch = 64;
     std::vector<int> pending_ids_, one_;
@@ -264,8 +292,14 @@ private:
 Progress Run::progress(std::uint64_t total_nodes) {
     Progress p;
     p.nodes = total_nodes;
-    p.all_solutions = all.load();
-    p.distinct_solutions = distinct.load();
+    Tally all, distinct;
+    for (Published& each : published) {
+        std::lock_guard lock(each.mutex);
+        all.add(each.all);
+        distinct.add(each.distinct);
+    }
+    p.all_solutions = all.value();
+    p.distinct_solutions = distinct.value();
     p.solutions = options.distinct ? p.distinct_solutions : p.all_solutions;
     p.subtrees = taken_on;
     p.subtrees_done = done;
@@ -328,8 +362,8 @@ std::optional<std::uint64_t> Run::take() {
     return todo[i];
 }
 
-void Run::finish(std::uint64_t subtree, std::uint64_t subtree_nodes, std::uint64_t all_count,
-                 std::uint64_t distinct_count) {
+void Run::finish(std::uint64_t subtree, std::uint64_t subtree_nodes, const Count& all_count,
+                 const Count& distinct_count) {
     std::lock_guard lock(mutex);
     ++done;
     finished_nodes += static_cast<double>(subtree_nodes);
@@ -444,9 +478,11 @@ bool Run::prepare(SolveResult& result) {
 void Run::search(SolveResult& result) {
     const SolveOptions& o = options;
     if (!o.next_subtree) {
-        // A part past the count has no subtrees.
+        // A part past the count has no subtrees; a step as large as the
+        // number of parts may allow ends the list rather than wrap round.
         const std::uint64_t parts = std::max<std::uint64_t>(o.part_count, 1);
-        for (std::uint64_t s = o.part_index; o.part_index < parts && s < subtrees.size(); s += parts)
+        const std::uint64_t count = subtrees.size();
+        for (std::uint64_t s = o.part_index; o.part_index < parts && s < count; s += std::min(parts, count - s))
             if (!(o.skip_subtree && o.skip_subtree(s))) todo.push_back(s);
     }
     taken_on = o.next_subtree ? subtrees.size() : todo.size();
@@ -482,13 +518,11 @@ void Run::search(SolveResult& result) {
                 const std::optional<std::uint64_t> s = take();
                 if (!s) break;
                 const std::uint64_t nodes_before = walker.nodes();
-                const Tally all_before = counter.all(), distinct_before = counter.distinct();
                 const bool stopped = walker.run(subtrees[*s], counting, counter) == Walker::End::stopped;
                 counter.flush();
                 if (stopped) break;
-                const Tally all_after = counter.all(), distinct_after = counter.distinct();
-                finish(*s, walker.nodes() - nodes_before, all_after.value - all_before.value,
-                       distinct_after.value - distinct_before.value);
+                const auto [all_count, distinct_count] = counter.end_subtree();
+                finish(*s, walker.nodes() - nodes_before, all_count, distinct_count);
             }
             counter.poll(0);
             std::lock_guard lock(mutex);
@@ -520,9 +554,8 @@ void Run::search(SolveResult& result) {
     result.threads_used = static_cast<unsigned>(workers.size() + 1);
     result.nodes = 0;  // walker 0's count includes the cut
     for (const auto& w : walkers) result.nodes += w->nodes();
-    result.all_count = total_all.value;
-    result.distinct_count = o.distinct ? total_distinct.value : 0;
-    result.overflow = total_all.overflow || total_distinct.overflow;
+    result.all_count = total_all.value();
+    result.distinct_count = o.distinct ? total_distinct.value() : Count();
     result.count = o.distinct ? result.distinct_count : result.all_count;
     result.solutions = std::move(kept);
     if (!failure.empty()) {

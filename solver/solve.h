@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/count.h"
 #include "solver/problem.h"
 
 namespace solver {
@@ -42,11 +43,11 @@ struct Solution {
 };
 
 struct Progress {
-    std::uint64_t solutions = 0;  // counted so far, as SolveResult::count
+    Count solutions;              // counted so far, as SolveResult::count
     std::uint64_t nodes = 0;      // search nodes visited so far
     // So far, as SolveResult::all_count and SolveResult::distinct_count.
-    std::uint64_t all_solutions = 0;
-    std::uint64_t distinct_solutions = 0;
+    Count all_solutions;
+    Count distinct_solutions;
     // Subtrees this search takes on (its part of them) and how many of those
     // are finished; both 0 while the search is still being cut.
     std::uint64_t subtrees = 0;
@@ -108,7 +109,7 @@ struct SolveOptions {
     // Called once for each subtree searched to its end, never for one cut
     // short, with its count of all solutions and, with `distinct`, of
     // distinct ones (0 otherwise).
-    std::function<void(std::uint64_t subtree, std::uint64_t count, std::uint64_t distinct_count)>
+    std::function<void(std::uint64_t subtree, const Count& count, const Count& distinct_count)>
         on_subtree;
     // When set, the search takes the subtrees to search from this instead of
     // part_index and part_count, one at a time as threads come free, until it
@@ -147,13 +148,12 @@ struct SolveResult {
     // memory for this puzzle: " when memory ran short.
     std::string error;
     // Solutions counted: all of them, or with `distinct` one per class.
-    std::uint64_t count = 0;
+    // Exact, however large.
+    Count count;
     // Every tiling, turns and mirrors included; and with `distinct` the
     // number of classes (0 otherwise). `count` is one of the two.
-    std::uint64_t all_count = 0;
-    std::uint64_t distinct_count = 0;
-    // A count went past 2^64 - 1; the counts then stop there.
-    bool overflow = false;
+    Count all_count;
+    Count distinct_count;
     std::uint64_t nodes = 0;
     // With `distinct`, how many board symmetries two solutions are told
     // apart by (1 to 8, the identity included); 1 otherwise.

@@ -3,6 +3,7 @@
 // machine in one piece: what every split of the count must add up to.
 
 #include <cstdint>
+#include <cstdio>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -33,19 +34,59 @@ inline std::string count_line(bool distinct, std::uint64_t count) {
     return std::string(distinct ? "distinct solutions: " : "solutions: ") + std::to_string(count) + "\n";
 }
 
-// The lines of the checkpoint after its heading, page, part and kind.
-inline std::vector<std::string> subtree_lines(const std::string& text) {
+// Every line of a checkpoint, without line ends.
+inline std::vector<std::string> checkpoint_lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\r')));
-    return lines.size() > 4 ? std::vector<std::string>(lines.begin() + 4, lines.end())
+    return lines;
+}
+
+// The lines of the checkpoint between its heading, page, part and kind and
+// its end line.
+inline std::vector<std::string> subtree_lines(const std::string& text) {
+    const std::vector<std::string> lines = checkpoint_lines(text);
+    return lines.size() > 5 ? std::vector<std::string>(lines.begin() + 4, lines.end() - 1)
                             : std::vector<std::string>{};
 }
 
-// Tetrominoes on 8 x 6, two or three of each, counted distinct: a search of
-// a tenth of a second or more, long enough to be killed in the middle.
-inline std::string long_count_page() {
-    return saved_page(8, 6, "", {"8,2,4,0,0,1,0,2,0,3,0", "8,3,4,0,0,0,1,1,0,1,1", "8,2,4,0,0,1,0,1,1,2,0",
-                                 "8,3,4,0,0,0,1,1,0,2,0", "8,2,4,0,1,1,0,1,1,2,0"});
+// A checkpoint of these lines (heading, page, part, kind and subtrees) as a
+// whole file: their end line is "end ENTRIES DIGEST", with the 64-bit FNV-1a
+// digest of the lines before it, each with a line feed. For files made by
+// hand.
+inline std::string sealed_checkpoint(const std::vector<std::string>& lines) {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    std::string file;
+    for (const std::string& line : lines) {
+        for (unsigned char byte : line + "\n") {
+            hash ^= byte;
+            hash *= 0x100000001b3u;
+        }
+        file += line + "\r\n";
+    }
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(hash));
+    return file + "end " + std::to_string(lines.size() - 4) + " " + digest + "\r\n";
 }
-inline const std::string Long_Count_Line = "distinct solutions: 21579\n";
+
+// Tetrominoes on 8 x 7, two to four of each, counted distinct: a search of
+// a second on one core, long enough to be killed after its first checkpoint.
+inline std::string long_count_page() {
+    return saved_page(8, 7, "", {"8,4,4,0,0,1,0,2,0,3,0", "8,3,4,0,0,0,1,1,0,1,1", "8,2,4,0,0,1,0,1,1,2,0",
+                                 "8,2,4,0,0,0,1,1,0,2,0", "8,3,4,0,1,1,0,1,1,2,0"});
+}
+inline const std::string Long_Count_Line = "distinct solutions: 51611\n";
+
+// A count that takes minutes on one core.
+inline const std::string Very_Long_Count =
+    saved_page(9, 8, "", {"8,4,4,0,0,1,0,2,0,3,0", "8,4,4,0,0,0,1,1,0,1,1", "8,2,4,0,0,1,0,1,1,2,0",
+                          "8,4,4,0,0,0,1,1,0,2,0", "8,4,4,0,1,1,0,1,1,2,0"});
+
+// Dominoes on 2 x n, which they tile in Fibonacci(n + 1) ways: past 64 bits
+// from n = 93, and counted in moments from remembered completions. On 2 x 128
+// each subtree's count is past 64 bits too.
+inline std::string dominoes_2_by(int length) {
+    return saved_page(length, 2, "", {"4," + std::to_string(length) + ",2,0,0,1,0"});
+}
+inline const std::string Dominoes_2x100_Line = "solutions: 573147844013817084101\n";
+inline const std::string Dominoes_2x128_Line = "solutions: 407305795904080553832073954\n";

@@ -139,11 +139,6 @@ TEST_F(MpiTest, LimitsStopAtTheirCountAndNoTilingsIsStatusOne) {
     }
 }
 
-// A count that takes minutes on one core.
-const std::string Very_Long_Count =
-    saved_page(9, 8, "", {"8,4,4,0,0,1,0,2,0,3,0", "8,4,4,0,0,0,1,1,0,1,1", "8,2,4,0,0,1,0,1,1,2,0",
-                          "8,4,4,0,0,0,1,1,0,2,0", "8,4,4,0,1,1,0,1,1,2,0"});
-
 TEST_F(MpiTest, ARankThatDiesEndsTheRunWithAnErrorAndNoTotal) {
     write_file("long.htm", Very_Long_Count);
     for (const int rank : {2, 0}) {
@@ -165,7 +160,7 @@ TEST_F(MpiTest, ARankThatDiesEndsTheRunWithAnErrorAndNoTotal) {
 TEST_F(MpiTest, ACountKilledAfterItsFirstCheckpointGoesOnOnOtherRanksToTheSameTotal) {
     write_file("long.htm", long_count_page());
     const std::vector<std::string> args = {"--count", "--distinct", "--checkpoint", "c.ckp",
-                                           "--checkpoint-every", "0.01", "long.htm"};
+                                           "--checkpoint-every", "0.1", "long.htm"};
     {
         ProgramRun run(mpirun(2, args));
         ASSERT_TRUE(kill_rank(run, 0, [] { return !subtree_lines(read_file("c.ckp")).empty(); }))
@@ -180,6 +175,32 @@ TEST_F(MpiTest, ACountKilledAfterItsFirstCheckpointGoesOnOnOtherRanksToTheSameTo
     alone_command.insert(alone_command.begin(), TILEWRIGHT_SOLVE);
     const Outcome alone = run_program(alone_command);
     EXPECT_EQ(alone.out, Long_Count_Line) << alone.err;
+}
+
+TEST_F(MpiTest, CountsPastSixtyFourBitsAreSentAndAddedExactly) {
+    write_file("d128.htm", dominoes_2_by(128));
+    const std::vector<std::string> args = {"--count", "--checkpoint", "d.ckp", "d128.htm"};
+    const Outcome run = run_program(mpirun(3, args));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Dominoes_2x128_Line);
+    const Outcome again = run_program(mpirun(2, args));
+    EXPECT_EQ(again.out, Dominoes_2x128_Line) << again.err;
+}
+
+TEST_F(MpiTest, ACheckpointCutInsideItsLastCountIsRefused) {
+    write_file("four.htm", saved_page(4, 2, "", std::vector<std::string>(4, "4,1,2,0,0,1,0")));
+    const std::vector<std::string> args = {"--count", "--checkpoint", "c.ckp", "four.htm"};
+    ASSERT_EQ(run_program(mpirun(2, args)).status, 0);
+    const std::string whole = read_file("c.ckp");
+    const std::string last = subtree_lines(whole).back();
+    write_file("c.ckp", whole.substr(0, whole.rfind(last) + last.size() - 1));
+    const Outcome run = run_program(mpirun(2, args));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("tilewright-solve-mpi: four.htm: c.ckp is damaged: it ends before its end line, "
+                           "as a file cut short does\n"),
+              std::string::npos)
+        << run.err;
 }
 
 struct MpiFailureCase {
@@ -215,6 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
         MpiFailureCase{"a part", {"--count", "--part", "0/2", "eleven.htm"},
                     "the ranks share the subtrees out themselves: --part and --sum are for tilewright-solve"},
         MpiFailureCase{"a checkpoint of another page", {"--count", "--checkpoint", "eleven.htm", "four.htm"},
-                    "four.htm: eleven.htm is not a checkpoint of tilewright-solve"}));
+                    "four.htm: eleven.htm is not a checkpoint of tilewright-solve"},
+        MpiFailureCase{"a checkpoint in a missing folder", {"--count", "--checkpoint", "gone/c.ckp", "four.htm"},
+                    "four.htm: cannot create gone/c.ckp: No such file or directory"}));
 
 }  // namespace

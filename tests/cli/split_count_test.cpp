@@ -2,12 +2,14 @@
 // count kept in a checkpoint file and started again from it.
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -137,13 +139,58 @@ INSTANTIATE_TEST_SUITE_P(
         SumCase{"a file without a part line",
                 {"part 0/1 solutions: 1" + Page_A, "solutions: 3\n"}, "b.txt holds no part line", ""},
         SumCase{"a sum past 64 bits",
-                {"part 0/2 solutions: 18446744073709551615" + Page_A, "part 1/2 solutions: 1" + Page_A},
-                "more than 18446744073709551615 solutions: the count does not fit", ""}));
+                {"part 0/2 solutions: 18446744073709551615" + Page_A,
+                 "part 1/2 solutions: 340282366920938463463374607431768211456" + Page_A},
+                "", "solutions: 340282366920938463481821351505477763071\n"}));
 
-TEST_F(TempDirTest, SumOfAFileThatCannotBeReadSaysSo) {
-    const Outcome run = solve({"--sum", "gone.txt"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "tilewright-solve: cannot read gone.txt: No such file or directory\n");
+TEST_F(TempDirTest, CountsPastSixtyFourBitsAreExactWholeAndInParts) {
+    write_file("d100.htm", dominoes_2_by(100));
+    write_file("d128.htm", dominoes_2_by(128));
+    const Outcome whole = solve({"--count", "d100.htm"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.out, Dominoes_2x100_Line);
+    std::vector<std::string> sum = {"--sum"};
+    for (int k = 0; k < 3; ++k) {
+        const std::string file = "part" + std::to_string(k) + ".txt";
+        const Outcome part = solve({"--count", "--part", std::to_string(k) + "/3", "d128.htm"});
+        EXPECT_EQ(part.status, 0) << part.err;
+        write_file(file, part.out);
+        sum.push_back(file);
+    }
+    const Outcome total = solve(sum);
+    EXPECT_EQ(total.status, 0) << total.err;
+    EXPECT_EQ(total.out, Dominoes_2x128_Line);
+}
+
+TEST_F(TempDirTest, SumReadsOnlyRegularFilesAndNeverWaits) {
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    fs::create_directory("folder");
+    write_file("huge.txt", "part 0/18446744073709551615 solutions: 1" + Page_A);
+    const std::string max = "/18446744073709551615";
+    for (const auto& [file, message] : std::vector<std::pair<std::string, std::string>>{
+             {"gone.txt", "cannot read gone.txt: No such file or directory"},
+             {"/dev/zero", "cannot read /dev/zero: not a regular file"},
+             {"fifo", "cannot read fifo: not a regular file"},
+             {"folder", "cannot read folder: Is a directory"},
+             // Told missing by the number of lines, not part by part.
+             {"huge.txt", "missing parts 1" + max + ", 2" + max + ", 3" + max + ", 4" + max + ", 5" + max +
+                              ", 6" + max + ", 7" + max + ", 8" + max + ", 9" + max + ", 10" + max +
+                              " and 18446744073709551604 more"}}) {
+        SCOPED_TRACE(file);
+        ProgramRun run(solve_command({"--sum", file}));
+        const Outcome ended = run.wait(std::chrono::seconds(30));
+        EXPECT_EQ(ended.status, 2);
+        EXPECT_EQ(ended.err, "tilewright-solve: " + message + "\n");
+    }
+}
+
+TEST_F(TempDirTest, APartPastTheSubtreesCountsNothing) {
+    write_file("ring.htm", saved_page(3, 3, "2,2", {"1,2,2,0,0,1,0", "1,2,2,0,0,0,1"}));
+    for (const std::string part : {"5/18446744073709551615", "18446744073709551614/18446744073709551615"}) {
+        const Outcome run = solve({"--count", "--part", part, "ring.htm"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.rfind("part " + part + " solutions: 0 page ", 0), 0u) << run.out;
+    }
 }
 
 // ---- checkpoints --------------------------------------------------------------
@@ -169,7 +216,7 @@ protected:
 TEST_F(Checkpoints, ACountKilledAfterItsFirstCheckpointGoesOnFromItToTheSameTotal) {
     write_file("long.htm", long_count_page());
     const std::vector<std::string> args = {"--count", "--distinct", "--threads", "1", "--checkpoint",
-                                           "count.ckp", "--checkpoint-every", "0.01", "long.htm"};
+                                           "count.ckp", "--checkpoint-every", "0.1", "long.htm"};
     ASSERT_TRUE(kill_after_first_checkpoint(solve_command(args), "count.ckp"))
         << "the count ended before its first checkpoint: it needs a larger puzzle";
     const std::size_t kept = subtree_lines(read_file("count.ckp")).size();
@@ -177,6 +224,21 @@ TEST_F(Checkpoints, ACountKilledAfterItsFirstCheckpointGoesOnFromItToTheSameTota
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.out, Long_Count_Line);
     EXPECT_GT(subtree_lines(read_file("count.ckp")).size(), kept);
+}
+
+TEST_F(Checkpoints, CountsPastSixtyFourBitsAreKeptExactly) {
+    write_file("d128.htm", dominoes_2_by(128));
+    const std::vector<std::string> args = {"--count", "--checkpoint", "d.ckp", "d128.htm"};
+    const Outcome first = solve(args);
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, Dominoes_2x128_Line);
+    const std::vector<std::string> lines = subtree_lines(read_file("d.ckp"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_GT(lines.front().size() - lines.front().find(' ') - 1, 20u) << lines.front();
+    // Every subtree is in the file: the count again is the file's alone.
+    const Outcome again = solve(args);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, Dominoes_2x128_Line);
 }
 
 TEST_F(Checkpoints, SubtreesInTheFileAreNotSearchedAgain) {
@@ -190,20 +252,15 @@ TEST_F(Checkpoints, SubtreesInTheFileAreNotSearchedAgain) {
         ASSERT_EQ(solve(args).status, 0);
         // Every subtree counted once more, as 1: the total is then the number
         // of subtrees, read from the file alone.
-        std::istringstream in(read_file("p.ckp"));
-        std::string forged;
-        int line_number = 0, subtrees = 0;
-        for (std::string line; std::getline(in, line); ++line_number) {
-            if (line_number >= 4) {
-                line = line.substr(0, line.find(' ')) + " 1\r";
-                ++subtrees;
-            }
-            forged += line + "\n";
-        }
-        write_file("p.ckp", forged);
+        const std::string file = read_file("p.ckp");
+        std::vector<std::string> forged = checkpoint_lines(file);
+        forged.resize(4);
+        const std::vector<std::string> subtrees = subtree_lines(file);
+        for (const std::string& line : subtrees) forged.push_back(line.substr(0, line.find(' ')) + " 1");
+        write_file("p.ckp", sealed_checkpoint(forged));
         const Outcome again = solve(args);
         EXPECT_EQ(again.status, 0) << again.err;
-        EXPECT_NE(again.out.find("solutions: " + std::to_string(subtrees)), std::string::npos) << again.out;
+        EXPECT_NE(again.out.find("solutions: " + std::to_string(subtrees.size())), std::string::npos) << again.out;
     }
 }
 
@@ -211,15 +268,72 @@ TEST_F(Checkpoints, ALineNoSubtreeOfTheCountCouldHaveIsRefused) {
     write_file("ring.htm", saved_page(3, 3, "2,2", {"1,2,2,0,0,1,0", "1,2,2,0,0,0,1"}));
     const std::vector<std::string> args = {"--count", "--checkpoint", "x.ckp", "ring.htm"};
     ASSERT_EQ(solve(args).status, 0);
+    const std::string good = read_file("x.ckp");
     for (const std::string line : {"999999 1", "0 1 1", "x"}) {
         SCOPED_TRACE(line);
-        const std::string good = read_file("x.ckp");
-        write_file("x.ckp", good + line + "\r\n");
+        std::vector<std::string> lines = checkpoint_lines(good);
+        lines.back() = line;  // in place of the end line, which is made again
+        write_file("x.ckp", sealed_checkpoint(lines));
         const Outcome run = solve(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err, "tilewright-solve: ring.htm: x.ckp is damaged: \"" + line + "\"\n");
-        write_file("x.ckp", good);
     }
+}
+
+// A partial copy or an interrupted write, and a count changed in place.
+TEST_F(Checkpoints, AFileCutShortOrChangedIsRefusedAsDamaged) {
+    write_file("six.htm", saved_page(6, 6, "", {"4,18,2,0,0,1,0"}));
+    const std::vector<std::string> args = {"--count", "--threads", "1", "--checkpoint", "x.ckp", "six.htm"};
+    ASSERT_EQ(solve(args).status, 0);
+    const std::string good = read_file("x.ckp");
+    const std::string last = subtree_lines(good).back();
+    const std::size_t last_end = good.rfind(last) + last.size();
+    std::string changed = good;
+    changed[last_end - 1] = changed[last_end - 1] == '1' ? '2' : '1';
+    const std::string cut = "is damaged: it ends before its end line, as a file cut short does";
+    const std::string mismatch = "is damaged: its lines do not match its end line";
+    for (const auto& [label, text, message] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"cut inside its last count", good.substr(0, last_end - 1), cut},
+             {"cut after its last count", good.substr(0, last_end + 2), cut},
+             {"cut inside its end line", good.substr(0, good.size() - 5), mismatch},
+             {"a digit changed", changed, mismatch},
+             {"a subtree left out", good.substr(0, good.rfind(last)) + good.substr(last_end + 2), mismatch}}) {
+        SCOPED_TRACE(label);
+        write_file("x.ckp", text);
+        const Outcome run = solve(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "tilewright-solve: six.htm: x.ckp " + message + "\n");
+    }
+}
+
+TEST_F(Checkpoints, AFileThatCannotBeWrittenIsRefusedBeforeTheCount) {
+    write_file("long.htm", Very_Long_Count);
+    ProgramRun run(solve_command({"--count", "--checkpoint", "gone/c.ckp", "long.htm"}));
+    const Outcome ended = run.wait(std::chrono::seconds(30));
+    EXPECT_EQ(ended.status, 2);
+    EXPECT_EQ(ended.out, "");
+    EXPECT_EQ(ended.err, "tilewright-solve: long.htm: cannot create gone/c.ckp: No such file or directory\n");
+}
+
+// The first write shows the file can be written; the last one fails when a
+// folder has taken its name in the meantime.
+TEST_F(Checkpoints, WhenOnlyTheLastWriteFailsTheTotalIsStillPrinted) {
+    write_file("long.htm", long_count_page());
+    ProgramRun run(solve_command({"--count", "--distinct", "--threads", "1", "--checkpoint", "c.ckp",
+                                  "--checkpoint-every", "1000", "long.htm"}));
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists("c.ckp") && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(fs::remove("c.ckp"));
+    fs::create_directory("c.ckp");
+    const Outcome ended = run.wait(std::chrono::seconds(60));
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_EQ(ended.out, Long_Count_Line);
+    EXPECT_NE(ended.err.find("tilewright-solve: long.htm: the count is whole, but the checkpoint was not written: "
+                             "cannot create c.ckp: Is a directory\n"),
+              std::string::npos)
+        << ended.err;
 }
 
 struct RefusedCase {

@@ -122,6 +122,17 @@ TEST_F(FieldReaderFiles, BinaryDataEndsWithoutReadingPastTheEnd) {
     EXPECT_THROW(files.Lettore_Campi(N), FileError);
 }
 
+// Lines keep what fields would split or join: commas, quotes, blanks.
+TEST_F(FieldReaderFiles, LinesKeepCommasAndQuotes) {
+    write_file("in.txt", "a, \"b\r\nc\r\n\"d,e\"\rf\n\ng");
+    FileTable files;
+    files.Apri_In_Lettura(N, "in.txt");
+    std::vector<std::string> lines;
+    while (!files.Fine_File(N)) lines.push_back(files.read_line(N));
+    EXPECT_EQ(lines, (std::vector<std::string>{"a, \"b", "c", "\"d,e\"", "f", "", "g"}));
+    EXPECT_THROW(files.read_line(N), FileError);
+}
+
 struct ValueCase {
     const char* field;
     std::optional<double> number;

@@ -1,5 +1,7 @@
 #include "solver/count.h"
 
+#include "solver/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,6 +59,31 @@ TEST(Count, OrdersByValue) {
     EXPECT_GT(big("36893488147419103232"), big("18446744073709551617"));
     EXPECT_EQ(Count::from_limbs({3, 0, 0}), Count(3));
     EXPECT_DOUBLE_EQ(big("18446744073709551616").to_double(), 18446744073709551616.0);
+}
+
+// The walks' 64-bit tallies carry into an exact count: sums and weighted
+// sums of tallies past 2^64 against the same sums of Counts.
+TEST(Tally, CarriesPastSixtyFourBitsExactly) {
+    using solver::detail::Tally;
+    Tally a;
+    a.add(UINT64_MAX);
+    a.add(UINT64_MAX);
+    EXPECT_EQ(a.value().str(), "36893488147419103230");
+    EXPECT_TRUE(a.reaches(UINT64_MAX));
+    Tally b;
+    b.add(big("340282366920938463463374607431768211457"));  // 2^128 + 1
+    b.add(a);
+    EXPECT_EQ(b.value(), big("340282366920938463463374607431768211457") + big("36893488147419103230"));
+    Tally weighted;
+    weighted.add(a, 8);
+    weighted.add(b, 3);
+    EXPECT_EQ(weighted.value(), a.value() * Count(8) + b.value() * Count(3));
+    Tally half;
+    half.add(UINT64_MAX / 2 + 1);
+    Tally small;
+    small.add(half, 4);  // 2^65, from a tally of one limb
+    EXPECT_EQ(small.value().str(), "36893488147419103232");
+    EXPECT_FALSE(Tally{}.reaches(1));
 }
 
 }  // namespace

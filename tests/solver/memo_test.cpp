@@ -55,10 +55,9 @@ TEST_P(SolverMemo, AgreesWithThePlainCount) {
         const auto r = solver::solve(c.problem, options);
         EXPECT_EQ(r.status, Status::complete) << r.error;
         EXPECT_EQ(r.engine, engine);
-        EXPECT_FALSE(r.overflow);
         return r.count;
     };
-    const std::uint64_t plain = count(Engine::bitboard, false, 1);
+    const solver::Count plain = count(Engine::bitboard, false, 1);
     if (c.count != 0) {
         EXPECT_EQ(plain, c.count);
     }
@@ -72,21 +71,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, SolverMemo, ::testing::ValuesIn(memo_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Dominoes on 2 x n tile it in Fibonacci(n + 1) ways: F(93) still fits 64
-// bits, F(94) does not.
-TEST(SolverMemoLimits, ACountPastSixtyFourBitsIsFlaggedNotWrapped) {
+// bits, F(94) does not. Counted exactly on either side, whole and by
+// subtrees, on one thread and on several.
+TEST(SolverMemoLimits, CountsPastSixtyFourBitsAreExact) {
     struct Case {
         int length;
-        std::uint64_t count;
-        bool overflow;
+        const char* count;
     };
-    for (const Case c : {Case{92, 12200160415121876738u, false}, Case{93, UINT64_MAX, true}}) {
-        SolveOptions options;
-        options.keep_solutions = false;
-        options.threads = 2;
-        const auto r = solver::solve(rectangle(c.length, 2, {domino(1, c.length)}), options);
-        EXPECT_EQ(r.status, Status::complete);
-        EXPECT_EQ(r.count, c.count) << c.length;
-        EXPECT_EQ(r.overflow, c.overflow) << c.length;
+    for (const Case c : {Case{92, "12200160415121876738"}, Case{93, "19740274219868223167"},
+                         Case{100, "573147844013817084101"}}) {
+        for (const unsigned threads : {1u, 3u}) {
+            SCOPED_TRACE(std::to_string(c.length) + " long, " + std::to_string(threads) + " threads");
+            SolveOptions options;
+            options.keep_solutions = false;
+            options.threads = threads;
+            solver::Count by_subtrees;
+            options.on_subtree = [&](std::uint64_t, const solver::Count& all, const solver::Count&) {
+                by_subtrees += all;
+            };
+            const auto r = solver::solve(rectangle(c.length, 2, {domino(1, c.length)}), options);
+            EXPECT_EQ(r.status, Status::complete) << r.error;
+            EXPECT_EQ(r.count.str(), c.count);
+            EXPECT_EQ(r.all_count, r.count);
+            EXPECT_EQ(by_subtrees, r.count);
+        }
     }
 }
 

@@ -41,7 +41,7 @@ std::vector<PartCase> part_cases() {
 }
 
 // Per subtree: its counts, all and distinct.
-using Counts = std::map<std::uint64_t, std::pair<std::uint64_t, std::uint64_t>>;
+using Counts = std::map<std::uint64_t, std::pair<solver::Count, solver::Count>>;
 
 struct Outcome {
     solver::SolveResult result;
@@ -53,7 +53,7 @@ Outcome counted(const Problem& problem, SolveOptions options) {
     std::mutex mutex;
     options.keep_solutions = false;
     options.distinct = true;
-    options.on_subtree = [&](std::uint64_t s, std::uint64_t all, std::uint64_t distinct) {
+    options.on_subtree = [&](std::uint64_t s, const solver::Count& all, const solver::Count& distinct) {
         std::lock_guard lock(mutex);
         EXPECT_TRUE(out.subtrees.emplace(s, std::pair{all, distinct}).second) << "subtree " << s << " twice";
     };
@@ -62,8 +62,8 @@ Outcome counted(const Problem& problem, SolveOptions options) {
     return out;
 }
 
-std::pair<std::uint64_t, std::uint64_t> sum(const Counts& counts) {
-    std::pair<std::uint64_t, std::uint64_t> total{0, 0};
+std::pair<solver::Count, solver::Count> sum(const Counts& counts) {
+    std::pair<solver::Count, solver::Count> total;
     for (const auto& [s, c] : counts) total = {total.first + c.first, total.second + c.second};
     return total;
 }
@@ -80,7 +80,7 @@ TEST_P(SolverParts, EveryWayOfSharingOutAddsUp) {
     EXPECT_EQ(r.count, c.distinct);
     EXPECT_EQ(planned(c.problem).subtrees, r.subtrees);
     EXPECT_EQ(whole.subtrees.size(), r.subtrees) << "every subtree reported once";
-    EXPECT_EQ(sum(whole.subtrees), std::pair(c.all, c.distinct));
+    EXPECT_EQ(sum(whole.subtrees), (std::pair<solver::Count, solver::Count>(c.all, c.distinct)));
 
     SolveOptions threaded;
     threaded.threads = 4;
@@ -102,6 +102,17 @@ TEST_P(SolverParts, EveryWayOfSharingOutAddsUp) {
         }
     }
     EXPECT_EQ(parts, whole.subtrees);
+
+    // As many parts as 64 bits can number: part k is subtree k alone, and a
+    // part past the subtrees is empty.
+    for (const std::uint64_t k : {std::uint64_t{0}, r.subtrees - 1, r.subtrees, r.subtrees + 5}) {
+        SolveOptions edge;
+        edge.part_index = k;
+        edge.part_count = UINT64_MAX;
+        Counts expected;
+        if (whole.subtrees.count(k)) expected.emplace(k, whole.subtrees.at(k));
+        EXPECT_EQ(counted(c.problem, edge).subtrees, expected) << "part " << k;
+    }
 
     // Handed out on demand, backwards, with a third already done.
     std::deque<std::uint64_t> queue;

@@ -10,6 +10,11 @@
 
 #include "solver/solve.h"
 
+namespace solver {
+// Counts in the messages of failed checks.
+inline void PrintTo(const Count& count, std::ostream* os) { *os << count.str(); }
+}  // namespace solver
+
 namespace solver_test {
 
 // The ways of searching that every search test runs under: each engine (the
