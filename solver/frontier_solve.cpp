@@ -115,9 +115,8 @@ std::optional<SolveResult> count_by_frontier(const Problem& problem, const Solve
             case FrontierCount::End::unsupported: return std::nullopt;
         }
         result.status = Status::complete;
-        result.all_count = counted.all.to_u64().value_or(UINT64_MAX);
-        result.distinct_count = counted.distinct.to_u64().value_or(UINT64_MAX);
-        result.overflow = !counted.all.to_u64() || !counted.distinct.to_u64();
+        result.all_count = counted.all;
+        result.distinct_count = counted.distinct;
         result.count = options.distinct ? result.distinct_count : result.all_count;
         return result;
     } catch (const std::bad_alloc&) {

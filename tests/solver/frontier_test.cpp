@@ -86,5 +86,129 @@ TEST_P(FrontierCounts, MatchTheSearch) {
 INSTANTIATE_TEST_SUITE_P(Puzzles, FrontierCounts, ::testing::ValuesIn(sweep_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+solver::Count exactly(const char* decimal) { return *solver::Count::parse(decimal); }
+
+// Counts the search cannot reach, past 2^64 and wider still: the sweep
+// keeps them in several limbs, more the longer the board.
+TEST(FrontierCounts, DominoesOnSquaresAsPublished) {
+    struct Known {
+        int side;
+        const char* all;
+    };
+    const Known known[] = {
+        {8, "12988816"},
+        {12, "53060477521960000"},
+        {14, "112202208776036178000000"},
+        {16, "2444888770250892795802079170816"},
+    };
+    for (const Known& k : known) {
+        SCOPED_TRACE(k.side);
+        // Automatic: one kind of piece on a narrow window is the sweep's.
+        const auto r = solver::solve(rectangle(k.side, k.side, {domino(1, k.side * k.side / 2)}),
+                                     counting(Engine::automatic));
+        ASSERT_EQ(r.status, Status::complete) << r.error;
+        EXPECT_EQ(r.engine, Engine::frontier);
+        EXPECT_EQ(r.count, exactly(k.all));
+    }
+    // Burnside's sum over the eight symmetries of the square, checked
+    // against the search once.
+    const auto distinct = solver::solve(rectangle(8, 8, {domino(1, 32)}), counting(Engine::frontier, true));
+    EXPECT_EQ(distinct.distinct_count, solver::Count(1629189));
+    EXPECT_EQ(distinct.all_count, solver::Count(12988816));
+}
+
+// Dominoes on 2 x n: the first one upright and 2 x (n - 1) left, or two
+// lying and 2 x (n - 2) left, so the counts are Fibonacci numbers.
+TEST(FrontierCounts, DominoesOnTwoRowsAreFibonacci) {
+    solver::Count before = 1, count = 1;  // 2 x 0 and 2 x 1
+    for (int n = 2; n <= 1000; ++n) {
+        const solver::Count next = before + count;
+        before = count;
+        count = next;
+        if (n % 97 != 0 && n != 1000) continue;
+        SCOPED_TRACE(n);
+        const auto r = solver::solve(rectangle(n, 2, {domino(1, n)}), counting(Engine::frontier));
+        ASSERT_EQ(r.status, Status::complete) << r.error;
+        EXPECT_EQ(r.count, count);
+    }
+}
+
+// Dominoes on 30 x 30 take far more than a few seconds; a stop asked for at
+// the first report of progress ends the sweep there.
+TEST(FrontierCounts, StopsWhenAsked) {
+    std::stop_source stop;
+    SolveOptions options = counting(Engine::frontier);
+    options.progress_interval = 1000;
+    double reported = -1;
+    options.on_progress = [&](const solver::Progress& p) {
+        reported = p.fraction_done;
+        stop.request_stop();
+    };
+    options.stop = stop.get_token();
+    const auto start = std::chrono::steady_clock::now();
+    const auto r = solver::solve(rectangle(30, 30, {domino(1, 450)}), options);
+    EXPECT_EQ(r.status, Status::cancelled);
+    EXPECT_GT(reported, 0);
+    EXPECT_LT(reported, 0.5);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+TEST(FrontierCounts, StatesPastTheBudget) {
+    // Asked for, the sweep says that memory ran short...
+    const Problem wide = rectangle(20, 20, {domino(1, 200)});
+    SolveOptions options = counting(Engine::frontier);
+    options.memory_budget = std::size_t{2} << 20;
+    const auto refused = solver::solve(wide, options);
+    EXPECT_EQ(refused.status, Status::invalid);
+    EXPECT_EQ(refused.error.rfind("not enough memory for this puzzle: ", 0), 0u) << refused.error;
+
+    // ... and chosen, it leaves the count to the search: five tetrominoes
+    // twice each on 5 x 8 have 3106 tilings, which the search finds in
+    // less memory than the sweep's states take.
+    const Problem tetrominoes_5x8 = rectangle(8, 5, [] {
+        std::vector<Piece> twice = tetrominoes();
+        for (Piece& p : twice) p.copies = 2;
+        return twice;
+    }());
+    options.engine = Engine::automatic;
+    options.memory_budget = SIZE_MAX;
+    EXPECT_EQ(solver::solve(tetrominoes_5x8, options).engine, Engine::frontier);
+    options.memory_budget = std::size_t{512} << 10;
+    const auto searched = solver::solve(tetrominoes_5x8, options);
+    EXPECT_EQ(searched.status, Status::complete) << searched.error;
+    EXPECT_NE(searched.engine, Engine::frontier);
+    EXPECT_EQ(searched.count, solver::Count(3106));
+}
+
+// What the sweep cannot do goes to the search, asked for or not.
+TEST(FrontierCounts, SearchesWhatItCannotCount) {
+    const Problem dominoes = rectangle(4, 4, {domino(1, 8)});
+    SolveOptions first;
+    first.engine = Engine::frontier;
+    first.max_solutions = 1;
+    const auto found = solver::solve(dominoes, first);
+    EXPECT_NE(found.engine, Engine::frontier);
+    EXPECT_EQ(found.solutions.size(), 1u);
+
+    SolveOptions part = counting(Engine::frontier);
+    part.part_count = 2;
+    EXPECT_NE(solver::solve(dominoes, part).engine, Engine::frontier);
+
+    // A straight piece as long as the board reaches too far ahead in
+    // either order of the cells.
+    std::vector<Cell> bar;
+    for (int x = 0; x < 10; ++x) bar.push_back({x, 0});
+    const auto bars = solver::solve(rectangle(10, 10, {piece(1, bar, 10)}), counting(Engine::frontier));
+    EXPECT_NE(bars.engine, Engine::frontier);
+    EXPECT_EQ(bars.count, solver::Count(2));
+
+    // The twelve pentominoes on 3 x 20 have few enough states to be worth
+    // sweeping, on 4 x 15 too many.
+    EXPECT_EQ(solver::solve(rectangle(20, 3, pentominoes()), counting(Engine::automatic)).engine, Engine::frontier);
+    const auto wider = solver::solve(rectangle(15, 4, pentominoes()), counting(Engine::automatic));
+    EXPECT_NE(wider.engine, Engine::frontier);
+    EXPECT_EQ(wider.count, solver::Count(1472));
+}
+
 }  // namespace
 }  // namespace solver_test
