@@ -7,7 +7,7 @@
 //
 // A state's count is the sum of the counts of the states it comes from, so
 // the work grows with the number of states, never with the number of
-// tilings: dominoes on 20 x 20 have about 10^50 tilings and a few hundred
+// tilings: dominoes on 20 x 20 have about 10^48 tilings and some 150 000
 // thousand states a cell. The cells go along the side that keeps the
 // reach of the pieces (the window) shortest; the copies are kept only for
 // the pieces they can tell apart: with one kind of piece the area alone

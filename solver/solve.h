@@ -70,7 +70,8 @@ struct Progress {
 // solutions, limit, parts or subtrees); anything else is searched as with
 // `automatic`, which itself takes the frontier for such a count where its
 // states are few (narrow boards, few kinds of piece). plan() always
-// describes the search's subtrees.
+// describes the search's subtrees. The nodes a count by the frontier
+// reports (Progress::nodes, SolveResult::nodes) are its states, cell by cell.
 enum class Engine { automatic, bitboard, links, sparse, frontier };
 
 struct SolveOptions {
