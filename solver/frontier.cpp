@@ -35,7 +35,6 @@ struct Sweep {
     std::uint64_t start = 0;            // the key before the first cell: every copy left
     std::vector<std::vector<Move>> at;  // by place in the order
     int limbs = 1;
-    double most_states = 0;
 };
 
 // Where each open cell goes under one symmetry of the board.
@@ -171,10 +170,6 @@ Sweep sweep_for(const Problem& problem, const Placements& placed, int g, bool by
     const double pieces = std::floor(static_cast<double>(s.at.size()) / std::max(fewest_places, 1));
     const double bits = std::ceil((pieces + 1) * std::log2(static_cast<double>(most))) + 1;
     s.limbs = static_cast<int>(bits / 64) + 1;
-    double combinations = 1;
-    for (std::size_t k = 0; k < placed.needs.size(); ++k)
-        if (fields.shift[k] >= 0) combinations *= placed.needs[k] + 1;
-    s.most_states = std::ldexp(combinations, s.window);
     return s;
 }
 
@@ -329,17 +324,6 @@ FrontierCount::End run_sweep(const Sweep& s, Reporter& r, Count& result) {
 }
 
 }  // namespace
-
-FrontierShape frontier_shape(const Problem& problem, const Placements& placed) {
-    const Sweep s = best_sweep(problem, placed, 0);
-    FrontierShape shape;
-    shape.supported = s.supported && s.limbs <= Most_Limbs;
-    shape.window = s.window;
-    shape.copy_bits = s.copy_bits;
-    shape.most_states = s.most_states;
-    shape.limbs = s.limbs;
-    return shape;
-}
 
 FrontierCount frontier_count(const Problem& problem, const Placements& placed, bool distinct,
                              const std::atomic<bool>& halt, std::size_t budget,

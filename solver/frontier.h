@@ -8,10 +8,9 @@
 // A state's count is the sum of the counts of the states it comes from, so
 // the work grows with the number of states, never with the number of
 // tilings: dominoes on 20 x 20 have about 10^48 tilings and some 150 000
-// thousand states a cell. The cells go along the side that keeps the
-// reach of the pieces (the window) shortest; the copies are kept only for
-// the pieces they can tell apart: with one kind of piece the area alone
-// fixes them.
+// states a cell. The cells go along the side that keeps the reach of the
+// pieces (the window) shortest; the copies left are kept for every kind of
+// piece but the most numerous, whose copies follow from the area covered.
 //
 // Distinct tilings are counted through Burnside's lemma: the classes of
 // tilings under a group G number (1/|G|) times the sum over g in G of the
@@ -42,18 +41,6 @@ struct FrontierCount {
     Count distinct;  // with `distinct`, one per class of symmetric tilings
     std::uint64_t states = 0;  // states visited, every cell of every sweep together
 };
-
-// What the sweep of every tiling will take, known before it starts: the
-// window (the cells ahead it keeps track of), the bits the copies take,
-// and from them the most states a cell can have.
-struct FrontierShape {
-    bool supported = false;
-    int window = 0;
-    int copy_bits = 0;
-    double most_states = 0;  // 2^window times the combinations of copies left
-    int limbs = 0;           // of 64 bits, for a count that cannot overflow
-};
-FrontierShape frontier_shape(const Problem& problem, const Placements& placed);
 
 // Counts the tilings; with `distinct` also the classes under the symmetries
 // of placed.images (which add_symmetries filled in). Gives up, saying so,
