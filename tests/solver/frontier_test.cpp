@@ -52,6 +52,9 @@ std::vector<SweepCase> sweep_cases() {
                                     {pentominoes()[9], domino(2, 8)}}},
         {"MutilatedChessboard6x6", {board_from({"#.....", "......", "......", "......", "......", ".....#"}),
                                     {domino(1, 17)}}},
+        // Symmetric under one diagonal mirror only; under the half turn only.
+        {"CornerHole3x3", {board_from({"#..", "...", "..."}), {domino(1, 4)}}},
+        {"HalfTurnHoles", {board_from({"#.....", "......", "..#...", "...#..", "......", ".....#"}), {domino(1, 16)}}},
         {"DominoesAroundHoles", {board_from({"......", ".#....", "......", "....#.", "......"}), {domino(1, 14)}}},
         {"LTetrominoesRR1", rectangle(4, 4, {l_tetromino(1, 4, 1)})},
         {"LTetrominoesRR2", rectangle(4, 4, {l_tetromino(1, 4, 2)})},
