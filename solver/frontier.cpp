@@ -231,26 +231,21 @@ void merge(std::vector<std::vector<Entry<N>>>& lists, std::size_t used, std::vec
             if (!lists[l].empty()) out.swap(lists[l]);
         return;
     }
-    out.resize(total);
-    Entry<N>* to = out.data();
-    Entry<N>* last = nullptr;
+    // Room to spare, so that a cell with a few more states than the last
+    // does not move them all.
+    if (out.capacity() < total) out.reserve(total + total / 2);
     while (!heads.empty()) {
         std::size_t least = 0;
         for (std::size_t h = 1; h < heads.size(); ++h)
             if (heads[h].at->key < heads[least].at->key) least = h;
         const Entry<N>& e = *heads[least].at;
-        if (last != nullptr && last->key == e.key) {
-            last->add(e);
-        } else {
-            *to = e;
-            last = to++;
-        }
+        if (!out.empty() && out.back().key == e.key) out.back().add(e);
+        else out.push_back(e);
         if (++heads[least].at == heads[least].end) {
             heads[least] = heads.back();
             heads.pop_back();
         }
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 template <int N>
