@@ -34,7 +34,9 @@ struct Sweep {
     int copy_bits = 0;
     std::uint64_t start = 0;            // the key before the first cell: every copy left
     std::vector<std::vector<Move>> at;  // by place in the order
-    int limbs = 1;
+    // By place, the limbs of 64 bits that the counts of the states after it
+    // may need; the last is the most.
+    std::vector<int> limbs;
 };
 
 // Where each open cell goes under one symmetry of the board.
@@ -163,13 +165,18 @@ Sweep sweep_for(const Problem& problem, const Placements& placed, int g, bool by
     s.supported = true;
 
     // A partial tiling is its choice of move at each cell where one starts,
-    // and it has at most `pieces` of them: the counts of a cell's states add
-    // up to at most the sum of most^j for j <= pieces.
+    // and after place p it has at most `pieces` of them, each covering at
+    // least fewest_places of the places before p + window: the counts of
+    // the states then add up to at most the sum of most^j for j <= pieces.
     std::size_t most = 2;
     for (const auto& moves : s.at) most = std::max(most, moves.size());
-    const double pieces = std::floor(static_cast<double>(s.at.size()) / std::max(fewest_places, 1));
-    const double bits = std::ceil((pieces + 1) * std::log2(static_cast<double>(most))) + 1;
-    s.limbs = static_cast<int>(bits / 64) + 1;
+    const double fewest = std::max(fewest_places, 1);
+    const double all_pieces = std::floor(static_cast<double>(s.at.size()) / fewest);
+    for (std::size_t p = 0; p < s.at.size(); ++p) {
+        const double pieces = std::min(all_pieces, std::floor(static_cast<double>(p + s.window) / fewest));
+        const double bits = std::ceil((pieces + 1) * std::log2(static_cast<double>(most))) + 1;
+        s.limbs.push_back(static_cast<int>(std::min(bits / 64 + 1, double(Most_Limbs + 1))));
+    }
     return s;
 }
 
@@ -248,52 +255,78 @@ void merge(std::vector<std::vector<Entry<N>>>& lists, std::size_t used, std::vec
     }
 }
 
+// The widths of count the sweep has loops for, each the next one up.
+constexpr int wider_than(int limbs) {
+    for (int w : {1, 2, 3, 4, 6, 8, 12, 16, 24})
+        if (w > limbs) return w;
+    return Most_Limbs;
+}
+
+// Sweeps the places from `from` on, counting in N limbs while that is wide
+// enough and then going on in the next width up: early in the sweep the
+// counts are small and narrow entries move less memory.
 template <int N>
-FrontierCount::End run_sweep(const Sweep& s, Reporter& r, Count& result) {
+FrontierCount::End sweep_from(const Sweep& s, std::size_t from, std::vector<Entry<N>>& states, Reporter& r,
+                              Count& result) {
     const int cb = s.copy_bits;
     const std::uint64_t low = (std::uint64_t{1} << cb) - 1;
     const std::uint64_t here = std::uint64_t{1} << cb;
     auto moved_on = [&](std::uint64_t key) { return ((key >> (cb + 1)) << cb) | (key & low); };
 
-    std::vector<Entry<N>> states, next;
-    Entry<N> first{s.start, {}};
-    first.count[0] = 1;
-    states.push_back(first);
-    std::vector<std::vector<Entry<N>>> lists;
-    auto bytes = [&] {
-        std::size_t n = states.capacity() + next.capacity();
-        for (const auto& l : lists) n += l.capacity();
-        return n * sizeof(Entry<N>);
-    };
-    for (const std::vector<Move>& moves : s.at) {
-        if (lists.size() < moves.size() + 1) lists.resize(moves.size() + 1);
-        for (std::size_t l = 0; l <= moves.size(); ++l) lists[l].clear();
-        std::size_t since_check = 0;
-        for (const Entry<N>& e : states) {
-            if (++since_check == 4096) {
-                since_check = 0;
-                if (r.halt.load(std::memory_order_relaxed)) return FrontierCount::End::stopped;
-                if (bytes() > r.budget) return FrontierCount::End::too_big;
+    std::size_t place = from;
+    {
+        std::vector<Entry<N>> next;
+        std::vector<std::vector<Entry<N>>> lists;
+        auto bytes = [&] {
+            std::size_t n = states.capacity() + next.capacity();
+            for (const auto& l : lists) n += l.capacity();
+            return n * sizeof(Entry<N>);
+        };
+        for (; place < s.at.size() && s.limbs[place] <= N; ++place) {
+            const std::vector<Move>& moves = s.at[place];
+            if (lists.size() < moves.size() + 1) lists.resize(moves.size() + 1);
+            for (std::size_t l = 0; l <= moves.size(); ++l) lists[l].clear();
+            std::size_t since_check = 0;
+            for (const Entry<N>& e : states) {
+                if (++since_check == 4096) {
+                    since_check = 0;
+                    if (r.halt.load(std::memory_order_relaxed)) return FrontierCount::End::stopped;
+                    if (bytes() > r.budget) return FrontierCount::End::too_big;
+                }
+                if (e.key & here) {
+                    lists[0].push_back(e);
+                    lists[0].back().key = moved_on(e.key);
+                    continue;
+                }
+                for (std::size_t m = 0; m < moves.size(); ++m) {
+                    const Move& move = moves[m];
+                    if ((e.key & move.cells) != 0 || (e.key & move.field) < move.take) continue;
+                    lists[m + 1].push_back(e);
+                    lists[m + 1].back().key = moved_on((e.key | move.cells) - move.take);
+                }
             }
-            if (e.key & here) {
-                lists[0].push_back(e);
-                lists[0].back().key = moved_on(e.key);
-                continue;
-            }
-            for (std::size_t m = 0; m < moves.size(); ++m) {
-                const Move& move = moves[m];
-                if ((e.key & move.cells) != 0 || (e.key & move.field) < move.take) continue;
-                lists[m + 1].push_back(e);
-                lists[m + 1].back().key = moved_on((e.key | move.cells) - move.take);
-            }
+            merge(lists, moves.size() + 1, next);
+            states.swap(next);
+            if (bytes() > r.budget) return FrontierCount::End::too_big;
+            if (r.halt.load(std::memory_order_relaxed)) return FrontierCount::End::stopped;
+            r.states += states.size();
+            ++r.places_done;
+            if (r.report) r.report(static_cast<double>(r.places_done) / static_cast<double>(r.places), r.states);
         }
-        merge(lists, moves.size() + 1, next);
-        states.swap(next);
-        if (bytes() > r.budget) return FrontierCount::End::too_big;
-        if (r.halt.load(std::memory_order_relaxed)) return FrontierCount::End::stopped;
-        r.states += states.size();
-        ++r.places_done;
-        if (r.report) r.report(static_cast<double>(r.places_done) / static_cast<double>(r.places), r.states);
+    }
+    if constexpr (N < Most_Limbs) {
+        if (place < s.at.size()) {
+            constexpr int Wider = wider_than(N);
+            std::vector<Entry<Wider>> wider;
+            wider.reserve(states.size());
+            for (const Entry<N>& e : states) {
+                Entry<Wider> w{e.key, {}};
+                std::copy(e.count, e.count + N, w.count);
+                wider.push_back(w);
+            }
+            states = {};
+            return sweep_from<Wider>(s, place, wider, r, result);
+        }
     }
     // Every cell covered and every copy kept track of used up.
     if (!states.empty() && states.front().key == 0)
@@ -304,18 +337,8 @@ FrontierCount::End run_sweep(const Sweep& s, Reporter& r, Count& result) {
 }
 
 FrontierCount::End run_sweep(const Sweep& s, Reporter& r, Count& result) {
-    // Widths rounded up to a few sizes, each its own loop.
-    const int n = s.limbs;
-    if (n <= 1) return run_sweep<1>(s, r, result);
-    if (n <= 2) return run_sweep<2>(s, r, result);
-    if (n <= 3) return run_sweep<3>(s, r, result);
-    if (n <= 4) return run_sweep<4>(s, r, result);
-    if (n <= 6) return run_sweep<6>(s, r, result);
-    if (n <= 8) return run_sweep<8>(s, r, result);
-    if (n <= 12) return run_sweep<12>(s, r, result);
-    if (n <= 16) return run_sweep<16>(s, r, result);
-    if (n <= 24) return run_sweep<24>(s, r, result);
-    return run_sweep<Most_Limbs>(s, r, result);
+    std::vector<Entry<1>> states{Entry<1>{s.start, {1}}};
+    return sweep_from<1>(s, 0, states, r, result);
 }
 
 }  // namespace
@@ -328,7 +351,8 @@ FrontierCount frontier_count(const Problem& problem, const Placements& placed, b
     std::vector<Sweep> sweeps;
     for (int g = 0; g < group; ++g) {
         sweeps.push_back(best_sweep(problem, placed, g));
-        if (!sweeps.back().supported || sweeps.back().limbs > Most_Limbs) return out;
+        const Sweep& s = sweeps.back();
+        if (!s.supported || (!s.limbs.empty() && s.limbs.back() > Most_Limbs)) return out;
     }
     Reporter r{halt, budget, report};
     for (const Sweep& s : sweeps) r.places += s.at.size();
