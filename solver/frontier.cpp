@@ -208,7 +208,8 @@ struct Entry {
     }
 };
 
-struct Reporter {
+// What every sweep of one count answers to, and how far they have come.
+struct Watch {
     const std::atomic<bool>& halt;
     std::size_t budget;
     const std::function<void(double, std::uint64_t)>& report;
@@ -266,7 +267,7 @@ constexpr int wider_than(int limbs) {
 // enough and then going on in the next width up: early in the sweep the
 // counts are small and narrow entries move less memory.
 template <int N>
-FrontierCount::End sweep_from(const Sweep& s, std::size_t from, std::vector<Entry<N>>& states, Reporter& r,
+FrontierCount::End sweep_from(const Sweep& s, std::size_t from, std::vector<Entry<N>>& states, Watch& r,
                               Count& result) {
     const int cb = s.copy_bits;
     const std::uint64_t low = (std::uint64_t{1} << cb) - 1;
@@ -336,7 +337,7 @@ FrontierCount::End sweep_from(const Sweep& s, std::size_t from, std::vector<Entr
     return FrontierCount::End::counted;
 }
 
-FrontierCount::End run_sweep(const Sweep& s, Reporter& r, Count& result) {
+FrontierCount::End run_sweep(const Sweep& s, Watch& r, Count& result) {
     std::vector<Entry<1>> states{Entry<1>{s.start, {1}}};
     return sweep_from<1>(s, 0, states, r, result);
 }
@@ -354,7 +355,7 @@ FrontierCount frontier_count(const Problem& problem, const Placements& placed, b
         const Sweep& s = sweeps.back();
         if (!s.supported || (!s.limbs.empty() && s.limbs.back() > Most_Limbs)) return out;
     }
-    Reporter r{halt, budget, report};
+    Watch r{halt, budget, report};
     for (const Sweep& s : sweeps) r.places += s.at.size();
     Count sum;
     for (int g = 0; g < group; ++g) {
