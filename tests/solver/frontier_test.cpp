@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <stop_token>
 #include <thread>
 
@@ -88,6 +89,71 @@ TEST_P(FrontierCounts, MatchTheSearch) {
 
 INSTANTIATE_TEST_SUITE_P(Puzzles, FrontierCounts, ::testing::ValuesIn(sweep_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Small random puzzles whose holes keep some symmetry of the board (a
+// mirror, the half turn, the quarter turns of a square, a diagonal), so
+// that the distinct counts go through fixed tilings of every kind; random
+// pieces, copies and R&R, topped up with single cells to fill the board.
+Problem symmetric_problem(std::mt19937& random) {
+    const int width = 2 + static_cast<int>(random() % 4);
+    const int height = random() % 2 ? width : 2 + static_cast<int>(random() % 4);
+    Problem problem = rectangle(width, height, {});
+    auto image = [&](int kind, Cell c) -> Cell {
+        switch (kind) {
+            case 0: return {width - 1 - c.x, c.y};
+            case 1: return {width - 1 - c.x, height - 1 - c.y};
+            case 2: return {width - 1 - c.y, c.x};  // a square only
+            default: return {c.y, c.x};             // a square only
+        }
+    };
+    const int kind = static_cast<int>(random() % (width == height ? 4 : 2));
+    for (int holes = static_cast<int>(random() % 3); holes > 0; --holes) {
+        Cell c{static_cast<int>(random() % width), static_cast<int>(random() % height)};
+        for (int k = 0; k < 4; ++k, c = image(kind, c)) problem.board.set_hole(c.x, c.y);
+    }
+    std::vector<Piece> shapes = tetrominoes();
+    shapes.push_back(domino(0, 1));
+    shapes.push_back(l_tromino(0, 1));
+    shapes.push_back(i_tromino(0, 1));
+    static const int rrs[] = {1, 2, 4, 8};
+    int left = problem.board.open_count();
+    while (left > 0) {
+        Piece p = shapes[random() % shapes.size()];
+        p.id = static_cast<int>(problem.pieces.size()) + 1;
+        p.copies = 1 + static_cast<int>(random() % 3);
+        p.rr = rrs[random() % 4];
+        const int area = p.copies * static_cast<int>(p.cells.size());
+        if (area > left) {
+            problem.pieces.push_back(piece(p.id, {{0, 0}}, left));
+            break;
+        }
+        left -= area;
+        problem.pieces.push_back(p);
+    }
+    return problem;
+}
+
+TEST(FrontierCounts, RandomSymmetricPuzzlesMatchTheSearch) {
+    std::mt19937 random(23);
+    int compared = 0;
+    for (int round = 0; round < 300; ++round) {
+        const Problem problem = symmetric_problem(random);
+        SCOPED_TRACE(round);
+        const auto searched = solver::solve(problem, counting(Engine::bitboard, true));
+        ASSERT_EQ(searched.status, Status::complete) << searched.error;
+        // The search lists each class: a few puzzles have too many.
+        if (searched.distinct_count > solver::Count(20000)) continue;
+        const auto swept = solver::solve(problem, counting(Engine::frontier, true));
+        ASSERT_EQ(swept.status, Status::complete) << swept.error;
+        EXPECT_EQ(swept.engine, Engine::frontier);
+        EXPECT_EQ(swept.symmetries, searched.symmetries);
+        EXPECT_EQ(swept.all_count, searched.all_count);
+        EXPECT_EQ(swept.distinct_count, searched.distinct_count);
+        compared += swept.symmetries > 1 && !searched.all_count.is_zero();
+    }
+    // Most boards keep a symmetry and have tilings.
+    EXPECT_GT(compared, 100);
+}
 
 solver::Count exactly(const char* decimal) { return *solver::Count::parse(decimal); }
 
