@@ -14,11 +14,12 @@ namespace {
 
 // Measured against the search on one thread: with several kinds of piece
 // the sweep was faster up to about 2^27 states (the twelve pentominoes on
-// 3 x 20, 2^24; four tetrominoes three times each on 6 x 10, 2^27) and slower
-// past it (pentominoes on 4 x 15, 2^28: four times). With one kind of piece
-// the count by search grows with the tilings, and the sweep was faster on
-// every board where the search ends (L pentominoes on 15 x 10, a window of
-// 32 cells: nine times), so only the window bounds it.
+// 3 x 20, 2^24; the five tetrominoes three times each on 6 x 10, 2^27: twice)
+// and slower past it (pentominoes on 4 x 15, 2^28: four times). With one
+// kind of piece the count by search grows with the tilings, and the sweep
+// was faster on every board where the search ends (L pentominoes on
+// 15 x 10, a window of 32 cells: nine times), so only the window bounds it.
+// The search on 15 threads was still slower on each puzzle the rule takes.
 constexpr double Most_Chosen_States = double(1 << 27);
 constexpr int Widest_Chosen_Window = 40;
 

@@ -23,8 +23,9 @@
 namespace solver::detail {
 
 // The result of counting by the frontier, or nullopt when the search should
-// count: the frontier is not asked for, does not qualify, or (chosen
-// automatically) ran past the memory budget.
+// count: the frontier is not asked for or does not qualify, a piece reaches
+// too far ahead for its states, or (chosen automatically) they ran past the
+// memory budget.
 std::optional<SolveResult> count_by_frontier(const Problem& problem, const SolveOptions& options);
 
 }  // namespace solver::detail
