@@ -98,11 +98,13 @@ void report(benchmark::State& state, std::uint64_t nodes, const solver::SolveRes
 }
 
 // Counts every tiling, and with `distinct` one per class as well.
-void count(benchmark::State& state, const solver::Problem& problem, bool distinct, unsigned threads) {
+void count(benchmark::State& state, const solver::Problem& problem, bool distinct, unsigned threads,
+           solver::Engine engine = solver::Engine::automatic) {
     solver::SolveOptions options;
     options.keep_solutions = false;
     options.distinct = distinct;
     options.threads = threads;
+    options.engine = engine;
     std::uint64_t nodes = 0;
     solver::SolveResult result;
     peak_megabytes_since_reset();
@@ -134,6 +136,48 @@ void register_counts() {
             const std::string name = std::string("Count/") + n.name + "/" + std::to_string(threads) + "Threads";
             benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
                 count(state, n.problem, n.distinct, threads);
+            })->Unit(benchmark::kMillisecond)->UseRealTime();
+        }
+}
+
+// Counts by the frontier sweep, on one thread, and where it ends within a
+// few seconds by the search too (the bitboard, which the automatic choice
+// passes over for these): "nodes" are the sweep's states.
+void register_frontier_counts() {
+    const solver::Piece l_tromino = piece(1, {{0, 0}, {0, 1}, {1, 1}}, 48);
+    const solver::Piece l_pentomino = piece(1, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}}, 30);
+    std::vector<solver::Piece> tetrominoes_twice;
+    for (const std::vector<Cell>& shape : std::vector<std::vector<Cell>>{{{0, 0}, {1, 0}, {2, 0}, {3, 0}},
+                                                                        {{0, 0}, {1, 0}, {0, 1}, {1, 1}},
+                                                                        {{0, 0}, {1, 0}, {2, 0}, {1, 1}},
+                                                                        {{0, 0}, {1, 0}, {1, 1}, {2, 1}},
+                                                                        {{0, 0}, {0, 1}, {0, 2}, {1, 2}}})
+        tetrominoes_twice.push_back(piece(static_cast<int>(tetrominoes_twice.size()) + 1, shape, 2));
+    auto dominoes = [](int side) { return rectangle(side, side, {piece(1, {{0, 0}, {1, 0}}, side * side / 2)}); };
+    struct Named {
+        const char* name;
+        solver::Problem problem;
+        bool distinct;
+        bool search_too;
+    };
+    const Named problems[] = {
+        {"Dominoes12x12", dominoes(12), false, true},
+        {"Dominoes14x14", dominoes(14), false, false},
+        {"Dominoes20x20", dominoes(20), false, false},
+        {"Dominoes8x8Distinct", dominoes(8), true, false},
+        {"Dominoes20x20Distinct", dominoes(20), true, false},
+        {"LTrominoes12x12", rectangle(12, 12, {l_tromino}), false, true},
+        {"LPentominoes15x10", rectangle(15, 10, {l_pentomino}), false, true},
+        {"TetrominoesTwice5x8", rectangle(8, 5, tetrominoes_twice), false, true},
+        {"Pentominoes3x20", rectangle(20, 3, pentominoes()), false, true},
+    };
+    for (const Named& n : problems)
+        for (solver::Engine engine : {solver::Engine::frontier, solver::Engine::bitboard}) {
+            const bool frontier = engine == solver::Engine::frontier;
+            if (!frontier && !n.search_too) continue;
+            const std::string name = std::string("Frontier/") + n.name + (frontier ? "/Sweep" : "/Search");
+            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+                count(state, n.problem, n.distinct, 1, engine);
             })->Unit(benchmark::kMillisecond)->UseRealTime();
         }
 }
@@ -202,6 +246,7 @@ void BM_LargeBoardMemory(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     register_counts();
+    register_frontier_counts();
     // Last, so that the peaks of the others are not its leftovers.
     benchmark::RegisterBenchmark("BM_LargeBoardMemory", BM_LargeBoardMemory)
         ->Args({0, 0})

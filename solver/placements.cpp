@@ -20,6 +20,8 @@ std::string megabytes(std::size_t bytes) {
     return std::to_string((bytes + (std::size_t{1} << 20) - 1) >> 20) + " MB";
 }
 
+std::string out_of_memory(const std::string& why) { return "not enough memory for this puzzle: " + why; }
+
 Listed list_options(const Problem& problem, const SolveOptions& opts, std::size_t budget,
                     const std::atomic<bool>& halt, Placements& placed) {
     const Board& board = problem.board;
@@ -132,6 +134,7 @@ int add_symmetries(const Problem& problem, const std::atomic<bool>& halt, Placem
             to[o] = number.at(key(i.piece, static_cast<int>(shape - shapes.begin()), min_x, min_y));
         }
         placed.images.push_back(std::move(to));
+        placed.motions.push_back(g);
     }
     return static_cast<int>(usable.size());
 }

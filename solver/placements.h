@@ -13,6 +13,7 @@
 
 #include "solver/problem.h"
 #include "solver/solve.h"
+#include "solver/symmetry.h"
 
 namespace solver::detail {
 
@@ -37,6 +38,8 @@ struct Placements {
     // option o under symmetry g, 0 being the identity. Empty when no
     // symmetry other than the identity applies or none is wanted.
     std::vector<std::vector<int>> images;
+    // The motion of the board behind each of images, in the same order.
+    std::vector<BoardSymmetry> motions;
 
     // With a symmetry group G at hand, a piece with one copy is offered only
     // one placement of each G-orbit of its placements: every tiling is the
@@ -89,5 +92,7 @@ Solution to_solution(const Problem& problem, const Placements& placed,
                      const std::vector<int>& options, int g = 0);
 
 std::string megabytes(std::size_t bytes);
+// The reason given when memory runs short.
+std::string out_of_memory(const std::string& why);
 
 }  // namespace solver::detail

@@ -15,6 +15,7 @@
 #include "solver/bitboard.h"
 #include "solver/engine.h"
 #include "solver/exact_cover.h"
+#include "solver/frontier_solve.h"
 #include "solver/placements.h"
 #include "solver/sparse_board.h"
 
@@ -27,6 +28,7 @@ using detail::Sink;
 using detail::Tally;
 using detail::Tree;
 using detail::Walker;
+using detail::out_of_memory;
 
 // The cut goes one level deeper until it gives this many subtrees, plenty to
 // keep every thread of a few machines busy while uneven subtrees balance out...
@@ -38,8 +40,6 @@ constexpr int Deepest_Cut = 48;
 constexpr std::size_t Memo_Bytes = std::size_t{1} << 28;
 // Random walks down each subtree for the estimate of its size.
 constexpr int Probes = 2;
-
-std::string out_of_memory(const std::string& why) { return "not enough memory for this puzzle: " + why; }
 
 struct Halter {
     std::atomic<bool>* flag;
@@ -400,6 +400,7 @@ Engine Run::engine_for() const {
         case Engine::links: return Engine::links;
         case Engine::sparse: return Engine::sparse;
         case Engine::bitboard: return fits ? Engine::bitboard : Engine::links;
+        case Engine::frontier:  // a search the frontier does not count
         case Engine::automatic: break;
     }
     return fits ? Engine::bitboard : Engine::sparse;
@@ -586,6 +587,7 @@ SolveResult solve_or_plan(const Problem& problem, const SolveOptions& options, b
 }  // namespace
 
 SolveResult solve(const Problem& problem, const SolveOptions& options) {
+    if (std::optional<SolveResult> swept = detail::count_by_frontier(problem, options)) return std::move(*swept);
     return solve_or_plan(problem, options, true);
 }
 

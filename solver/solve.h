@@ -62,7 +62,17 @@ struct Progress {
 // the bitboard search whenever the board fits it and the sparse one (the
 // bitboard's method on a board of any size, with little memory per thread)
 // otherwise. `bitboard` on a board too big for it is dancing links.
-enum class Engine { automatic, bitboard, links, sparse };
+//
+// `frontier` counts without searching: it sweeps the cells keeping only
+// which cells ahead are covered and the copies left, so its time grows with
+// those states rather than with the tilings. It only counts, every tiling
+// and the distinct ones, and only for solve() with nothing else asked (no
+// solutions, limit, parts or subtrees); anything else is searched as with
+// `automatic`, which itself takes the frontier for such a count where its
+// states are few (narrow boards, few kinds of piece). plan() always
+// describes the search's subtrees. The nodes a count by the frontier
+// reports (Progress::nodes, SolveResult::nodes) are its states, cell by cell.
+enum class Engine { automatic, bitboard, links, sparse, frontier };
 
 struct SolveOptions {
     // Stop after this many solutions; 0 finds them all, 1 the first.

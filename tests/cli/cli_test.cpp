@@ -175,6 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"dominoes distinct on one thread",
                   {"--count", "--distinct", "--threads=1", sample("dominoes-6x6.htm")}, "",
                   "distinct solutions: 930", 0},
+        // Past 2^64, swept rather than searched, and printed whole.
+        CountCase{"dominoes 14 x 14", {"--count", "--threads", "1", "PAGE"},
+                  saved_page(14, 14, "", {"4,98,2,0,0,1,0"}), "solutions: 112202208776036178000000", 0},
         CountCase{"tetrominoes 4 x 5", {"PAGE"}, tetrominoes_4x5_page(), "solutions: 0", 1},
         CountCase{"tetrominoes 4 x 5 counted", {"--count", "PAGE"}, tetrominoes_4x5_page(), "solutions: 0", 1},
         CountCase{"first counted", {"--first", "--count", "PAGE"}, Four_Dominoes, "solutions: 1", 0},

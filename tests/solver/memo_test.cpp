@@ -101,6 +101,7 @@ TEST(SolverMemoLimits, CountsPastSixtyFourBitsAreExact) {
 TEST(SolverMemoLimits, ASmallBudgetCostsTimeNotTheCount) {
     SolveOptions options;
     options.keep_solutions = false;
+    options.engine = solver::Engine::bitboard;  // the search's memo, not the frontier's states
     const Problem problem = rectangle(8, 6, {domino(1, 24)});
     const auto roomy = solver::solve(problem, options);
     // Room for the tables but not for the smallest memo.
