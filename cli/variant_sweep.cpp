@@ -48,7 +48,8 @@ void check_folder(const std::string& dir) {
         throw SweepFailure("cannot write into " + dir + ": " + std::strerror(errno));
 }
 
-// Each unique variant applied to the page as LOAD left it, SAVEd, and undone.
+// Each unique variant applied to the page as LOAD left it, SAVEd, and
+// undone, every step run as the window runs its commands.
 void write_unique(const Arguments& args, const std::vector<solver::Variant>& variants,
                   const std::vector<std::size_t>& listed, const solver::SweepResult& sweep) {
     auto form = std::make_unique<Form1>();
@@ -68,14 +69,24 @@ void write_unique(const Arguments& args, const std::vector<solver::Variant>& var
         const std::string numbered = name + "-" + std::to_string(line + 1);
         if (!form->save_as(numbered + ".htm", numbered + ".TQ"))
             throw SweepFailure("cannot write " + numbered + ".htm and " + numbered + ".TQ");
-        form->undo();
+        form->recorded(*before, [&] { form->undo(); });
     }
 }
 
 int sweep(const Arguments& args) {
-    const solver::Family family = solver::parse_family(args.variants);
+    solver::Family family;
+    try {
+        family = solver::parse_family(args.variants);
+    } catch (const solver::FamilyError& e) {
+        throw SweepFailure(e.what());
+    }
     const solver::Problem problem = load_page(args.page);
-    const std::vector<solver::Variant> variants = solver::list_variants(problem, family);
+    std::vector<solver::Variant> variants;
+    try {
+        variants = solver::list_variants(problem, family);
+    } catch (const solver::FamilyError& e) {
+        throw SweepFailure(args.page + ": " + e.what());
+    }
     if (!args.write_dir.empty()) check_folder(args.write_dir);
 
     ProgressLine progress(stderr, isatty(STDERR_FILENO));
@@ -117,8 +128,6 @@ int sweep(const Arguments& args) {
 int sweep_variants(const Arguments& args) {
     try {
         return sweep(args);
-    } catch (const solver::FamilyError& e) {
-        std::fprintf(stderr, "tilewright-solve: %s\n", printable(args.page + ": " + e.what()).c_str());
     } catch (const std::runtime_error& e) {
         std::fprintf(stderr, "tilewright-solve: %s\n", printable(e.what()).c_str());
     }
