@@ -24,10 +24,6 @@ struct SweepFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string count_text(std::uint64_t count, bool capped, std::uint64_t at_most) {
-    return capped ? ">=" + std::to_string(at_most) : std::to_string(count);
-}
-
 // The page's path without ".htm", which the written variants are named after
 // and beside which its colour file lies.
 std::string page_base(const std::string& page) {
@@ -112,7 +108,8 @@ int sweep(const Arguments& args) {
     for (std::size_t i : listed) {
         const solver::VariantCount& c = result.counts[i];
         none += !c.capped && c.distinct == 0;
-        text += count_text(c.distinct, c.capped, args.at_most) + "\t" + count_text(c.all, c.capped, args.at_most) +
+        text += solver::count_text(c.distinct, c.capped, args.at_most) + "\t" +
+                solver::count_text(c.all, c.capped, args.at_most) +
                 "\t" + solver::describe(family, variants[i]) + "\n";
     }
     text += "variants: " + std::to_string(variants.size()) + "  unique: " + std::to_string(unique) +

@@ -1,8 +1,8 @@
 #pragma once
 // The panel to the right of the window's designed area: undo and redo with
 // whether the puzzle changed since it was saved or loaded, the piece
-// transforms, the standard sets, painting by dragging, and the overview of
-// every piece. Each action runs as one of the window's commands and changes
+// transforms, the standard sets, painting by dragging, the variants of the
+// puzzle, and the overview of every piece. Each action runs as one of the window's commands and changes
 // the puzzle only through the editor's procedures.
 
 #include <QWidget>
@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class VariantsDialog;
 
 class SidePanel : public QWidget {
 public:
@@ -47,6 +48,7 @@ private:
     QCheckBox* drag_painting_ = nullptr;
     QLabel* note_ = nullptr;
     PieceOverview* overview_ = nullptr;
+    VariantsDialog* variants_ = nullptr;  // made when first asked for
     std::uint64_t note_seen_ = ~0ull;
 
     // The drag under way: its canvas, its button and where the pointer was.

@@ -281,11 +281,7 @@ QString SolveStrip::time_left() const {
     const std::optional<double> seconds = estimate_.seconds_left();
     // The first moments of a search say little about the rest.
     if (!seconds || since_start_.elapsed() < 500) return {};
-    const double left = *seconds;
-    if (left < 1) return "under a second left";
-    if (left < 90) return QString("about %1 s left").arg(std::lround(left));
-    if (left < 90 * 60) return QString("about %1 min left").arg(std::lround(left / 60));
-    return QString("about %1 h left").arg(std::lround(left / 3600));
+    return to_qt(time_left_text(*seconds));
 }
 
 QString SolveStrip::status_text() const {

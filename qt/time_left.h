@@ -6,7 +6,9 @@
 // left too long. So the rate is measured over the later half of the time
 // gone by, which forgets the start as the search goes on.
 
+#include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 class TimeLeft {
@@ -34,3 +36,11 @@ private:
     };
     std::vector<Report> reports_;
 };
+
+// "about 12 s left", in the unit that reads best.
+inline std::string time_left_text(double seconds) {
+    if (seconds < 1) return "under a second left";
+    if (seconds < 90) return "about " + std::to_string(std::lround(seconds)) + " s left";
+    if (seconds < 90 * 60) return "about " + std::to_string(std::lround(seconds / 60)) + " min left";
+    return "about " + std::to_string(std::lround(seconds / 3600)) + " h left";
+}

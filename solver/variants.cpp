@@ -274,6 +274,10 @@ std::string describe(const Family& family, const Variant& variant) {
     return text + cells_text(variant.holes);
 }
 
+std::string count_text(std::uint64_t count, bool capped, std::uint64_t at_most) {
+    return capped ? ">=" + std::to_string(at_most) : std::to_string(count);
+}
+
 SweepResult count_variants(const Problem& problem, const std::vector<Variant>& variants,
                            const SweepOptions& options) {
     SweepResult result;

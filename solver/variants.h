@@ -105,6 +105,9 @@ struct SweepResult {
     unsigned threads_used = 0;
 };
 
+// A count as a listing shows it: ">=M" once the search stopped at the cap.
+std::string count_text(std::uint64_t count, bool capped, std::uint64_t at_most);
+
 SweepResult count_variants(const Problem& problem, const std::vector<Variant>& variants,
                            const SweepOptions& options = {});
 
