@@ -119,9 +119,9 @@ void VariantsDialog::build_widgets() {
     table_->verticalHeader()->setDefaultSectionSize(20);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setColumnWidth(0, 60);
-    table_->setColumnWidth(1, 60);
-    table_->setColumnWidth(2, 210);
+    table_->setColumnWidth(0, 56);
+    table_->setColumnWidth(1, 40);
+    table_->setColumnWidth(2, 200);
     table_->setToolTip("Double click or Enter: make this variant the puzzle (one step to undo)");
     table_->installEventFilter(this);
 
@@ -140,7 +140,7 @@ void VariantsDialog::build_widgets() {
     grid->addWidget(status_, 4, 0, 1, 4);
     grid->addWidget(table_, 5, 0, 1, 4);
     grid->setColumnStretch(2, 1);
-    resize(540, 460);
+    resize(468, 460);
 
     QObject::connect(family_, &QComboBox::currentIndexChanged, this, [this] { show_state(); });
     QObject::connect(start_, &QPushButton::clicked, this, [this] { start_clicked(); });
