@@ -38,11 +38,14 @@ std::uint64_t choices(std::uint64_t n, std::uint64_t k) {
     return c;
 }
 
-void refuse_if_too_many(std::uint64_t n, const Family& family) {
-    if (n > Most_Variants)
-        throw FamilyError(std::string(family.kind == Family::Kind::holes ? "holes:" : "without:") +
-                          std::to_string(family.k) + " gives more than " +
-                          std::to_string(Most_Variants) + " variants of this puzzle");
+// A list of `count` variants of `each` cells or letters, unless it is too long.
+void refuse_if_too_many(const Family& family, std::uint64_t count, std::uint64_t each) {
+    if (count <= Most_Variants && count * each <= Most_Listed) return;
+    std::string name = family.kind == Family::Kind::holes     ? "holes:" + std::to_string(family.k)
+                       : family.kind == Family::Kind::without ? "without:" + std::to_string(family.k)
+                                                              : std::string("place:") + family.letter;
+    throw FamilyError(name + " gives too many variants of this puzzle to list (at most " +
+                      std::to_string(Most_Variants) + ")");
 }
 
 // The open cells in (x, y) order.
@@ -83,7 +86,7 @@ std::vector<Variant> hole_sets(const Problem& problem, const Family& family) {
     if (k > n)
         throw FamilyError("holes:" + std::to_string(k) + " needs " + std::to_string(k) +
                           " open cells; the board has " + std::to_string(n));
-    refuse_if_too_many(choices(n, k), family);
+    refuse_if_too_many(family, choices(n, k), static_cast<std::uint64_t>(k));
     const std::vector<std::vector<int>> symmetries = tiling_symmetries(problem, open);
 
     std::vector<Variant> variants;
@@ -119,19 +122,38 @@ std::vector<Variant> left_out_copies(const Problem& problem, const Family& famil
             copies += piece.copies;
         }
     std::sort(rows.begin(), rows.end(), [](const Piece* a, const Piece* b) { return a->id < b->id; });
-    if (family.k > copies)
-        throw FamilyError("without:" + std::to_string(family.k) + " leaves out more than the " +
+    const int k = family.k;
+    if (k > copies)
+        throw FamilyError("without:" + std::to_string(k) + " leaves out more than the " +
                           std::to_string(copies) + " piece copies there are");
-    // ways[r][m]: the ways to leave out m copies from rows r onwards, saturated.
-    std::vector<std::vector<std::uint64_t>> ways(rows.size() + 1,
-                                                 std::vector<std::uint64_t>(family.k + 1, 0));
-    ways[rows.size()][0] = 1;
-    for (std::size_t r = rows.size(); r-- > 0;)
-        for (int m = 0; m <= family.k; ++m)
-            for (int t = 0; t <= std::min(m, rows[r]->copies); ++t)
-                ways[r][m] = std::min(ways[r][m] + ways[r + 1][m - t], Most_Variants + 1);
-    refuse_if_too_many(ways[0][family.k], family);
 
+    // The choices counted up to Most_Variants + 1, a row at a time: a row of
+    // c copies leaves out 0 to c of them, so the ways to leave out m copies
+    // are the sum of a window of the ways before it, which slides along m.
+    const std::uint64_t too_many = Most_Variants + 1;
+    std::vector<std::uint64_t> ways(k + 1, 0), next(k + 1);
+    ways[0] = 1;
+    for (const Piece* row : rows) {
+        std::uint64_t window = 0;  // of the entries below too_many
+        int saturated = 0;         // entries at too_many
+        for (int m = 0; m <= k; ++m) {
+            if (ways[m] == too_many) ++saturated;
+            else window += ways[m];
+            if (m - row->copies - 1 >= 0) {
+                const std::uint64_t out = ways[m - row->copies - 1];
+                if (out == too_many) --saturated;
+                else window -= out;
+            }
+            next[m] = saturated > 0 ? too_many : std::min(window, too_many);
+        }
+        ways.swap(next);
+    }
+    refuse_if_too_many(family, ways[k], static_cast<std::uint64_t>(k));
+
+    // What the rows from r on can still leave out, so that every branch of
+    // the walk ends in a choice.
+    std::vector<long long> after(rows.size() + 1, 0);
+    for (std::size_t r = rows.size(); r-- > 0;) after[r] = after[r + 1] + rows[r]->copies;
     // More copies of an earlier row first, so the letters come in increasing order.
     std::vector<Variant> variants;
     std::vector<int> chosen;
@@ -140,15 +162,13 @@ std::vector<Variant> left_out_copies(const Problem& problem, const Family& famil
             variants.push_back(Variant{{}, chosen});
             return;
         }
-        if (r == rows.size()) return;
-        for (int t = std::min(left, rows[r]->copies); t >= 0; --t) {
-            if (ways[r + 1][left - t] == 0) continue;
+        for (int t = std::min(left, rows[r]->copies); t >= 0 && after[r + 1] >= left - t; --t) {
             chosen.insert(chosen.end(), t, rows[r]->id);
             self(self, r + 1, left - t);
             chosen.resize(chosen.size() - t);
         }
     };
-    choose(choose, 0, family.k);
+    choose(choose, 0, k);
     return variants;
 }
 
@@ -159,19 +179,27 @@ std::vector<Variant> placements_of(const Problem& problem, const Family& family)
     if (piece == problem.pieces.end())
         throw FamilyError(std::string("no piece of the puzzle has the letter ") + family.letter);
     const Board& board = problem.board;
+    const std::vector<Orientation> shapes = orientations(*piece);
+    // Calls fits(shape, dx, dy) for every placement on open cells.
+    auto each_placement = [&](auto&& fits) {
+        for (const Orientation& shape : shapes)
+            for (int dx = 0; dx < board.width; ++dx)
+                for (int dy = 0; dy < board.height; ++dy)
+                    if (std::all_of(shape.cells.begin(), shape.cells.end(),
+                                    [&](const Cell& c) { return board.is_open(c.x + dx, c.y + dy); }))
+                        fits(shape, dx, dy);
+    };
+    std::uint64_t count = 0;
+    each_placement([&](const Orientation&, int, int) { ++count; });
+    refuse_if_too_many(family, count, shapes.empty() ? 0 : shapes.front().cells.size());
     std::vector<Variant> variants;
-    for (const Orientation& shape : orientations(*piece))
-        for (int dx = 0; dx < board.width; ++dx)
-            for (int dy = 0; dy < board.height; ++dy) {
-                Variant v;
-                for (const Cell& c : shape.cells) v.holes.push_back({c.x + dx, c.y + dy});
-                if (!std::all_of(v.holes.begin(), v.holes.end(),
-                                 [&](const Cell& c) { return board.is_open(c.x, c.y); }))
-                    continue;
-                std::sort(v.holes.begin(), v.holes.end());
-                v.left_out = {piece->id};
-                variants.push_back(std::move(v));
-            }
+    each_placement([&](const Orientation& shape, int dx, int dy) {
+        Variant v;
+        for (const Cell& c : shape.cells) v.holes.push_back({c.x + dx, c.y + dy});
+        std::sort(v.holes.begin(), v.holes.end());
+        v.left_out = {piece->id};
+        variants.push_back(std::move(v));
+    });
     std::sort(variants.begin(), variants.end(),
               [](const Variant& a, const Variant& b) { return a.holes < b.holes; });
     return variants;

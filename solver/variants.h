@@ -57,14 +57,16 @@ struct Variant {
     std::vector<int> left_out;  // a piece id for each copy left out, ascending
 };
 
-// No family lists more variants than this, nor tries more hole sets: their
-// list alone would take hundreds of megabytes, and the sweep days.
+// No family lists more variants than this, nor tries more hole sets, nor
+// holds more cells and letters in its list: the list alone would take
+// hundreds of megabytes, and the sweep days.
 constexpr std::uint64_t Most_Variants = 5'000'000;
+constexpr std::uint64_t Most_Listed = 50'000'000;
 
 // The family's variants of the problem, in the family's order: hole sets and
 // left-out letters in increasing order, placements by their cells. Throws
 // FamilyError for a K the puzzle cannot take, a letter with no piece, or a
-// family too large.
+// family too large to list.
 std::vector<Variant> list_variants(const Problem& problem, const Family& family);
 
 // The problem with the variant's holes made and its copies left out.

@@ -138,8 +138,14 @@ TEST(VariantErrors, NameWhatThePuzzleCannotTake) {
             EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << c.family << ": " << e.what();
         }
     }
-    EXPECT_THROW(solver::list_variants(rectangle(100, 100, {domino(1, 1)}), solver::parse_family("holes:3")),
-                 solver::FamilyError);
+    // Too many to list: hole sets, choices of copies, hole sets of many cells.
+    const Problem big = rectangle(100, 100, {domino(1, 100), domino(2, 100), domino(3, 100), domino(4, 100)});
+    for (const char* family : {"holes:3", "without:150", "holes:9999"})
+        EXPECT_THROW(solver::list_variants(big, solver::parse_family(family)), solver::FamilyError) << family;
+    // Many copies to leave out, yet few ways to do it.
+    EXPECT_EQ(solver::list_variants(rectangle(20, 20, {domino(1, 100), domino(2, 100)}), solver::parse_family("without:150"))
+                  .size(),
+              51u);
 }
 
 // Every variant counted in full by the plain solver, on its own.
