@@ -102,7 +102,7 @@ int sweep(const Arguments& args) {
     if (!result.error.empty()) throw SweepFailure(args.page + ": " + result.error);
 
     const std::vector<std::size_t> listed = solver::listing_order(result.counts);
-    if (!args.write_dir.empty()) write_unique(args, variants, listed, result);
+    if (!args.write_dir.empty() && unique > 0) write_unique(args, variants, listed, result);
     std::size_t none = 0;
     std::string text;
     for (std::size_t i : listed) {
