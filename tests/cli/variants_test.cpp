@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "form1/form1.h"
 #include "program_run.h"
 #include "support/saved_pages.h"
 #include "support/temp_dir.h"
@@ -105,6 +106,14 @@ TEST_F(VariantsCommand, WritesEachUniqueVariantAsAPageThatCountsAsListed) {
         EXPECT_EQ(solve({"--count", page}).out, "solutions: " + lines[i].all + "\n") << lines[i].variant;
     }
     EXPECT_EQ(written, 68u);
+    // The editor's LOAD takes the page and its colour file as they are.
+    Form1 editor;
+    editor.Form_Load();
+    editor.Text6.set_text("out/box-1");
+    editor.Command6_Click();
+    EXPECT_EQ(editor.ops().beeps, 0);
+    EXPECT_EQ(editor.Label1.text(), "SHAPE (30)");
+    EXPECT_EQ(editor.Label2.text(), "PIECES (30)");
     // Two files a unique variant, nothing else.
     EXPECT_EQ(std::distance(fs::directory_iterator("out"), fs::directory_iterator{}), 136);
 }
