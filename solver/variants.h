@@ -110,6 +110,12 @@ struct SweepResult {
 // A count as a listing shows it: ">=M" once the search stopped at the cap.
 std::string count_text(std::uint64_t count, bool capped, std::uint64_t at_most);
 
+// Counts each variant of the problem on its own, as a distinct count with
+// SolveOptions::max_solutions at the cap, several variants at once: with
+// the cap, most searches are short, and the variants keep every core busy
+// where one search of a small board would not. A variant whose areas
+// disagree counts 0 without a search. An R&R that no variant can take, or
+// a variant the solver refuses, ends the sweep with `error`.
 SweepResult count_variants(const Problem& problem, const std::vector<Variant>& variants,
                            const SweepOptions& options = {});
 
