@@ -1,6 +1,7 @@
 // The solver on the classic problems: every tiling counted on one thread and
 // on every core, with nodes per second and the peak of resident memory; the cost
-// of progress reports; the memory of a huge board on one thread and on all.
+// of progress reports; the memory of a huge board on one thread and on all;
+// sweeps of variant families.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "solver/solve.h"
+#include "solver/variants.h"
 
 namespace {
 
@@ -242,11 +244,38 @@ void BM_LargeBoardMemory(benchmark::State& state) {
     report(state, result.nodes, result, result.threads_used);
 }
 
+// Every variant of a family counted up to the default cap of 2: holes:4 on
+// the full 8 x 8 board with the twelve pentominoes (every class of four
+// holes), and without:6 on 6 x 5 (which six of the twelve fill it).
+void BM_Variants(benchmark::State& state, const solver::Problem& problem, const char* family) {
+    const std::vector<solver::Variant> variants = solver::list_variants(problem, solver::parse_family(family));
+    solver::SweepOptions options;
+    options.threads = state.range(0) ? all_cores() : 1;
+    solver::SweepResult result;
+    for (auto _ : state) result = solver::count_variants(problem, variants, options);
+    std::size_t unique = 0;
+    for (const solver::VariantCount& c : result.counts) unique += !c.capped && c.distinct == 1;
+    state.counters["variants"] = static_cast<double>(variants.size());
+    state.counters["unique"] = static_cast<double>(unique);
+    state.counters["threads"] = result.threads_used;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     register_counts();
     register_frontier_counts();
+    benchmark::RegisterBenchmark("BM_Variants/without:6/6x5", BM_Variants, rectangle(6, 5, pentominoes()), "without:6")
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_Variants/holes:4/8x8", BM_Variants, rectangle(8, 8, pentominoes()), "holes:4")
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime()
+        ->Iterations(1);
     // Last, so that the peaks of the others are not its leftovers.
     benchmark::RegisterBenchmark("BM_LargeBoardMemory", BM_LargeBoardMemory)
         ->Args({0, 0})

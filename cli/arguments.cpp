@@ -9,7 +9,8 @@ const char* const Usage =
     "                        [--svg FILE] [--png FILE] [--part K/N]\n"
     "                        [--checkpoint FILE [--checkpoint-every S]] PAGE.htm\n"
     "       tilewright-solve --card FILE PAGE.htm\n"
-    "       tilewright-solve --sum FILE...";
+    "       tilewright-solve --sum FILE...\n"
+    "       tilewright-solve --variants FAMILY [--at-most M] [--write DIR] [--threads N] PAGE.htm";
 
 const char* const Mpi_Usage =
     "usage: mpirun [-np RANKS] tilewright-solve-mpi --count [--distinct] "
@@ -54,10 +55,21 @@ const std::string Solve_Help =
     "  --part K/N     search only part K of N (0 <= K < N) and end with the line\n"
     "                 \"part K/N solutions: C page DIGEST\", for a job array\n"
     "  --sum FILE...  add up the part lines in the files: every part of one page,\n"
-    "                 each once\n" +
+    "                 each once\n"
+    "  --variants FAMILY\n"
+    "                 count the tilings of each variant of the puzzle instead, one\n"
+    "                 line each: distinct, a tab, with turns and mirrors, a tab, the\n"
+    "                 variant; unique ones first. FAMILY is holes:K (K more holes,\n"
+    "                 symmetric sets once), without:K (K piece copies left out) or\n"
+    "                 place:LETTER (each placement of one copy of that piece)\n"
+    "  --at-most M    stop counting a variant at M distinct tilings, shown as >=M\n"
+    "                 (default 2)\n"
+    "  --write DIR    also save each unique variant into DIR as a page and colour\n"
+    "                 file, named after the page with the variant's line number\n" +
     Checkpoint_Help +
-    "Exit status: 0 solutions found, 1 none, 2 a page that cannot be read, a puzzle\n"
-    "that cannot be solved as given, or bad arguments.\n";
+    "Exit status: 0 solutions found (with --variants: a unique variant), 1 none, 2 a\n"
+    "page that cannot be read, a puzzle that cannot be solved as given, a family the\n"
+    "puzzle cannot take, a folder that cannot be written, or bad arguments.\n";
 
 const std::string Mpi_Help =
     "Counts the ways to cover the open cells of a board saved by tilewright with its\n"
@@ -82,6 +94,8 @@ const std::string& help_text(bool mpi) { return mpi ? Mpi_Help : Solve_Help; }
 namespace {
 
 constexpr unsigned Max_Threads = 1024;
+// A cap this high is a full count of every variant.
+constexpr std::uint64_t Most_Cap = 1'000'000'000'000;
 
 std::uint64_t whole_number(const std::string& option, const std::string& text,
                            std::uint64_t most) {
@@ -126,6 +140,7 @@ public:
                                 checkpoint_options_ || !a.svg.empty() || !a.png.empty()))
             throw UsageError("--card takes no other option");
         check_split_options(a);
+        check_variant_options(a);
         if (pages.empty()) throw UsageError("no page given");
         if (a.count && !(a.svg.empty() && a.png.empty()))
             throw UsageError("--count prints no solutions for --svg or --png to draw");
@@ -143,7 +158,8 @@ private:
         if (equals != std::string::npos) inline_value = arg.substr(equals + 1);
         const bool takes_value = name == "--limit" || name == "--threads" || name == "--svg" ||
                                  name == "--png" || name == "--card" || name == "--part" ||
-                                 name == "--checkpoint" || name == "--checkpoint-every";
+                                 name == "--checkpoint" || name == "--checkpoint-every" ||
+                                 name == "--variants" || name == "--at-most" || name == "--write";
         if (inline_value && !takes_value) throw UsageError(name + " takes no value");
 
         if (name == "--help" || name == "-h") a.help = true;
@@ -163,8 +179,18 @@ private:
         else if (name == "--checkpoint") a.checkpoint = file_name(name, inline_value);
         else if (name == "--checkpoint-every")
             a.checkpoint_seconds = seconds(name, value(name, inline_value, "a number of seconds"));
-        else throw UsageError("unknown option " + name);
+        else if (name == "--variants") {
+            a.variants = value(name, inline_value, "a family");
+            if (a.variants.empty()) throw UsageError("--variants needs a family");
+        } else if (name == "--at-most") {
+            a.at_most = whole_number(name, value(name, inline_value, "a number"), Most_Cap);
+            if (a.at_most < 2) throw UsageError("--at-most needs 2 or more to tell a unique variant");
+        } else if (name == "--write") {
+            a.write_dir = value(name, inline_value, "a folder");
+            if (a.write_dir.empty()) throw UsageError("--write needs a folder");
+        } else throw UsageError("unknown option " + name);
         if (name.rfind("--checkpoint", 0) == 0) checkpoint_options_ = true;
+        if (name == "--at-most" || name == "--write") variant_options_ = true;
         return a.help || a.version;
     }
 
@@ -216,11 +242,22 @@ private:
         if (!a.checkpoint.empty() && !a.count) throw UsageError("--checkpoint needs --count");
     }
 
+    void check_variant_options(const Arguments& a) const {
+        if (a.variants.empty()) {
+            if (variant_options_) throw UsageError("--at-most and --write need --variants");
+            return;
+        }
+        if (a.count || a.distinct || !mode_.empty() || a.part || checkpoint_options_ ||
+            !a.svg.empty() || !a.png.empty())
+            throw UsageError("--variants takes only --at-most, --write and --threads");
+    }
+
     const std::vector<std::string>& args_;
     std::size_t next_ = 0;
     std::string mode_;
     bool sum_ = false;
     bool checkpoint_options_ = false;
+    bool variant_options_ = false;
 };
 
 }  // namespace

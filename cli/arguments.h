@@ -21,6 +21,9 @@ struct Arguments {
     std::string svg, png;     // files to draw the printed tilings in, if named
     std::string card;         // the puzzle card to draw instead of searching
     std::vector<std::string> sum;  // --sum: the files of a job array's parts
+    std::string variants;          // --variants: the family of variants to count
+    std::uint64_t at_most = 2;     // the cap on each variant's distinct count
+    std::string write_dir;         // --write: the folder for the unique variants
     bool help = false;
     bool version = false;
 };
@@ -34,6 +37,7 @@ struct UsageError : std::runtime_error {
 // anything else on the line. A split count's parts need their every
 // solution, and a checkpoint keeps counts, not grids: --part and
 // --checkpoint refuse --first and --limit, and --checkpoint wants --count.
+// --variants takes only --at-most, --write and --threads, which need it.
 Arguments parse_arguments(const std::vector<std::string>& args);
 
 // The usage of tilewright-solve and of tilewright-solve-mpi, no line end.

@@ -18,6 +18,7 @@
 #include "cli/progress_line.h"
 #include "cli/split_count.h"
 #include "cli/why_not_text.h"
+#include "cli/variant_sweep.h"
 #include "solver/solve.h"
 #include "solver/why_not.h"
 
@@ -148,5 +149,6 @@ int main(int argc, char** argv) {
         std::printf("tilewright-solve %s\n", TILEWRIGHT_VERSION);
         return Found;
     }
+    if (!args.variants.empty()) return sweep_variants(args);
     return args.sum.empty() ? solve_page(args) : add_up_parts(args.sum);
 }

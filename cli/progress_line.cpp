@@ -24,11 +24,19 @@ ProgressLine::ProgressLine(std::FILE* out, bool terminal)
     : out_(out), terminal_(terminal), start_(Clock::now()), next_(start_ + Interval) {}
 
 void ProgressLine::update(const solver::Progress& progress) {
+    if (!due()) return;
+    show("searching... " + progress.solutions.str() + " found, " +
+         short_count(progress.nodes) + " nodes");
+}
+
+bool ProgressLine::due() {
     const Clock::time_point now = Clock::now();
-    if (now < next_) return;
+    if (now < next_) return false;
     next_ = now + Interval;
-    const std::string line = "searching... " + progress.solutions.str() + " found, " +
-                             short_count(progress.nodes) + " nodes";
+    return true;
+}
+
+void ProgressLine::show(const std::string& line) {
     if (!terminal_) {
         std::fprintf(out_, "%s\n", line.c_str());
         return;

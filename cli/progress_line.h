@@ -19,6 +19,10 @@ public:
 
     // Shows the progress if it is time to.
     void update(const solver::Progress& progress);
+    // Whether it is time to show a line, and if so, the next one is not due
+    // for a second; then the line to show, for progress of another kind.
+    bool due();
+    void show(const std::string& line);
     // Takes the line off the terminal, before other output there.
     void erase();
 

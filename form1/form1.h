@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "files/file_table.h"
 #include "model/numbers.h"
@@ -83,9 +85,15 @@ public:
 
     // ---- solver page reader (form1/load.cpp over files/page_reader.cpp) --
     void Command6_Click();     // "LOAD"
+    // LOAD from the files named, not from Text6 (a path the field's rule
+    // would cut at its first ".").
+    void load_from(const std::string& page, const std::string& colours);
 
     // ---- save command (form1/save.cpp) -----------------------------------
     void Command5_Click();     // "SAVE"
+    // SAVE under the names given; false, with Text6 as after a failed SAVE,
+    // when it fails.
+    bool save_as(const std::string& page, const std::string& colours);
 
     // ---- grid canvases (form1/canvases.cpp) ---------------------------------
     void Prepara_Base_Pezzo(); // clear, size and rule the piece canvas; empty the piece grid
@@ -170,7 +178,16 @@ public:
     // Every cell the pointer crossed from (x0, y0) to (x1, y1), as a release there.
     void drag_paint(Canvas canvas, int button, double x0, double y0, double x1, double y1);
 
+    // ---- variants (form1/apply_variant.cpp) ---------------------------------
+    // A variant of the puzzle made as the user would make it: each cell
+    // (x, y) a left click on the board in the current colour, then one copy
+    // fewer of each row listed by Num's - button; the piece shown stays.
+    void apply_variant(const std::vector<std::pair<int, int>>& holes, const std::vector<int>& left_out);
+
 private:
+    void load_named_files();   // form1/load.cpp: LOAD from P.Nome_File_HTML and P.Nome_File_TQ
+    void write_named_files();  // form1/save.cpp: SAVE's writing, to the names in P
+    void save_failed();        // form1/save.cpp: SAVE's failure path
     // form1/history.cpp: REDRAW the restored model, then the step's fields.
     void show_step(const FieldTexts& fields);
     // form1/transforms.cpp

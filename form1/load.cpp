@@ -38,9 +38,19 @@ private:
 }  // namespace
 
 void Form1::Command6_Click() {
+    Nome_File_HTML_TQ();
+    load_named_files();
+}
+
+void Form1::load_from(const std::string& page, const std::string& colours) {
+    P.Nome_File_HTML = page;
+    P.Nome_File_TQ = colours;
+    load_named_files();
+}
+
+void Form1::load_named_files() {
     // The page is opened before anything is reset: a name that opens no
     // page costs a beep, never the puzzle being edited.
-    Nome_File_HTML_TQ();
     try {
         Files.Apri_In_Lettura(Page_File, P.Nome_File_HTML);
     } catch (const Failure&) {

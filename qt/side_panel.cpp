@@ -17,6 +17,7 @@
 #include "qt/canvas_widget.h"
 #include "qt/piece_overview.h"
 #include "qt/text_convert.h"
+#include "qt/variants_dialog.h"
 
 namespace {
 
@@ -101,6 +102,18 @@ SidePanel::SidePanel(QWidget& window, StripHost& host, CanvasWidget& piece_canva
     drag_painting_->setObjectName("DragPainting");
     drag_painting_->setFocusPolicy(Qt::NoFocus);
     drag_painting_->setGeometry(Margin, y, inner, Button_Height);
+    y += Row;
+    auto* variants = new QPushButton("Variants…", this);
+    variants->setObjectName("VariantsButton");
+    variants->setFocusPolicy(Qt::NoFocus);
+    variants->setGeometry(Margin, y, inner, Button_Height);
+    variants->setToolTip("Count every variant of the puzzle: more holes, pieces left out, or the current piece placed");
+    QObject::connect(variants, &QPushButton::clicked, this, [this, &window] {
+        if (!variants_) variants_ = new VariantsDialog(window, host_);
+        variants_->show();
+        variants_->raise();
+        variants_->activateWindow();
+    });
     y += Row;
     note_ = new QLabel(this);
     note_->setObjectName("DrawingNote");
@@ -211,4 +224,5 @@ void SidePanel::refresh() {
         note_->setText(to_qt(f.drawing_note.text()));
     }
     overview_->refresh();
+    if (variants_) variants_->refresh();
 }

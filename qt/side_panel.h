@@ -2,7 +2,7 @@
 // The panel to the right of the window's designed area: undo and redo with
 // whether the puzzle changed since it was saved or loaded, the piece
 // transforms, the copies of the current piece, the standard sets, painting
-// by dragging, and the overview of every piece. Each action runs as one of the window's commands and changes
+// by dragging, the variants of the puzzle, and the overview of every piece. Each action runs as one of the window's commands and changes
 // the puzzle only through the editor's procedures.
 
 #include <QWidget>
@@ -19,6 +19,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class VariantsDialog;
 
 class SidePanel : public QWidget {
 public:
@@ -50,6 +51,7 @@ private:
     QCheckBox* drag_painting_ = nullptr;
     QLabel* note_ = nullptr;
     PieceOverview* overview_ = nullptr;
+    VariantsDialog* variants_ = nullptr;  // made when first asked for
     std::uint64_t note_seen_ = ~0ull;
 
     // The drag under way: its canvas, its button and where the pointer was.

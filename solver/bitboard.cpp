@@ -296,29 +296,23 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
     for (std::size_t k = 0; k < placed.shapes.size(); ++k)
         rule.add(static_cast<int>(placed.shapes[k].front().cells.size()));
 
+    this->inner = inner;
+    for (int b = 0; b < cells; ++b) {
+        this->board.set(b);
+        if (b % inner != 0) not_first.set(b);
+        if (b % inner != inner - 1) not_last.set(b);
+    }
+
     // A placement alone on the empty board that leaves a region too small or
-    // of the wrong size can be in no tiling.
-    std::vector<int> stack;
+    // of the wrong size can be in no tiling. The regions grow a step at a
+    // time across whole words, far faster than a walk cell by cell.
     auto leaves_dead_region = [&](const Bits<W>& mask) {
-        Bits<W> seen = start | mask;
-        for (int b = 0; b < cells; ++b) {
-            if (seen.test(b)) continue;
-            int area = 0;
-            stack.assign(1, b);
-            seen.set(b);
-            while (!stack.empty()) {
-                const int c = stack.back();
-                stack.pop_back();
-                ++area;
-                const int at = c % inner;
-                const int next[] = {at > 0 ? c - 1 : -1, at + 1 < inner ? c + 1 : -1, c - inner, c + inner};
-                for (int n : next)
-                    if (n >= 0 && n < cells && !seen.test(n)) {
-                        seen.set(n);
-                        stack.push_back(n);
-                    }
-            }
-            if (!rule.fillable(area)) return true;
+        Bits<W> open = ~(start | mask) & this->board;
+        while (open.any()) {
+            Bits<W> region = open.lowest();
+            for (Bits<W> more = grown(region, open); !(more == region); more = grown(region, open)) region = more;
+            if (!rule.fillable(region.count())) return true;
+            open = open & ~region;
         }
         return false;
     };
@@ -347,18 +341,22 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
     const int offsets[Key_Bits] = {1, 2, 3, inner - 1, inner, inner + 1};
     first_row.push_back(0);
     first_group.push_back(0);
+    std::vector<int> touched;
     for (std::size_t a = 0; a < by_first.size(); ++a) {
         const std::vector<BitRow<W>>& list = by_first[a];
         const int begin = static_cast<int>(rows.size());
         rows.insert(rows.end(), list.begin(), list.end());
+        // The key cells each row covers, as a key: a key that has one of them
+        // filled rules the row out.
+        touched.assign(list.size(), 0);
+        for (std::size_t i = 0; i < list.size() && a != Lead; ++i)
+            for (int k = 0; k < Key_Bits; ++k) {
+                const int b = static_cast<int>(a) + offsets[k];
+                if (b < W * 64 && list[i].cover.test(b)) touched[i] |= 1 << k;
+            }
         for (int key = 0; key < Keys; ++key) {
             for (std::size_t i = 0; i < list.size(); ++i) {
-                bool possible = true;
-                for (int k = 0; k < Key_Bits && a != Lead; ++k) {
-                    const int b = static_cast<int>(a) + offsets[k];
-                    if ((key >> k & 1) && b < W * 64 && list[i].cover.test(b)) possible = false;
-                }
-                if (!possible) continue;
+                if (key & touched[i]) continue;
                 const int at = static_cast<int>(keyed.size());
                 if (groups.size() == static_cast<std::size_t>(first_group.back()) ||
                     groups.back().piece != list[i].piece)
@@ -371,13 +369,6 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
         first_row.push_back(static_cast<int>(rows.size()));
     }
     key_offsets.assign(offsets, offsets + Key_Bits);
-
-    this->inner = inner;
-    for (int b = 0; b < cells; ++b) {
-        this->board.set(b);
-        if (b % inner != 0) not_first.set(b);
-        if (b % inner != inner - 1) not_last.set(b);
-    }
     prune = rule.smallest > 1 && inner > 1;
 
     needs = placed.needs;

@@ -23,7 +23,8 @@ const std::vector<std::string> Usage_Lines = {
     "                        [--svg FILE] [--png FILE] [--part K/N]",
     "                        [--checkpoint FILE [--checkpoint-every S]] PAGE.htm",
     "       tilewright-solve --card FILE PAGE.htm",
-    "       tilewright-solve --sum FILE..."};
+    "       tilewright-solve --sum FILE...",
+    "       tilewright-solve --variants FAMILY [--at-most M] [--write DIR] [--threads N] PAGE.htm"};
 
 std::string sample(const char* name) { return std::string(TILEWRIGHT_RUN_FOLDER) + "/" + name; }
 

@@ -1,0 +1,83 @@
+#pragma once
+// The "Variants…" dialog: every variant of the puzzle in one family (more
+// holes, pieces left out, or each placement of the current piece) counted
+// on worker threads, listed unique first as they finish. A double click or
+// Enter on a row makes that variant the puzzle, as one undo step, through
+// the editor's own procedures. It does not block the window; once the
+// puzzle differs from the one the list was made from, the list is marked
+// out of date and applies nothing.
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "qt/strip_host.h"
+#include "qt/time_left.h"
+#include "solver/variants.h"
+
+class BackgroundSweep;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+
+class VariantsDialog : public QDialog {
+public:
+    VariantsDialog(QWidget& window, StripHost& host);
+    // Stops the sweep and waits for its workers.
+    ~VariantsDialog() override;
+    VariantsDialog(const VariantsDialog&) = delete;
+    VariantsDialog& operator=(const VariantsDialog&) = delete;
+
+    // After every command: the pieces offered, the current piece as the
+    // default, and whether the list is still the puzzle's.
+    void refresh();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Rows;
+
+    void build_widgets();
+    void start_clicked();
+    void start();
+    void take_news(std::uint64_t generation);
+    void show_state();
+    void apply(int row);
+    bool out_of_date() const;
+    void refresh_pieces();
+
+    StripHost& host_;
+    QComboBox* family_ = nullptr;
+    QSpinBox* k_ = nullptr;
+    QComboBox* piece_ = nullptr;
+    QSpinBox* cap_ = nullptr;
+    QPushButton* start_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+    QLabel* time_left_ = nullptr;
+    QLabel* status_ = nullptr;
+    QTableView* table_ = nullptr;
+    Rows* rows_ = nullptr;
+
+    // The list: the puzzle it was made from, its family and variants, and
+    // what is known of each.
+    std::unique_ptr<Puzzle> made_from_;
+    solver::Family family_made_;
+    std::uint64_t at_most_ = 2;
+    std::vector<solver::Variant> variants_;
+    std::vector<solver::VariantCount> counts_;
+    std::size_t counted_ = 0;
+    std::string error_;
+
+    std::unique_ptr<BackgroundSweep> sweep_;
+    std::uint64_t generation_ = 0;
+    bool running_ = false;
+    QElapsedTimer since_start_, since_rows_;
+    TimeLeft estimate_;
+    long shown_piece_ = -1;  // the current piece the choice last followed
+};

@@ -1,0 +1,171 @@
+// tilewright-solve --variants as a user runs it: the listing, its order and
+// last line, the pages --write saves, and the errors.
+
+#include <filesystem>
+#include <numeric>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "form1/form1.h"
+#include "program_run.h"
+#include "support/saved_pages.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The twelve pentominoes of the 8 x 8 sample (F I L N P T U V W X Y Z as rows A to L).
+const std::vector<std::string> Pentominoes = {
+    "8,1,5,0,1,1,0,1,1,1,2,2,0", "8,1,5,0,0,1,0,2,0,3,0,4,0", "8,1,5,0,0,0,1,1,1,2,1,3,1",
+    "8,1,5,0,0,1,0,1,1,2,1,3,1", "8,1,5,0,0,0,1,0,2,1,0,1,1", "8,1,5,0,0,1,0,1,1,1,2,2,0",
+    "8,1,5,0,0,0,1,1,1,2,0,2,1", "8,1,5,0,0,0,1,0,2,1,2,2,2", "8,1,5,0,0,0,1,1,1,1,2,2,2",
+    "8,1,5,0,1,1,0,1,1,1,2,2,1", "8,1,5,0,1,1,0,1,1,2,1,3,1", "8,1,5,0,0,1,0,1,1,1,2,2,2"};
+
+class VariantsCommand : public TempDirTest {
+protected:
+    static Outcome solve(std::vector<std::string> args) {
+        args.insert(args.begin(), TILEWRIGHT_SOLVE);
+        return run_program(args);
+    }
+};
+
+struct Line {
+    std::string distinct, all, variant;
+};
+
+// The variant lines, and the last line apart.
+std::vector<Line> listing(const std::string& out, std::string& last) {
+    std::vector<Line> lines;
+    std::istringstream in(out);
+    for (std::string text; std::getline(in, text);) {
+        const std::size_t tab1 = text.find('\t'), tab2 = text.find('\t', tab1 + 1);
+        if (tab1 == std::string::npos) {
+            last = text;
+            continue;
+        }
+        EXPECT_NE(tab2, std::string::npos) << text;
+        lines.push_back({text.substr(0, tab1), text.substr(tab1 + 1, tab2 - tab1 - 1), text.substr(tab2 + 1)});
+    }
+    return lines;
+}
+
+// Where a line's distinct count puts it: unique, then 2, 3, ..., capped, none.
+long group(const std::string& distinct) {
+    if (distinct.rfind(">=", 0) == 0) return 1L << 40;
+    const long n = std::stol(distinct);
+    return n == 0 ? 1L << 41 : n;
+}
+
+TEST_F(VariantsCommand, SixOfTheTwelvePentominoesInSixByFiveUniqueFirst) {
+    write_file("box.htm", saved_page(6, 5, "", Pentominoes));
+    const Outcome run = solve({"--variants", "without:6", "--at-most", "3", "--threads", "3", "box.htm"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string last;
+    const std::vector<Line> lines = listing(run.out, last);
+    ASSERT_EQ(lines.size(), 924u);
+    EXPECT_EQ(last, "variants: 924  unique: 68  none: 752");
+    EXPECT_EQ(lines.front().distinct, "1");
+    EXPECT_EQ(lines.front().variant, "without A B C D J L");
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_LE(group(lines[i - 1].distinct), group(lines[i].distinct)) << lines[i].variant;
+    const auto capped = std::find_if(lines.begin(), lines.end(), [](const Line& l) { return l.distinct == ">=3"; });
+    ASSERT_NE(capped, lines.end());
+    EXPECT_EQ(capped->all, ">=3");
+    EXPECT_NE(run.err.find("time: "), std::string::npos) << run.err;
+}
+
+TEST_F(VariantsCommand, PlacementsOfTheXAddUpToTheTilingsOfThePuzzle) {
+    const Outcome run = solve({"--variants", "place:J", "--at-most", "100",
+                               std::string(TILEWRIGHT_RUN_FOLDER) + "/pentominoes-8x8.htm"});
+    EXPECT_EQ(run.status, 1) << run.err;  // none is unique
+    std::string last;
+    const std::vector<Line> lines = listing(run.out, last);
+    EXPECT_EQ(last, "variants: 24  unique: 0  none: 4");
+    EXPECT_EQ(std::accumulate(lines.begin(), lines.end(), 0L,
+                              [](long sum, const Line& l) { return sum + std::stol(l.all); }),
+              520);
+    EXPECT_EQ(lines.back().variant, "place J 6,7 7,6 7,7 7,8 8,7");
+}
+
+TEST_F(VariantsCommand, WritesEachUniqueVariantAsAPageThatCountsAsListed) {
+    write_file("box.htm", saved_page(6, 5, "", Pentominoes));
+    fs::create_directory("out");
+    const Outcome run = solve({"--variants", "without:6", "--write", "out", "box.htm"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string last;
+    const std::vector<Line> lines = listing(run.out, last);
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < lines.size() && lines[i].distinct == "1"; ++i, ++written) {
+        const std::string page = "out/box-" + std::to_string(i + 1) + ".htm";
+        ASSERT_TRUE(fs::exists(page)) << page;
+        EXPECT_TRUE(fs::exists("out/box-" + std::to_string(i + 1) + ".TQ"));
+        const Outcome c = solve({"--count", "--distinct", page});
+        EXPECT_EQ(c.out, "distinct solutions: 1\n") << lines[i].variant << c.err;
+        EXPECT_EQ(solve({"--count", page}).out, "solutions: " + lines[i].all + "\n") << lines[i].variant;
+    }
+    EXPECT_EQ(written, 68u);
+    // The editor's LOAD takes the page and its colour file as they are.
+    Form1 editor;
+    editor.Form_Load();
+    editor.Text6.set_text("out/box-1");
+    editor.Command6_Click();
+    EXPECT_EQ(editor.ops().beeps, 0);
+    EXPECT_EQ(editor.Label1.text(), "SHAPE (30)");
+    EXPECT_EQ(editor.Label2.text(), "PIECES (30)");
+    // Two files a unique variant, nothing else.
+    EXPECT_EQ(std::distance(fs::directory_iterator("out"), fs::directory_iterator{}), 136);
+}
+
+struct Refusal {
+    const char* label;
+    std::vector<std::string> args;
+    std::string message;  // the first line of standard error
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.label; }
+
+class VariantRefusals : public VariantsCommand, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(VariantRefusals, SayWhyAndWriteNothing) {
+    write_file("box.htm", saved_page(6, 5, "", Pentominoes));
+    write_file("plain", "");
+    const Outcome run = solve(GetParam().args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "tilewright-solve: " + GetParam().message);
+    // The page, the file and the two of the run.
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator{}), 4) << "something written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VariantRefusals,
+    ::testing::Values(
+        Refusal{"unknown family", {"--variants", "corners:2", "box.htm"},
+                "unknown family \"corners:2\": the families are holes:K, without:K or place:LETTER"},
+        Refusal{"letter with no row", {"--variants", "place:Q", "box.htm"},
+                "box.htm: no piece of the puzzle has the letter Q"},
+        Refusal{"more holes than cells", {"--variants", "holes:31", "box.htm"},
+                "box.htm: holes:31 needs 31 open cells; the board has 30"},
+        Refusal{"more copies than there are", {"--variants", "without:13", "box.htm"},
+                "box.htm: without:13 leaves out more than the 12 piece copies there are"},
+        Refusal{"no such folder", {"--variants", "without:6", "--write", "gone", "box.htm"},
+                "cannot write into gone: No such file or directory"},
+        Refusal{"a file for a folder", {"--variants", "without:6", "--write", "plain", "box.htm"},
+                "cannot write into plain: not a folder"},
+        Refusal{"other options", {"--variants", "holes:1", "--count", "box.htm"},
+                "--variants takes only --at-most, --write and --threads"},
+        Refusal{"a cap that tells nothing", {"--variants", "holes:1", "--at-most", "1", "box.htm"},
+                "--at-most needs 2 or more to tell a unique variant"},
+        Refusal{"a cap without a family", {"--at-most", "3", "box.htm"}, "--at-most and --write need --variants"},
+        Refusal{"missing page", {"--variants", "holes:1", "gone.htm"},
+                "cannot read gone.htm: No such file or directory"}),
+    [](const auto& info) {
+        std::string name = info.param.label;
+        for (char& ch : name)
+            if (ch == ' ') ch = '_';
+        return name;
+    });
+
+}  // namespace

@@ -1,0 +1,265 @@
+// Families of variants: which variants each lists, in which order, and their
+// counts against a plain search of each variant on its own.
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "solver/variants.h"
+#include "support.h"
+
+namespace solver_test {
+namespace {
+
+using solver::Family;
+using solver::VariantCount;
+
+std::vector<std::string> descriptions(const Problem& problem, const std::string& family) {
+    const Family f = solver::parse_family(family);
+    std::vector<std::string> out;
+    for (const solver::Variant& v : solver::list_variants(problem, f)) out.push_back(solver::describe(f, v));
+    return out;
+}
+
+Piece l_tetromino(int id, int rr) { return piece(id, {{0, 0}, {0, 1}, {0, 2}, {1, 2}}, 1, rr); }
+
+Problem on_board(const std::vector<std::string>& rows, std::vector<Piece> pieces) {
+    Problem p;
+    p.board = board_from(rows);
+    p.pieces = std::move(pieces);
+    return p;
+}
+
+struct ListCase {
+    const char* name;
+    Problem problem;
+    const char* family;
+    std::size_t variants;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
+class VariantLists : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(VariantLists, ListEachVariantOnce) {
+    const ListCase& c = GetParam();
+    EXPECT_EQ(descriptions(c.problem, c.family).size(), c.variants);
+}
+
+const std::vector<std::string> Square3 = {"...", "...", "..."};
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, VariantLists,
+    ::testing::Values(
+        // Corner, edge and middle.
+        ListCase{"one hole in a square", on_board(Square3, {domino(1, 4)}), "holes:1", 3},
+        // 36 pairs in 8 classes (Burnside: 36 + 4 + 4 x 6 over 8).
+        ListCase{"two holes in a square", on_board(Square3, {domino(1, 4)}), "holes:2", 8},
+        ListCase{"one hole in a rectangle", on_board({"...", "..."}, {domino(1, 3)}), "holes:1", 2},
+        // Only the diagonal through the hole is left: 2 cells on it, 3 pairs off it.
+        ListCase{"a hole breaks the symmetry", on_board({"#..", "...", "..."}, {domino(1, 4)}), "holes:1", 5},
+        // An L that may not mirror or turn keeps every cell apart; one that
+        // may make the half turn merges the cells it swaps.
+        ListCase{"R&R 1 merges nothing", on_board(Square3, {l_tetromino(1, 1)}), "holes:1", 9},
+        ListCase{"R&R 2 merges by the half turn", on_board(Square3, {l_tetromino(1, 2)}), "holes:1", 5},
+        ListCase{"every open cell", on_board(Square3, {domino(1, 4)}), "holes:9", 1},
+        // The L's 2 x 3 box fits 6 ways on 4 x 4, in each of its shapes.
+        ListCase{"place R&R 1", rectangle(4, 4, {l_tetromino(1, 1)}), "place:A", 6},
+        ListCase{"place R&R 2", rectangle(4, 4, {l_tetromino(1, 2)}), "place:A", 12},
+        ListCase{"place R&R 4", rectangle(4, 4, {l_tetromino(1, 4)}), "place:A", 24},
+        ListCase{"place R&R 8", rectangle(4, 4, {l_tetromino(1, 8)}), "place:A", 48},
+        ListCase{"place on open cells only", on_board({"#..", "...", "..#"}, {domino(1, 4)}), "place:A", 8},
+        ListCase{"six of twelve pentominoes", rectangle(6, 5, pentominoes()), "without:6", 924}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST(VariantOrder, HolesByTheirLeastImageAndCopiesOfARowAlike) {
+    EXPECT_EQ(descriptions(on_board(Square3, {domino(1, 4)}), "holes:1"),
+              (std::vector<std::string>{"holes 1,1", "holes 1,2", "holes 2,2"}));
+    // Rows A, B and C with 2, 1 and 3 copies.
+    const Problem copies = rectangle(4, 3, {domino(1, 2), domino(2, 1), domino(3, 3)});
+    EXPECT_EQ(descriptions(copies, "without:2"),
+              (std::vector<std::string>{"without A A", "without A B", "without A C", "without B C",
+                                        "without C C"}));
+    EXPECT_EQ(descriptions(on_board({"..", "#."}, {domino(7, 1)}), "place:G"),
+              (std::vector<std::string>{"place G 1,1 2,1", "place G 2,1 2,2"}));
+}
+
+TEST(VariantOrder, AVariantTakesItsCellsAndOneCopy) {
+    const Problem base = rectangle(3, 2, {domino(1, 3)});
+    const Family family = solver::parse_family("place:A");
+    const auto variants = solver::list_variants(base, family);
+    const Problem p = solver::variant_problem(base, variants.at(0));
+    EXPECT_EQ(p.board.open_count(), 4);
+    EXPECT_FALSE(p.board.is_open(0, 0));
+    EXPECT_EQ(p.pieces.at(0).copies, 2);
+}
+
+TEST(VariantOrder, ListsUniqueThenByCountThenCappedThenNone) {
+    auto counted = [](std::uint64_t distinct, bool capped = false) {
+        VariantCount c;
+        c.done = true;
+        c.distinct = distinct;
+        c.capped = capped;
+        return c;
+    };
+    const std::vector<VariantCount> counts = {counted(0), counted(3), counted(4, true), counted(1),
+                                              VariantCount{},  counted(2), counted(1), counted(0)};
+    EXPECT_EQ(solver::listing_order(counts), (std::vector<std::size_t>{3, 6, 5, 1, 2, 0, 7}));
+}
+
+struct BadFamily {
+    const char* family;
+    const char* message;  // the start of it
+};
+
+TEST(VariantErrors, NameWhatThePuzzleCannotTake) {
+    const Problem problem = on_board(Square3, {domino(1, 2), domino(2, 1)});
+    const BadFamily cases[] = {
+        {"corners:2", "unknown family \"corners:2\""},
+        {"holes", "unknown family \"holes\""},
+        {"holes:0", "holes: needs a whole number K of 1 or more, not \"0\""},
+        {"without:x", "without: needs a whole number K of 1 or more, not \"x\""},
+        {"place:", "place: needs one piece letter"},
+        {"place:AB", "place: needs one piece letter"},
+        {"place:C", "no piece of the puzzle has the letter C"},
+        {"holes:10", "holes:10 needs 10 open cells; the board has 9"},
+        {"without:4", "without:4 leaves out more than the 3 piece copies there are"},
+    };
+    for (const BadFamily& c : cases) {
+        try {
+            solver::list_variants(problem, solver::parse_family(c.family));
+            ADD_FAILURE() << c.family << " was taken";
+        } catch (const solver::FamilyError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << c.family << ": " << e.what();
+        }
+    }
+    // Too many to list: hole sets, choices of copies, hole sets of many cells.
+    const Problem big = rectangle(100, 100, {domino(1, 100), domino(2, 100), domino(3, 100), domino(4, 100)});
+    for (const char* family : {"holes:3", "without:150", "holes:9999"})
+        EXPECT_THROW(solver::list_variants(big, solver::parse_family(family)), solver::FamilyError) << family;
+    // Many copies to leave out, yet few ways to do it.
+    EXPECT_EQ(solver::list_variants(rectangle(20, 20, {domino(1, 100), domino(2, 100)}), solver::parse_family("without:150"))
+                  .size(),
+              51u);
+}
+
+// Every variant counted in full by the plain solver, on its own.
+std::vector<solver::SolveResult> plain_counts(const Problem& base, const std::vector<solver::Variant>& variants) {
+    std::vector<solver::SolveResult> out;
+    for (const solver::Variant& v : variants) {
+        solver::SolveOptions o;
+        o.distinct = true;
+        o.keep_solutions = false;
+        out.push_back(solver::solve(solver::variant_problem(base, v), o));
+    }
+    return out;
+}
+
+struct CountCase {
+    const char* name;
+    Problem problem;
+    const char* family;
+};
+
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
+class VariantCounts : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(VariantCounts, AgreeWithThePlainSolverUpToTheCap) {
+    const CountCase& c = GetParam();
+    const auto variants = solver::list_variants(c.problem, solver::parse_family(c.family));
+    const auto plain = plain_counts(c.problem, variants);
+    for (std::uint64_t cap : {std::uint64_t{2}, std::uint64_t{3}, std::uint64_t{1} << 40}) {
+        solver::SweepOptions o;
+        o.at_most = cap;
+        o.threads = 4;
+        const solver::SweepResult sweep = solver::count_variants(c.problem, variants, o);
+        ASSERT_EQ(sweep.error, "");
+        ASSERT_FALSE(sweep.cancelled);
+        for (std::size_t i = 0; i < variants.size(); ++i) {
+            const VariantCount& v = sweep.counts[i];
+            // A variant whose areas disagree is invalid to the plain solver.
+            const std::uint64_t distinct = *plain[i].distinct_count.to_u64(), all = *plain[i].all_count.to_u64();
+            ASSERT_TRUE(v.done);
+            EXPECT_EQ(v.capped, distinct >= cap) << i;
+            if (v.capped) {
+                EXPECT_EQ(v.distinct, cap) << i;
+                EXPECT_GE(v.all, cap) << i;
+                EXPECT_LE(v.all, all) << i;
+            } else {
+                EXPECT_EQ(v.distinct, distinct) << i;
+                EXPECT_EQ(v.all, all) << i;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, VariantCounts,
+    ::testing::Values(
+        CountCase{"without6_on_6x5", rectangle(6, 5, pentominoes()), "without:6"},
+        CountCase{"holes2_dominoes_on_4x4", rectangle(4, 4, {domino(1, 7)}), "holes:2"},
+        CountCase{"holes2_with_a_fixed_L", rectangle(4, 4, {l_tetromino(1, 1), domino(2, 5)}), "holes:2"},
+        CountCase{"holes1_areas_disagree", rectangle(4, 4, {domino(1, 7)}), "holes:1"},
+        CountCase{"place_domino_among_repeats", rectangle(4, 3, {domino(1, 2, 1), domino(2, 4)}), "place:A"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+Problem pentominoes_round_a_middle_hole() {
+    Problem p = rectangle(8, 8, pentominoes());
+    for (int x : {3, 4})
+        for (int y : {3, 4}) p.board.set_hole(x, y);
+    return p;
+}
+
+TEST(VariantTotals, PlacementsOfTheXAddUpToThePuzzlesTilings) {
+    const Problem problem = pentominoes_round_a_middle_hole();
+    const auto variants = solver::list_variants(problem, solver::parse_family("place:J"));  // X is row 10
+    solver::SweepOptions o;
+    o.at_most = 1000;
+    const solver::SweepResult sweep = solver::count_variants(problem, variants, o);
+    ASSERT_EQ(sweep.error, "");
+    EXPECT_EQ(std::accumulate(sweep.counts.begin(), sweep.counts.end(), std::uint64_t{0},
+                              [](std::uint64_t sum, const VariantCount& c) { return sum + c.all; }),
+              520u);
+}
+
+TEST(VariantTotals, ZerosSayWhyWhenAsked) {
+    const Problem problem = rectangle(4, 4, {domino(1, 7)});
+    solver::SweepOptions o;
+    o.explain_zeros = true;
+    const auto one_hole = solver::list_variants(problem, solver::parse_family("holes:1"));
+    const solver::SweepResult sweep = solver::count_variants(problem, one_hole, o);
+    EXPECT_EQ(sweep.counts.at(0).reason, "The board has 15 open cells but the pieces cover 14.");
+    // A corner cut off by two holes: a single cell no domino covers.
+    const auto two_holes = solver::list_variants(problem, solver::parse_family("holes:2"));
+    const solver::SweepResult cut = solver::count_variants(problem, two_holes, o);
+    const std::size_t at = static_cast<std::size_t>(std::find_if(two_holes.begin(), two_holes.end(), [](const auto& v) {
+                                                        return v.holes == std::vector<Cell>{{0, 1}, {1, 0}};
+                                                    }) - two_holes.begin());
+    ASSERT_LT(at, two_holes.size());
+    EXPECT_EQ(cut.counts[at].distinct, 0u);
+    EXPECT_NE(cut.counts[at].reason, "");
+}
+
+TEST(VariantSweep, ABadRAndRIsAnErrorAndAStopEndsIt) {
+    Problem bad = rectangle(4, 4, {domino(1, 7, 3)});
+    const auto variants = solver::list_variants(bad, solver::parse_family("holes:2"));
+    EXPECT_EQ(solver::count_variants(bad, variants).error, "Piece 1 has R&R 3; it must be 1, 2, 4 or 8.");
+
+    const Problem problem = rectangle(6, 5, pentominoes());
+    std::stop_source stop;
+    stop.request_stop();
+    solver::SweepOptions o;
+    o.stop = stop.get_token();
+    const auto sweep = solver::count_variants(problem, solver::list_variants(problem, solver::parse_family("without:6")), o);
+    EXPECT_TRUE(sweep.cancelled);
+    EXPECT_TRUE(solver::listing_order(sweep.counts).empty());
+}
+
+}  // namespace
+}  // namespace solver_test
