@@ -1,12 +1,11 @@
 #include "qt/background_sweep.h"
 
-#include <algorithm>
-
 BackgroundSweep::BackgroundSweep(solver::Problem problem, std::vector<solver::Variant> variants,
-                                 std::uint64_t at_most, std::function<void()> notify)
+                                 std::uint64_t at_most, unsigned threads, std::function<void()> notify)
     : problem_(std::move(problem)),
       variants_(std::move(variants)),
       at_most_(at_most),
+      threads_(threads),
       notify_(std::move(notify)),
       worker_([this](std::stop_token stop) { run(stop); }) {}
 
@@ -19,8 +18,7 @@ BackgroundSweep::News BackgroundSweep::take() {
 void BackgroundSweep::run(std::stop_token stop) {
     solver::SweepOptions options;
     options.at_most = at_most_;
-    // Every core but one, which the window keeps for itself.
-    options.threads = std::max(std::thread::hardware_concurrency(), 2u) - 1;
+    options.threads = threads_;
     options.stop = stop;
     options.explain_zeros = true;
     options.on_variant = [this](std::size_t index, const solver::VariantCount& count) {

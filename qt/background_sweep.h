@@ -23,7 +23,7 @@ public:
     };
 
     BackgroundSweep(solver::Problem problem, std::vector<solver::Variant> variants, std::uint64_t at_most,
-                    std::function<void()> notify);
+                    unsigned threads, std::function<void()> notify);
     // Stops the sweep and waits for its workers (the jthread does both).
     ~BackgroundSweep() = default;
     BackgroundSweep(const BackgroundSweep&) = delete;
@@ -41,6 +41,7 @@ private:
     const solver::Problem problem_;
     const std::vector<solver::Variant> variants_;
     const std::uint64_t at_most_;
+    const unsigned threads_;  // the cores the sweep takes
     const std::function<void()> notify_;
 
     std::mutex mutex_;

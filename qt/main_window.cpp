@@ -354,6 +354,8 @@ void MainWindow::run(const std::function<void()>& handler) {
     }
 }
 
+unsigned MainWindow::search_threads() const { return solve_strip_->threads(); }
+
 void MainWindow::hide_panel() {
     if (form_->Text1.visible()) run([this] { form_->Command11_Click(); });
 }

@@ -38,6 +38,7 @@ private:
     void run_command(const std::function<void(Form1&)>& action) override {
         run([&] { action(*form_); });
     }
+    unsigned search_threads() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

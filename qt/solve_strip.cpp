@@ -159,6 +159,8 @@ void SolveStrip::add_keys(QWidget& source, Qt::ShortcutContext context) {
     }
 }
 
+unsigned SolveStrip::threads() const { return static_cast<unsigned>(threads_->value()); }
+
 void SolveStrip::clear() {
     if (search_) {
         search_->cancel();
@@ -218,8 +220,7 @@ void SolveStrip::start() {
     const std::size_t keep = counting_ ? 0 : store_->capacity();
     const std::uint64_t generation = generation_;
     // The worker only posts: the news is taken on this thread.
-    const auto threads = static_cast<unsigned>(threads_->value());
-    search_ = std::make_unique<BackgroundSearch>(std::move(problem), keep, threads, [this, generation] {
+    search_ = std::make_unique<BackgroundSearch>(std::move(problem), keep, threads(), [this, generation] {
         QMetaObject::invokeMethod(this, [this, generation] { take_news(generation); },
                                   Qt::QueuedConnection);
     });

@@ -54,6 +54,8 @@ public:
 
     // Ends the view and any search: the board shows as the editor drew it.
     void clear();
+    // The cores each search takes, as the Threads box says.
+    unsigned threads() const;
 
 private:
     void build_widgets();

@@ -22,4 +22,6 @@ public:
     // Runs an action on the editor as one of the window's commands: not
     // while another runs, and the window shows what it changed.
     virtual void run_command(const std::function<void(Form1&)>& action) = 0;
+    // The cores a search the editor starts may take: the strip's Threads.
+    virtual unsigned search_threads() const = 0;
 };

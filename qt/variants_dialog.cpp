@@ -227,7 +227,8 @@ void VariantsDialog::start() {
     if (running_) {
         const std::uint64_t generation = generation_;
         // The workers only post: the news is taken on this thread.
-        sweep_ = std::make_unique<BackgroundSweep>(problem, variants_, at_most_, [this, generation] {
+        sweep_ = std::make_unique<BackgroundSweep>(problem, variants_, at_most_, host_.search_threads(),
+                                                   [this, generation] {
             QMetaObject::invokeMethod(this, [this, generation] { take_news(generation); }, Qt::QueuedConnection);
         });
     }
