@@ -27,11 +27,10 @@ using detail::Tree;
 using detail::Walker;
 
 // The cut goes one level deeper until it gives this many subtrees, plenty to
-// keep every thread of a few machines busy while uneven subtrees balance out...
+// keep every thread of a few machines busy while uneven subtrees balance out,
+// unless the problem is so deep and narrow that it would take longer than the
+// engine's Tree::cut_nodes().
 constexpr std::size_t Wanted_Subtrees = 1024;
-// ... unless the problem is so deep and narrow that it would take longer than
-// the engine's Tree::cut_nodes(), or the next level is this deep.
-constexpr int Deepest_Cut = 48;
 // The most that remembered completion counts take, all threads together.
 constexpr std::size_t Memo_Bytes = std::size_t{1} << 28;
 // Random walks down each subtree for the estimate of its size.
@@ -341,10 +340,13 @@ void Run::finish(std::uint64_t subtree, std::uint64_t subtree_nodes, std::uint64
 // The cut: the shallowest depth that gives Wanted_Subtrees nodes, found by
 // listing the nodes at depth 1, 2, ... afresh each time. The list depends on
 // the tree alone, so every process and thread count gets the same numbers.
+// No depth is too deep to try while the budget lasts: a tree may run for
+// dozens of levels with a branch or two each (cells only one piece fits)
+// before it fans out, and a cut above that would leave a few huge subtrees.
 Walker::End cut(Walker& walker, std::uint64_t most_nodes, Sink& sink, std::vector<Path>& subtrees) {
     std::vector<Path> paths;
     subtrees.clear();
-    for (int depth = 1; depth <= Deepest_Cut; ++depth) {
+    for (int depth = 1;; ++depth) {
         paths.clear();
         if (walker.split(depth, paths, sink) == Walker::End::stopped) return Walker::End::stopped;
         if (depth > 1 && walker.nodes() > most_nodes) break;
