@@ -43,6 +43,8 @@ constexpr int Probes = 2;
 // long as it has probed. A search that ends early has probed little or
 // nothing, and the first tiling never waits for them.
 constexpr double Probe_Share = 0.05;
+// The share done is told once this many subtrees are probed.
+constexpr std::uint64_t Probe_Sample = 32;
 
 std::string out_of_memory(const std::string& why) { return "not enough memory for this puzzle: " + why; }
 
@@ -107,9 +109,12 @@ public:
     std::vector<std::uint64_t> to_probe;  // the subtrees taken on
     std::size_t probe_step = 1;           // to_probe is probed in strides of this, a spread sample
     alignas(64) std::atomic<std::size_t> next_probe{0};
+    bool estimates = true;  // the engine makes them
     std::uint64_t probed = 0, probed_unfinished = 0, finished_unprobed = 0;
-    double probed_sum = 0, unfinished_estimate = 0, finished_estimate = 0, finished_nodes = 0;
+    double probed_sum = 0, unfinished_estimate = 0, finished_estimate = 0, finished_probed_nodes = 0;
+    double finished_nodes = 0;
     std::uint64_t done = 0, taken_on = 0;
+    std::atomic<std::uint64_t> started{0};
 
     std::optional<std::uint64_t> take();
     void finish(std::uint64_t subtree, std::uint64_t nodes, std::uint64_t all, std::uint64_t distinct);
@@ -295,16 +300,27 @@ Progress Run::progress(std::uint64_t total_nodes) {
     p.solutions = options.distinct ? p.distinct_solutions : p.all_solutions;
     p.subtrees = taken_on;
     p.subtrees_done = done;
-    if (taken_on == 0 || (done == 0 && probed == 0)) return p;
-    // Nodes of the subtrees under way count against their estimates, scaled
-    // by how far the estimates of the finished ones were out.
+    if (taken_on == 0) return p;
+    // Nothing is told until a sample has been probed, or where the engine
+    // makes no estimates, until a subtree is finished: the first subtrees to
+    // finish are the smallest, and alone they would foretell the end at once.
+    if (estimates ? probed < std::min(Probe_Sample, taken_on - finished_unprobed) : done == 0) return p;
+    // In the probes' units, a subtree not probed is the mean of those
+    // probed; without probes every subtree is one unit.
     const double mean = probed > 0 ? probed_sum / static_cast<double>(probed) : 1;
-    const double unfinished_unprobed = static_cast<double>(taken_on - done - probed_unfinished);
-    const double finished_guess = finished_estimate + mean * static_cast<double>(finished_unprobed);
+    const double unfinished = unfinished_estimate + mean * static_cast<double>(taken_on - done - probed_unfinished);
+    // Nodes a unit: as the finished subtrees that were probed tell, or
+    // failing those, as the probes themselves or the finished subtrees do.
+    double scale = 1;
+    if (finished_estimate > 0) scale = finished_probed_nodes / finished_estimate;
+    else if (probed == 0) scale = finished_nodes / static_cast<double>(done);
+    // Nodes of the subtrees under way count against their estimates, but
+    // those not started yet are still all to do.
     const double searched = static_cast<double>(total_nodes - std::min(total_nodes, cut_nodes));
     const double partial = std::max(0.0, searched - finished_nodes);
-    const double scale = finished_guess > 0 ? finished_nodes / finished_guess : 1;
-    const double left = std::max(0.0, scale * (unfinished_estimate + mean * unfinished_unprobed) - partial);
+    const double unstarted = static_cast<double>(taken_on - std::min(taken_on, started.load()));
+    const double left = std::max({0.0, scale * unfinished - partial,
+                                  scale * unfinished * unstarted / static_cast<double>(taken_on - done)});
     const double whole = finished_nodes + partial + left;
     p.fraction_done = whole > 0 ? std::min(1.0, (finished_nodes + partial) / whole) : 0;
     return p;
@@ -342,6 +358,8 @@ bool Run::probe_next(Walker& walker, std::mt19937_64& random) {
         const double one = walker.probe(subtrees[s], random);
         if (one < 0) {
             next_probe = to_probe.size();
+            std::lock_guard lock(mutex);
+            estimates = false;
             return false;
         }
         e += one / Probes;
@@ -361,12 +379,16 @@ std::optional<std::uint64_t> Run::take() {
         std::lock_guard lock(mutex);
         while (true) {
             const std::optional<std::uint64_t> s = options.next_subtree();
-            if (!s || (*s < subtrees.size() && !(options.skip_subtree && options.skip_subtree(*s))))
+            if (!s) return s;
+            if (*s < subtrees.size() && !(options.skip_subtree && options.skip_subtree(*s))) {
+                ++started;
                 return s;
+            }
         }
     }
     const std::size_t i = next_todo.fetch_add(1);
     if (i >= todo.size()) return std::nullopt;
+    ++started;
     return todo[i];
 }
 
@@ -380,6 +402,7 @@ void Run::finish(std::uint64_t subtree, std::uint64_t subtree_nodes, std::uint64
         ++finished_unprobed;
     } else {
         --probed_unfinished;
+        finished_probed_nodes += static_cast<double>(subtree_nodes);
         finished_estimate += estimate[subtree];
         unfinished_estimate = std::max(0.0, unfinished_estimate - estimate[subtree]);
     }
