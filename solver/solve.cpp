@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -314,13 +315,16 @@ Progress Run::progress(std::uint64_t total_nodes) {
     double scale = 1;
     if (finished_estimate > 0) scale = finished_probed_nodes / finished_estimate;
     else if (probed == 0) scale = finished_nodes / static_cast<double>(done);
+    const double to_do = scale * unfinished;
+    // A walk down a huge tree multiplies its widths past any number.
+    if (!std::isfinite(to_do)) return p;
     // Nodes of the subtrees under way count against their estimates, but
     // those not started yet are still all to do.
     const double searched = static_cast<double>(total_nodes - std::min(total_nodes, cut_nodes));
     const double partial = std::max(0.0, searched - finished_nodes);
     const double unstarted = static_cast<double>(taken_on - std::min(taken_on, started.load()));
-    const double left = std::max({0.0, scale * unfinished - partial,
-                                  scale * unfinished * unstarted / static_cast<double>(taken_on - done)});
+    const double waiting = done < taken_on ? unstarted / static_cast<double>(taken_on - done) : 0;
+    const double left = std::max({0.0, to_do - partial, to_do * waiting});
     const double whole = finished_nodes + partial + left;
     p.fraction_done = whole > 0 ? std::min(1.0, (finished_nodes + partial) / whole) : 0;
     return p;

@@ -291,6 +291,8 @@ TEST_P(SolverCancel, FromAnotherThread) {
         SolveOptions options;
         options.threads = threads;
         options.keep_solutions = false;
+        // Remembered counts would finish it in milliseconds, before the stop.
+        options.memoise = false;
         options.progress_interval = 1000;
         options.on_progress = [&](const solver::Progress&) { started = true; };
         options.stop = stop.get_token();
