@@ -189,10 +189,13 @@ TEST_P(SolverProgress, ReportsAreSpacedAndGrow) {
     }
 }
 
-// Rows of monominoes, each with `copies` copies, on a width x height board.
-Problem monomino_rows(int width, int height, int rows, int copies) {
+// Rows of monominoes on a width x height board, with copies enough to fill
+// it: the last row takes what the others leave.
+Problem monomino_rows(int width, int height, int rows) {
+    const int each = width * height / rows;
     std::vector<Piece> pieces;
-    for (int id = 1; id <= rows; ++id) pieces.push_back(piece(id, {{0, 0}}, copies));
+    for (int id = 1; id <= rows; ++id)
+        pieces.push_back(piece(id, {{0, 0}}, id < rows ? each : width * height - (rows - 1) * each));
     return rectangle(width, height, pieces);
 }
 
@@ -237,7 +240,7 @@ TEST_P(SolverFirstTiling, ComesAtOnce) {
     bool ended = false;
     std::thread watchdog([&] {
         std::unique_lock lock(mutex);
-        if (!over.wait_for(lock, std::chrono::seconds(30), [&] { return ended; })) stop.request_stop();
+        if (!over.wait_for(lock, std::chrono::seconds(20), [&] { return ended; })) stop.request_stop();
     });
     const auto r = solver::solve(c.problem, options);
     {
@@ -257,12 +260,13 @@ TEST_P(SolverFirstTiling, ComesAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SolverFirstTiling,
     ::testing::Values(
-        FirstCase{"BigBoard", monomino_rows(150, 150, 25, 900), solver::Engine::automatic, false, false},
-        FirstCase{"BigBoardAllDistinct", monomino_rows(150, 150, 25, 900), solver::Engine::automatic, true, true},
-        FirstCase{"RowsOfOneShapeDistinct", monomino_rows(10, 10, 4, 25), solver::Engine::automatic, true, false},
-        FirstCase{"RowsOfOneShapeDistinctSparse", monomino_rows(10, 10, 4, 25), solver::Engine::sparse, true,
-                  false},
-        FirstCase{"RowsOfOneShapeAllDistinct", monomino_rows(10, 10, 4, 25), solver::Engine::automatic, true, true}),
+        // 31 rows: the cut takes three levels, 29791 subtrees, each of which
+        // was probed twice, 3600 levels deep, before the search began.
+        FirstCase{"BigBoard", monomino_rows(60, 60, 31), solver::Engine::automatic, false, false},
+        FirstCase{"BigBoardAllDistinct", monomino_rows(60, 60, 31), solver::Engine::automatic, true, true},
+        FirstCase{"RowsOfOneShapeDistinct", monomino_rows(10, 10, 4), solver::Engine::automatic, true, false},
+        FirstCase{"RowsOfOneShapeDistinctSparse", monomino_rows(10, 10, 4), solver::Engine::sparse, true, false},
+        FirstCase{"RowsOfOneShapeAllDistinct", monomino_rows(10, 10, 4), solver::Engine::automatic, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The last cell of a big board is shut in by two holes: no placement covers
