@@ -42,7 +42,7 @@ constexpr int Probes = 2;
 // The probes take at most this share of each worker's time: they come
 // between subtrees, and only once the worker has searched twenty times as
 // long as it has probed. A search that ends early has probed little or
-// nothing, and the first tiling never waits for them.
+// nothing, and the first tiling never waits long for them.
 constexpr double Probe_Share = 0.05;
 // The share done is told once this many subtrees are probed.
 constexpr std::uint64_t Probe_Sample = 32;
@@ -101,6 +101,7 @@ public:
     std::vector<Solution> kept;
     Tally total_all, total_distinct;
     std::uint64_t cut_nodes = 0;
+    const std::chrono::steady_clock::time_point begun = std::chrono::steady_clock::now();
 
     // For the share done: an estimate of each subtree's size (negative until
     // probed) and what is known of those finished. A subtree not probed is
@@ -555,7 +556,11 @@ void Run::search(SolveResult& result) {
             Counter counter(*this, walker);
             std::mt19937_64 random(w);
             using Clock = std::chrono::steady_clock;
-            Clock::duration searching{}, probing{};
+            // A search of every tiling counts the time it took to get ready
+            // as searched, so that the share done comes early; one that may
+            // stop early probes only once it has searched.
+            Clock::duration searching = o.max_solutions == 0 ? Clock::now() - begun : Clock::duration{};
+            Clock::duration probing{};
             while (!halt.load(std::memory_order_relaxed)) {
                 while (probing < searching * Probe_Share && !halt.load(std::memory_order_relaxed)) {
                     const Clock::time_point start = Clock::now();
