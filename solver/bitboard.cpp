@@ -289,7 +289,7 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
     const bool by_columns = board.height <= board.width;
     const int inner = by_columns ? board.height : board.width;
     const int cells = board.width * board.height;
-    auto bit_of = [&](Cell c) { return by_columns ? c.x * board.height + c.y : c.y * board.width + c.x; };
+    auto bit_of = [&](Cell c) { return fill_order(board, c); };
     for (int b = 0; b < W * 64; ++b) start.set(b);
     for (const Cell& c : placed.cell_at) start.w[bit_of(c) >> 6] &= ~(std::uint64_t{1} << (bit_of(c) & 63));
 

@@ -10,8 +10,15 @@
 #include <vector>
 
 #include "solver/engine.h"
+#include "solver/problem.h"
 
 namespace solver::detail {
+
+// The cell's number in the order the walks fill the board: along its shorter
+// side first, so that the open cells past the first stay a narrow frontier.
+inline int fill_order(const Board& board, Cell c) {
+    return board.height <= board.width ? c.x * board.height + c.y : c.y * board.width + c.x;
+}
 
 // A placement as a walk takes it; `Cover` is how the engine names its cells.
 template <class Cover>

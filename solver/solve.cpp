@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <latch>
 #include <mutex>
 #include <new>
+#include <numeric>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -15,6 +18,7 @@
 #include "solver/bitboard.h"
 #include "solver/engine.h"
 #include "solver/exact_cover.h"
+#include "solver/first_cell.h"
 #include "solver/frontier_solve.h"
 #include "solver/placements.h"
 #include "solver/sparse_board.h"
@@ -31,15 +35,21 @@ using detail::Walker;
 using detail::out_of_memory;
 
 // The cut goes one level deeper until it gives this many subtrees, plenty to
-// keep every thread of a few machines busy while uneven subtrees balance out...
+// keep every thread of a few machines busy while uneven subtrees balance out,
+// unless the problem is so deep and narrow that it would take longer than the
+// engine's Tree::cut_nodes().
 constexpr std::size_t Wanted_Subtrees = 1024;
-// ... unless the problem is so deep and narrow that it would take longer than
-// the engine's Tree::cut_nodes(), or the next level is this deep.
-constexpr int Deepest_Cut = 48;
 // The most that remembered completion counts take, all threads together.
 constexpr std::size_t Memo_Bytes = std::size_t{1} << 28;
 // Random walks down each subtree for the estimate of its size.
 constexpr int Probes = 2;
+// The probes take at most this share of each worker's time: they come
+// between subtrees, and only once the worker has searched twenty times as
+// long as it has probed. A search that ends early has probed little or
+// nothing, and the first tiling never waits long for them.
+constexpr double Probe_Share = 0.05;
+// The share done is told once this many subtrees are probed.
+constexpr std::uint64_t Probe_Sample = 32;
 
 struct Halter {
     std::atomic<bool>* flag;
@@ -86,6 +96,8 @@ public:
 
     Placements placed;
     int group = 1;
+    // Per option, with distinct, the fill_order() of its first cell.
+    std::vector<int> first_filled;
     std::unique_ptr<Tree> tree;
     std::vector<std::unique_ptr<Walker>> walkers;
     std::vector<Path> subtrees;
@@ -99,13 +111,22 @@ public:
     std::vector<Solution> kept;
     Tally total_all, total_distinct;
     std::uint64_t cut_nodes = 0;
+    const std::chrono::steady_clock::time_point begun = std::chrono::steady_clock::now();
 
-    // For the share done: an estimate of each subtree's size, and what is
-    // known of those finished.
+    // For the share done: an estimate of each subtree's size (negative until
+    // probed) and what is known of those finished. A subtree not probed is
+    // taken to be as big as the mean of those probed.
     std::vector<double> estimate;
-    bool probed = false;
-    double unfinished_estimate = 0, finished_estimate = 0, finished_nodes = 0;
+    std::vector<bool> finished;
+    std::vector<std::uint64_t> to_probe;  // the subtrees taken on
+    std::size_t probe_step = 1;           // to_probe is probed in strides of this, a spread sample
+    alignas(64) std::atomic<std::size_t> next_probe{0};
+    bool estimates = true;  // the engine makes them
+    std::uint64_t probed = 0, probed_unfinished = 0, finished_unprobed = 0;
+    double probed_sum = 0, unfinished_estimate = 0, finished_estimate = 0, finished_probed_nodes = 0;
+    double finished_nodes = 0;
     std::uint64_t done = 0, taken_on = 0;
+    std::atomic<std::uint64_t> started{0};
 
     std::optional<std::uint64_t> take();
     void finish(std::uint64_t subtree, std::uint64_t nodes, const Count& all, const Count& distinct);
@@ -115,7 +136,8 @@ public:
         halt = true;
     }
     Progress progress(std::uint64_t total_nodes);
-    void estimate_sizes(Walker& walker, std::size_t share, std::size_t shares);
+    void plan_probes();
+    bool probe_next(Walker& walker, std::mt19937_64& random);
 
 private:
     std::stop_callback<Halter> on_stop;
@@ -254,17 +276,28 @@ private:
         return true;
     }
 
-    // Whether the tiling is the least, as a sorted list of option numbers, of
-    // its images under `symmetries`, and how many of them leave it as it is.
-    // Over a group, exactly one tiling of each orbit passes.
+    // Whether the tiling is the least of its images under `symmetries`, and
+    // how many of them leave it as it is. Over a group, exactly one tiling of
+    // each orbit passes. A tiling is compared as its options in the order
+    // of their first cells in fill order, which is the order the first-open-
+    // cell walks find tilings in: the first tiling they find always passes,
+    // and those soon after mostly do. (Compared as sorted option numbers,
+    // which run along rows, tilings found down the columns of a square all
+    // fail against their mirror in the diagonal while the walk fills the
+    // first columns, which with pieces of one shape can be for ever.)
     bool canonical(const std::vector<int>& ids, const std::vector<int>& symmetries, int& fixed) {
+        if (symmetries.empty()) return true;
+        const std::vector<int>& first = r_.first_filled;
+        auto in_fill_order = [&](std::vector<int>& options) {
+            std::sort(options.begin(), options.end(), [&](int a, int b) { return first[a] < first[b]; });
+        };
         sorted_.assign(ids.begin(), ids.end());
-        std::sort(sorted_.begin(), sorted_.end());
+        in_fill_order(sorted_);
         for (int g : symmetries) {
             const std::vector<int>& to = r_.placed.images[g];
             image_.clear();
             for (int o : sorted_) image_.push_back(to[o]);
-            std::sort(image_.begin(), image_.end());
+            in_fill_order(image_);
             if (image_ < sorted_) return false;
             fixed += image_ == sorted_;
         }
@@ -304,48 +337,80 @@ Progress Run::progress(std::uint64_t total_nodes) {
     p.subtrees = taken_on;
     p.subtrees_done = done;
     if (taken_on == 0) return p;
-    // Nodes of the subtrees under way count against their estimates, scaled
-    // by how far the estimates of the finished ones were out.
+    // Nothing is told until a sample has been probed, or where the engine
+    // makes no estimates, until a subtree is finished: the first subtrees to
+    // finish are the smallest, and alone they would foretell the end at once.
+    if (estimates ? probed < std::min(Probe_Sample, taken_on - finished_unprobed) : done == 0) return p;
+    // In the probes' units, a subtree not probed is the mean of those
+    // probed; without probes every subtree is one unit.
+    const double mean = probed > 0 ? probed_sum / static_cast<double>(probed) : 1;
+    const double unfinished = unfinished_estimate + mean * static_cast<double>(taken_on - done - probed_unfinished);
+    // Nodes a unit: as the finished subtrees that were probed tell, or
+    // failing those, as the probes themselves or the finished subtrees do.
+    double scale = 1;
+    if (finished_estimate > 0) scale = finished_probed_nodes / finished_estimate;
+    else if (probed == 0) scale = finished_nodes / static_cast<double>(done);
+    const double to_do = scale * unfinished;
+    // A walk down a huge tree multiplies its widths past any number.
+    if (!std::isfinite(to_do)) return p;
+    // Nodes of the subtrees under way count against their estimates, but
+    // those not started yet are still all to do.
     const double searched = static_cast<double>(total_nodes - std::min(total_nodes, cut_nodes));
     const double partial = std::max(0.0, searched - finished_nodes);
-    double scale = 1;
-    if (finished_estimate > 0) scale = finished_nodes / finished_estimate;
-    else if (!probed) return p;
-    const double left = std::max(0.0, scale * unfinished_estimate - partial);
+    const double unstarted = static_cast<double>(taken_on - std::min(taken_on, started.load()));
+    const double waiting = done < taken_on ? unstarted / static_cast<double>(taken_on - done) : 0;
+    const double left = std::max({0.0, to_do - partial, to_do * waiting});
     const double whole = finished_nodes + partial + left;
     p.fraction_done = whole > 0 ? std::min(1.0, (finished_nodes + partial) / whole) : 0;
     return p;
 }
 
-// Only a search that shows its progress pays for the probes. Each worker
-// probes its share of the subtrees before any of them searches.
-void Run::estimate_sizes(Walker& walker, std::size_t share, std::size_t shares) {
+// Only a search that shows its progress pays for the probes. They go through
+// the subtrees in strides about 0.618 of their number apart, so that those
+// probed at any time are spread over the whole search.
+void Run::plan_probes() {
     if (!options.on_progress) return;
-    std::mt19937_64 random(share);
-    std::vector<std::pair<std::uint64_t, double>> found;
-    auto probe = [&](std::uint64_t s) {
-        double e = 0;
-        for (int k = 0; k < Probes; ++k) {
-            const double one = walker.probe(subtrees[s], random);
-            if (one < 0) return false;
-            e += one / Probes;
-        }
-        found.emplace_back(s, e);
-        return true;
-    };
     if (options.next_subtree) {
-        for (std::size_t s = share; s < subtrees.size() && !halt; s += shares)
-            if (!probe(s)) return;
+        to_probe.resize(subtrees.size());
+        std::iota(to_probe.begin(), to_probe.end(), std::uint64_t{0});
     } else {
-        for (std::size_t i = share; i < todo.size() && !halt; i += shares)
-            if (!probe(todo[i])) return;
+        to_probe = todo;
+    }
+    const std::size_t n = to_probe.size();
+    probe_step = std::max<std::size_t>(1, static_cast<std::size_t>(0.618 * static_cast<double>(n)));
+    while (n > 1 && std::gcd(probe_step, n) != 1) ++probe_step;
+}
+
+// Probes the next subtree not finished; false when there is none left or
+// the engine makes no estimates.
+bool Run::probe_next(Walker& walker, std::mt19937_64& random) {
+    std::uint64_t s = 0;
+    do {
+        const std::size_t i = next_probe.fetch_add(1);
+        if (i >= to_probe.size()) return false;
+        s = to_probe[i * probe_step % to_probe.size()];
+        std::lock_guard lock(mutex);
+        if (!finished[s]) break;
+    } while (true);
+    double e = 0;
+    for (int k = 0; k < Probes; ++k) {
+        const double one = walker.probe(subtrees[s], random);
+        if (one < 0) {
+            next_probe = to_probe.size();
+            std::lock_guard lock(mutex);
+            estimates = false;
+            return false;
+        }
+        e += one / Probes;
     }
     std::lock_guard lock(mutex);
-    for (const auto& [s, e] : found) {
-        unfinished_estimate += e - estimate[s];
-        estimate[s] = e;
-    }
-    probed = probed || !found.empty();
+    if (finished[s]) return true;
+    estimate[s] = e;
+    ++probed;
+    ++probed_unfinished;
+    probed_sum += e;
+    unfinished_estimate += e;
+    return true;
 }
 
 std::optional<std::uint64_t> Run::take() {
@@ -353,12 +418,16 @@ std::optional<std::uint64_t> Run::take() {
         std::lock_guard lock(mutex);
         while (true) {
             const std::optional<std::uint64_t> s = options.next_subtree();
-            if (!s || (*s < subtrees.size() && !(options.skip_subtree && options.skip_subtree(*s))))
+            if (!s) return s;
+            if (*s < subtrees.size() && !(options.skip_subtree && options.skip_subtree(*s))) {
+                ++started;
                 return s;
+            }
         }
     }
     const std::size_t i = next_todo.fetch_add(1);
     if (i >= todo.size()) return std::nullopt;
+    ++started;
     return todo[i];
 }
 
@@ -366,19 +435,29 @@ void Run::finish(std::uint64_t subtree, std::uint64_t subtree_nodes, const Count
                  const Count& distinct_count) {
     std::lock_guard lock(mutex);
     ++done;
+    finished[subtree] = true;
     finished_nodes += static_cast<double>(subtree_nodes);
-    finished_estimate += estimate[subtree];
-    unfinished_estimate = std::max(0.0, unfinished_estimate - estimate[subtree]);
+    if (estimate[subtree] < 0) {
+        ++finished_unprobed;
+    } else {
+        --probed_unfinished;
+        finished_probed_nodes += static_cast<double>(subtree_nodes);
+        finished_estimate += estimate[subtree];
+        unfinished_estimate = std::max(0.0, unfinished_estimate - estimate[subtree]);
+    }
     if (options.on_subtree) options.on_subtree(subtree, all_count, distinct_count);
 }
 
 // The cut: the shallowest depth that gives Wanted_Subtrees nodes, found by
 // listing the nodes at depth 1, 2, ... afresh each time. The list depends on
 // the tree alone, so every process and thread count gets the same numbers.
+// No depth is too deep to try while the budget lasts: a tree may run for
+// dozens of levels with a branch or two each (cells only one piece fits)
+// before it fans out, and a cut above that would leave a few huge subtrees.
 Walker::End cut(Walker& walker, std::uint64_t most_nodes, Sink& sink, std::vector<Path>& subtrees) {
     std::vector<Path> paths;
     subtrees.clear();
-    for (int depth = 1; depth <= Deepest_Cut; ++depth) {
+    for (int depth = 1;; ++depth) {
         paths.clear();
         if (walker.split(depth, paths, sink) == Walker::End::stopped) return Walker::End::stopped;
         if (depth > 1 && walker.nodes() > most_nodes) break;
@@ -426,6 +505,14 @@ bool Run::prepare(SolveResult& result) {
         if (options.distinct) result.symmetries = group;
         if (everything && group > 1) restrict_a_piece(placed);
     }
+    if (options.distinct && group > 1) {
+        first_filled.assign(placed.options.size(), INT_MAX);
+        for (std::size_t o = 0; o < placed.options.size(); ++o) {
+            const int* cell = placed.cells.data() + placed.options[o].cells;
+            for (int k = 0; k < placed.cells_of(static_cast<int>(o)); ++k)
+                first_filled[o] = std::min(first_filled[o], detail::fill_order(problem.board, placed.cell_at[cell[k]]));
+        }
+    }
     result.engine = engine_for();
     if (!halt) {
         switch (result.engine) {
@@ -441,7 +528,7 @@ bool Run::prepare(SolveResult& result) {
 
     // Every thread reads the shared tables and keeps its own walk; the
     // budget decides how many walks there may be.
-    const std::size_t shared = placed.bytes() + tree->bytes();
+    const std::size_t shared = placed.bytes() + first_filled.capacity() * sizeof(int) + tree->bytes();
     const std::size_t each = tree->walker_bytes();
     if (shared + each > options.memory_budget) {
         result.error = out_of_memory("it needs about " + detail::megabytes(shared + each) +
@@ -486,39 +573,44 @@ void Run::search(SolveResult& result) {
             if (!(o.skip_subtree && o.skip_subtree(s))) todo.push_back(s);
     }
     taken_on = o.next_subtree ? subtrees.size() : todo.size();
-    // Until probes say otherwise, every subtree is taken to be as big as any.
-    estimate.assign(subtrees.size(), 1.0);
-    unfinished_estimate = static_cast<double>(taken_on);
+    estimate.assign(subtrees.size(), -1.0);
+    finished.assign(subtrees.size(), false);
+    plan_probes();
     if (!o.next_subtree) threads = static_cast<unsigned>(std::clamp<std::size_t>(todo.size(), 1, threads));
     // The list of subtrees is the budget's too.
-    std::size_t listed = (todo.capacity() + estimate.capacity()) * 8;
+    std::size_t listed = (todo.capacity() + estimate.capacity() + to_probe.capacity()) * 8 + finished.size() / 8;
     for (const Path& p : subtrees) listed += sizeof(Path) + p.capacity() * sizeof(int);
-    const std::size_t taken = placed.bytes() + tree->bytes() + listed;
+    const std::size_t taken = placed.bytes() + first_filled.capacity() * sizeof(int) + tree->bytes() + listed;
     const std::size_t each = tree->walker_bytes() + memo_each;
     if (taken + each < o.memory_budget)
         threads = static_cast<unsigned>(std::clamp<std::size_t>((o.memory_budget - taken) / each, 1, threads));
     else
         threads = 1;
 
-    std::optional<std::latch> probed_all;
     auto work = [&](std::size_t w) {
         Walker& walker = *walkers[w];
-        bool ready = true;
-        try {
-            estimate_sizes(walker, w, walkers.size());
-        } catch (const std::bad_alloc&) {
-            fail(out_of_memory("a search thread ran out of memory"));
-            ready = false;
-        }
-        probed_all->arrive_and_wait();
-        if (!ready) return;
         try {
             Counter counter(*this, walker);
+            std::mt19937_64 random(w);
+            using Clock = std::chrono::steady_clock;
+            // A search of every tiling counts the time it took to get ready
+            // as searched, so that the share done comes early; one that may
+            // stop early probes only once it has searched.
+            Clock::duration searching = o.max_solutions == 0 ? Clock::now() - begun : Clock::duration{};
+            Clock::duration probing{};
             while (!halt.load(std::memory_order_relaxed)) {
+                while (probing < searching * Probe_Share && !halt.load(std::memory_order_relaxed)) {
+                    const Clock::time_point start = Clock::now();
+                    const bool more = probe_next(walker, random);
+                    probing += Clock::now() - start;
+                    if (!more) break;
+                }
                 const std::optional<std::uint64_t> s = take();
                 if (!s) break;
                 const std::uint64_t nodes_before = walker.nodes();
+                const Clock::time_point start = Clock::now();
                 const bool stopped = walker.run(subtrees[*s], counting, counter) == Walker::End::stopped;
+                searching += Clock::now() - start;
                 counter.flush();
                 if (stopped) break;
                 const auto [all_count, distinct_count] = counter.end_subtree();
@@ -539,14 +631,11 @@ void Run::search(SolveResult& result) {
         while (walkers.size() < threads) walkers.push_back(tree->walker(halt, memo_each));
     } catch (const std::bad_alloc&) {
     }
-    probed_all.emplace(static_cast<std::ptrdiff_t>(walkers.size()));
     std::vector<std::thread> workers;
     try {
         for (std::size_t w = 1; w < walkers.size(); ++w) workers.emplace_back(work, w);
     } catch (const std::system_error&) {
-        // Fewer threads than asked for: the others share out the work, and
-        // the probes of those never started are left out.
-        probed_all->count_down(static_cast<std::ptrdiff_t>(walkers.size() - 1 - workers.size()));
+        // Fewer threads than asked for: the others share out the work.
     }
     work(0);
     for (auto& t : workers) t.join();

@@ -54,7 +54,9 @@ struct Progress {
     std::uint64_t subtrees_done = 0;
     // The share of this search's tree visited, 0 to 1: an estimate of each
     // subtree's size from random probes, corrected by the sizes of the
-    // subtrees finished.
+    // subtrees finished. The probes take a twentieth of the search's time at
+    // most, between subtrees; 0 until they, or with an engine that makes
+    // none the first subtree finished, tell something.
     double fraction_done = 0;
 };
 
@@ -82,7 +84,12 @@ struct SolveOptions {
     bool keep_solutions = true;
     // Count, keep and deliver only one solution of each class of solutions
     // that are images of one another under a symmetry of the board (see
-    // SolveResult::symmetries). The count of all solutions comes too.
+    // SolveResult::symmetries). The count of all solutions comes too. Rows
+    // of one shape are still told apart: two tilings that differ only by
+    // which of them lies where are in one class only when a symmetry of the
+    // board maps one onto the other. The solution kept of a class is the
+    // first the bitboard and sparse searches come to, so the first tiling
+    // they find is always kept.
     bool distinct = false;
     // Worker threads for a search of all solutions; 0 uses every core. A
     // search with max_solutions set runs on one thread, so that "the first

@@ -167,7 +167,7 @@ SparseTree::SparseTree(const Problem& problem, const Placements& placed, const s
     const bool by_columns = board.height <= board.width;
     inner = std::max(by_columns ? board.height : board.width, 1);
     cell_total = board.width * board.height;
-    auto bit_of = [&](Cell c) { return by_columns ? c.x * board.height + c.y : c.y * board.width + c.x; };
+    auto bit_of = [&](Cell c) { return fill_order(board, c); };
     start.w.assign(static_cast<std::size_t>(cell_total) / 64 + 1, ~std::uint64_t{0});
     for (const Cell& c : placed.cell_at) start.clear(bit_of(c));
 

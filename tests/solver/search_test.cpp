@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <set>
 #include <thread>
@@ -186,6 +189,86 @@ TEST_P(SolverProgress, ReportsAreSpacedAndGrow) {
     }
 }
 
+// Rows of monominoes on a width x height board, with copies enough to fill
+// it: the last row takes what the others leave.
+Problem monomino_rows(int width, int height, int rows) {
+    const int each = width * height / rows;
+    std::vector<Piece> pieces;
+    for (int id = 1; id <= rows; ++id)
+        pieces.push_back(piece(id, {{0, 0}}, id < rows ? each : width * height - (rows - 1) * each));
+    return rectangle(width, height, pieces);
+}
+
+struct FirstCase {
+    const char* name;
+    Problem problem;
+    solver::Engine engine;
+    bool distinct;
+    // Whether the search is for every tiling, as in the editor, and is
+    // stopped once the first comes, or is for the first only.
+    bool everything;
+};
+
+void PrintTo(const FirstCase& c, std::ostream* os) { *os << c.name; }
+
+class SolverFirstTiling : public ::testing::TestWithParam<FirstCase> {};
+
+// The first tiling comes at once, with progress shown: the search does not
+// first estimate the size of a tree it will leave at its first leaf, nor test
+// tiling after tiling for being distinct when rows share a shape.
+TEST_P(SolverFirstTiling, ComesAtOnce) {
+    const FirstCase& c = GetParam();
+    std::stop_source stop;
+    std::vector<Solution> found;
+    SolveOptions options;
+    options.engine = c.engine;
+    options.distinct = c.distinct;
+    options.stop = stop.get_token();
+    options.on_progress = [](const solver::Progress&) {};
+    if (c.everything) {
+        options.keep_solutions = false;
+        options.on_solution = [&](const Solution& s) {
+            if (found.empty()) found.push_back(s);
+            stop.request_stop();
+        };
+    } else {
+        options.max_solutions = 1;
+    }
+    // A search that never gets there is stopped, and fails below.
+    std::mutex mutex;
+    std::condition_variable over;
+    bool ended = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!over.wait_for(lock, std::chrono::seconds(20), [&] { return ended; })) stop.request_stop();
+    });
+    const auto r = solver::solve(c.problem, options);
+    {
+        std::lock_guard lock(mutex);
+        ended = true;
+    }
+    over.notify_one();
+    watchdog.join();
+    if (!c.everything) {
+        EXPECT_EQ(r.status, Status::limit_reached) << r.error;
+        found = r.solutions;
+    }
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(tiling_fault(c.problem, found[0]), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SolverFirstTiling,
+    ::testing::Values(
+        // 31 rows: the cut takes three levels, 29791 subtrees, each of which
+        // was probed twice, 3600 levels deep, before the search began.
+        FirstCase{"BigBoard", monomino_rows(60, 60, 31), solver::Engine::automatic, false, false},
+        FirstCase{"BigBoardAllDistinct", monomino_rows(60, 60, 31), solver::Engine::automatic, true, true},
+        FirstCase{"RowsOfOneShapeDistinct", monomino_rows(10, 10, 4), solver::Engine::automatic, true, false},
+        FirstCase{"RowsOfOneShapeDistinctSparse", monomino_rows(10, 10, 4), solver::Engine::sparse, true, false},
+        FirstCase{"RowsOfOneShapeAllDistinct", monomino_rows(10, 10, 4), solver::Engine::automatic, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The last cell of a big board is shut in by two holes: no placement covers
 // it, and the search must say so at once rather than fill the board first.
 TEST_P(SolverModes, ACellNoPlacementCoversEndsTheSearchAtOnce) {
@@ -212,6 +295,8 @@ TEST_P(SolverCancel, FromAnotherThread) {
         SolveOptions options;
         options.threads = threads;
         options.keep_solutions = false;
+        // Remembered counts would finish it in milliseconds, before the stop.
+        options.memoise = false;
         options.progress_interval = 1000;
         options.on_progress = [&](const solver::Progress&) { started = true; };
         options.stop = stop.get_token();

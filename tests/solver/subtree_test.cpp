@@ -26,6 +26,42 @@ struct PartCase {
 
 void PrintTo(const PartCase& c, std::ostream* os) { *os << c.name; }
 
+// 51 cells on their own, which only the monomino fits, come first in fill
+// order, ahead of a 6 x 6 square of dominoes: 51 levels of one branch each.
+Problem forced_start() {
+    std::vector<std::string> rows(6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 40; ++x) rows[y] += x >= 34 || (x % 2 == 0 && y % 2 == 0) ? '.' : '#';
+    return {board_from(rows), {piece(1, {{0, 0}}, 51), domino(2, 18)}};
+}
+
+// A strip of 72 cells and a 6 x 10 box below its end, for the twelve
+// pentominoes and 72 monominoes. Along the strip each level has two
+// branches: a monomino, or the I pentomino, after which the strip goes on
+// with one branch a level down to the box.
+Problem strip_before_a_box() {
+    std::vector<std::string> rows(7, std::string(72, '#'));
+    rows[0] = std::string(72, '.');
+    for (int y = 1; y < 7; ++y) rows[y].replace(62, 10, 10, '.');
+    std::vector<Piece> pieces = pentominoes();
+    pieces.push_back(piece(13, {{0, 0}}, 72));
+    return {board_from(rows), pieces};
+}
+
+// A tree that stays narrow for dozens of levels before it fans out is cut
+// below that, into about as many subtrees as a bushy one, not a few huge ones.
+TEST(SolverCut, ANarrowStartStillGivesAboutAThousandSubtrees) {
+    const std::pair<const char*, Problem> cases[] = {
+        {"forced start", forced_start()},
+        {"strip before a box", strip_before_a_box()},
+    };
+    for (const auto& [name, problem] : cases) {
+        const auto r = solver::plan(problem);
+        EXPECT_EQ(r.status, Status::complete) << name << ": " << r.error;
+        EXPECT_GE(r.subtrees, 1000u) << name;
+    }
+}
+
 std::vector<PartCase> part_cases() {
     Problem chiral{board_from({"......", "......", "......", "......"}),
                    {piece(1, {{0, 0}, {0, 1}, {0, 2}, {1, 2}}, 3, 1), domino(2, 6, 4)}};
@@ -37,6 +73,8 @@ std::vector<PartCase> part_cases() {
         {"Chiral", chiral, 8, 8},
         {"TrominoesAndDominoes", holed, 42152, 21165},
         {"NothingToPlace", rectangle(0, 0, {}), 1, 1},
+        // Cut below a start of 51 levels: long paths to replay.
+        {"ForcedStart", forced_start(), 6728, 6728},
     };
 }
 
