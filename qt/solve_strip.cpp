@@ -107,13 +107,13 @@ void SolveStrip::build_widgets() {
     status_->setTextFormat(Qt::PlainText);
     // Two lines where a reason why there is no tiling needs them.
     status_->setWordWrap(true);
-    status_->setGeometry(4, Bottom_Row, 330, Row_Height);
+    status_->setGeometry(4, Bottom_Row, 420, Row_Height);
     auto* threads_label = new QLabel("Threads", this);
     threads_label->setObjectName("ThreadsLabel");
-    threads_label->setGeometry(338, Bottom_Row, 42, Row_Height);
+    threads_label->setGeometry(210, Picture_Row, 42, Row_Height);
     threads_ = new QSpinBox(this);
     threads_->setObjectName("ThreadsBox");
-    threads_->setGeometry(380, Bottom_Row + 1, 44, Row_Height - 2);
+    threads_->setGeometry(254, Picture_Row + 1, 44, Row_Height - 2);
     threads_->setRange(1, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     threads_->setValue(threads_->maximum());
     threads_->setToolTip("Cores the search takes; fewer leave the machine free for other work");
