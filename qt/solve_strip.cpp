@@ -358,7 +358,10 @@ QString SolveStrip::status_text() const {
     if (running_) {
         if (counting_) return "Counting… " + counts;
         if (steps() == 0) return "Solving…";
-        return QString("Solution %1 of %2 so far").arg(shown_ + 1).arg(counts);
+        QString text = QString("Solution %1 of %2 so far").arg(shown_ + 1).arg(counts);
+        // Once the store is full the count runs on past what can be shown.
+        if (store_->kept() >= store_->capacity()) text += QString(", the first %1 kept").arg(store_->kept());
+        return text;
     }
     if (outcome_ == solver::Status::cancelled) {
         QString text = "Stopped: " + counts + " found";
