@@ -21,8 +21,10 @@
 namespace solver::detail {
 
 constexpr int Bitboard_Cells = 256;
+// Kinds of piece the walk keeps as one word of bits.
+constexpr int Bitboard_Pieces = 64;
 
-// Whether the board fits the bitboard search.
+// Whether the board and the pieces fit the bitboard search.
 bool fits_bitboard(const Problem& problem);
 
 // The engine over the placements the search offers, or null when the board
