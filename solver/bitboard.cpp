@@ -198,6 +198,9 @@ private:
         copies_ += radix_[piece];
     }
 
+    // The fewest copies left in a state the memo keeps, as measured.
+    static constexpr int Memo_Fewest_Copies = 5;
+
     const BitTree<W>& t_;
     Memo<W> memo_;
     const std::vector<std::uint64_t>& radix_;
@@ -489,7 +492,9 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
         completions = 1;
         return true;
     }
-    if (memo_.find(filled, copies_, completions)) return true;
+    // A state with few copies left is walked again sooner than looked up.
+    const bool remember = t_.copies - depth >= Memo_Fewest_Copies;
+    if (remember && memo_.find(filled, copies_, completions)) return true;
     if (!tick()) return false;
     std::uint64_t sum = 0;
     const auto& slot = t_.slot_at(filled, a);
@@ -499,13 +504,15 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
         take(piece);
         for (int i = span.begin; i < span.end; ++i) {
             if (filled.overlaps(t_.covers[i])) continue;
+            const Bits<W> next = filled | t_.covers[i];
+            if (t_.prune && t_.pockets(next)) continue;
             std::uint64_t below = 0;
-            if (!count(filled | t_.covers[i], word, depth + 1, below)) return false;
+            if (!count(next, word, depth + 1, below)) return false;
             sum = plus(sum, times(below, t_.rows[t_.keyed[i]].weight));
         }
         give_back(piece);
     }
-    memo_.insert(filled, copies_, sum);
+    if (remember) memo_.insert(filled, copies_, sum);
     completions = sum;
     return true;
 }
