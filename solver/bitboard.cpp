@@ -191,12 +191,40 @@ private:
     }
     void take(int piece) {
         if (--left_[piece] == 0) avail_ &= ~(std::uint64_t{1} << piece);
-        copies_ -= radix_[piece];
     }
     void give_back(int piece) {
         if (left_[piece]++ == 0) avail_ |= std::uint64_t{1} << piece;
+    }
+    // The same, for a walk that remembers states by the copies left.
+    void take_counted(int piece) {
+        take(piece);
+        copies_ -= radix_[piece];
+    }
+    void give_back_counted(int piece) {
+        give_back(piece);
         copies_ += radix_[piece];
     }
+    struct Fit {
+        int i, piece;
+    };
+    // Gathers at fits_at(depth) the rows at the first open cell `a` that
+    // fit, of the pieces with copies left, and tells how many. A test whose
+    // outcome is added up rather than branched on costs no mispredicted jump.
+    [[gnu::always_inline]] int gather(const Bits<W>& filled, int a, int depth) {
+        const auto& slot = t_.slot_at(filled, a);
+        Fit* const fit = fits_at(depth);
+        int n = 0;
+        for (std::uint64_t m = slot.pieces & avail_; m != 0; m &= m - 1) {
+            const int piece = __builtin_ctzll(m);
+            const auto& span = t_.span_of(slot, piece);
+            for (int i = span.begin; i < span.end; ++i) {
+                fit[n] = {i, piece};
+                n += !filled.overlaps(t_.covers[i]);
+            }
+        }
+        return n;
+    }
+    Fit* fits_at(int depth) { return fit_.data() + static_cast<std::size_t>(depth) * t_.slot_rows; }
 
     // The fewest copies left in a state the memo keeps, as measured.
     static constexpr int Memo_Fewest_Copies = 5;
@@ -206,9 +234,6 @@ private:
     const std::vector<std::uint64_t>& radix_;
     std::uint64_t copies_ = 0;  // left_ as one number, for the memo
     std::uint64_t avail_ = 0;   // a bit for each piece with copies left
-    struct Fit {
-        int i, piece;
-    };
     std::vector<Fit> fit_;  // a slot's worth for each depth
 };
 
@@ -429,7 +454,7 @@ bool BitWalker<W>::replay(const Path& path, Bits<W>& filled, int& word, std::uin
         const int a = anchor(filled, word, static_cast<int>(l));
         if (a < 0) return false;
         const BitRow<W>& row = follow(path, l, t_.first_row[a], weight);
-        take(row.piece);
+        take_counted(row.piece);
         filled = filled | row.cover;
     }
     return true;
@@ -456,19 +481,8 @@ BITBOARD_CLONES bool BitWalker<W>::walk(const Bits<W> filled, int word, int dept
     if (leaf(a, depth)) return solution(depth, weight);
     if (!tick()) return false;
     const BitTree<W>& t = t_;
-    const auto& slot = t.slot_at(filled, a);
-    // The rows that fit, gathered first: a test whose outcome is added up
-    // rather than branched on costs no mispredicted jump.
-    Fit* const fit = fit_.data() + static_cast<std::size_t>(depth) * t.slot_rows;
-    int n = 0;
-    for (std::uint64_t m = slot.pieces & avail_; m != 0; m &= m - 1) {
-        const int piece = __builtin_ctzll(m);
-        const auto& span = t.span_of(slot, piece);
-        for (int i = span.begin; i < span.end; ++i) {
-            fit[n] = {i, piece};
-            n += !filled.overlaps(t.covers[i]);
-        }
-    }
+    const int n = gather(filled, a, depth);
+    const Fit* const fit = fits_at(depth);
     const int first = t.first_row[a];
     for (int k = 0; k < n; ++k) {
         const auto [i, piece] = fit[k];
@@ -496,21 +510,19 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
     const bool remember = t_.copies - depth >= Memo_Fewest_Copies;
     if (remember && memo_.find(filled, copies_, completions)) return true;
     if (!tick()) return false;
+    const int n = gather(filled, a, depth);
+    const Fit* const fit = fits_at(depth);
     std::uint64_t sum = 0;
-    const auto& slot = t_.slot_at(filled, a);
-    for (std::uint64_t m = slot.pieces & avail_; m != 0; m &= m - 1) {
-        const int piece = __builtin_ctzll(m);
-        const auto& span = t_.span_of(slot, piece);
-        take(piece);
-        for (int i = span.begin; i < span.end; ++i) {
-            if (filled.overlaps(t_.covers[i])) continue;
-            const Bits<W> next = filled | t_.covers[i];
-            if (t_.prune && t_.pockets(next)) continue;
-            std::uint64_t below = 0;
-            if (!count(next, word, depth + 1, below)) return false;
-            sum = plus(sum, times(below, t_.rows[t_.keyed[i]].weight));
-        }
-        give_back(piece);
+    for (int k = 0; k < n; ++k) {
+        const auto [i, piece] = fit[k];
+        const Bits<W> next = filled | t_.covers[i];
+        if (t_.prune && t_.pockets(next)) continue;
+        take_counted(piece);
+        std::uint64_t below = 0;
+        const bool on = count(next, word, depth + 1, below);
+        give_back_counted(piece);
+        if (!on) return false;
+        sum = plus(sum, times(below, t_.rows[t_.keyed[i]].weight));
     }
     if (remember) memo_.insert(filled, copies_, sum);
     completions = sum;
