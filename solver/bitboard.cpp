@@ -1,6 +1,7 @@
 #include "solver/bitboard.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "solver/first_cell.h"
 
@@ -356,7 +357,9 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
     // The restricted piece, if any, is placed first, at the root: of its
     // few places the symmetries left, each cuts the tree down at once.
     lead_cell = cells;
-    std::vector<std::vector<BitRow<W>>> by_first(lead_cell + 1);
+    std::vector<std::pair<int, BitRow<W>>> found;  // with their first cells, in option order
+    found.reserve(placed.options.size());
+    first_row.assign(lead_cell + 2, 0);
     for (std::size_t o = 0; o < placed.options.size(); ++o) {
         if (o % 1024 == 0 && halt.load(std::memory_order_relaxed)) return;
         const int id = static_cast<int>(o);
@@ -370,35 +373,38 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
             first = std::min(first, b);
         }
         if (row.piece == placed.restricted) first = lead_cell;
-        if (!leaves_dead_region(row.cover)) by_first[first].push_back(row);
+        if (leaves_dead_region(row.cover)) continue;
+        found.emplace_back(first, row);
+        ++first_row[first + 1];
     }
     lead = placed.restricted >= 0;
-    // Each first cell's rows, and for each state of the few cells next to it,
-    // the rows those cells leave possible, grouped by piece in the same order.
-    // A row is in the lists of the states where none of the cells it covers
-    // is filled; the lead's rows are all in its one list.
-    const int offsets[Key_Bits] = {1, 2, 3, inner - 1, inner, inner + 1};
-    std::vector<unsigned> covered;  // per row, the key bits of the cells it covers
-    std::size_t entries = 0;
-    first_row.push_back(0);
-    for (std::size_t a = 0; a < by_first.size(); ++a) {
-        for (const BitRow<W>& row : by_first[a]) {
-            const bool at_lead = a == static_cast<std::size_t>(lead_cell);
-            unsigned bits = at_lead ? Keys - 1 : 0;
-            for (int k = 0; k < Key_Bits && !at_lead; ++k) {
-                const int b = static_cast<int>(a) + offsets[k];
-                if (b < W * 64 && row.cover.test(b)) bits |= 1u << k;
-            }
-            covered.push_back(bits);
-            entries += Keys >> __builtin_popcount(bits);
-            rows.push_back(row);
-        }
-        first_row.push_back(static_cast<int>(rows.size()));
+    // The rows by first cell, each cell's in option order and so by piece.
+    std::partial_sum(first_row.begin(), first_row.end(), first_row.begin());
+    rows.resize(found.size());
+    {
+        std::vector<int> next(first_row.begin(), first_row.end() - 1);
+        for (const auto& [first, row] : found) rows[next[first]++] = row;
     }
-    slots.reserve(by_first.size() * Keys);
+    // For each state of the few cells next to a first cell, the rows those
+    // cells leave possible, grouped by piece in the same order. A row is in
+    // the lists of the states where none of the cells it covers is filled;
+    // the lead's rows are all in its one list.
+    const int offsets[Key_Bits] = {1, 2, 3, inner - 1, inner, inner + 1};
+    std::vector<unsigned> covered(rows.size(), Keys - 1);  // per row, the key bits of the cells it covers
+    std::size_t entries = 0;
+    for (int a = 0; a <= lead_cell; ++a)
+        for (int r = first_row[a]; r < first_row[a + 1]; ++r) {
+            if (a != lead_cell) {
+                covered[r] = 0;
+                for (int k = 0; k < Key_Bits; ++k)
+                    if (a + offsets[k] < W * 64 && rows[r].cover.test(a + offsets[k])) covered[r] |= 1u << k;
+            }
+            entries += Keys >> __builtin_popcount(covered[r]);
+        }
+    slots.reserve(static_cast<std::size_t>(lead_cell + 1) * Keys);
     keyed.reserve(entries);
     covers.reserve(entries);
-    for (std::size_t a = 0; a < by_first.size(); ++a)
+    for (int a = 0; a <= lead_cell; ++a)
         for (unsigned key = 0; key < Keys; ++key) {
             Slot slot{0, static_cast<int>(spans.size())};
             const std::size_t slot_begin = keyed.size();
