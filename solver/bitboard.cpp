@@ -196,15 +196,6 @@ private:
     void give_back(int piece) {
         if (left_[piece]++ == 0) avail_ |= std::uint64_t{1} << piece;
     }
-    // The same, for a walk that remembers states by the copies left.
-    void take_counted(int piece) {
-        take(piece);
-        copies_ -= radix_[piece];
-    }
-    void give_back_counted(int piece) {
-        give_back(piece);
-        copies_ += radix_[piece];
-    }
     struct Fit {
         int i, piece;
     };
@@ -460,7 +451,8 @@ bool BitWalker<W>::replay(const Path& path, Bits<W>& filled, int& word, std::uin
         const int a = anchor(filled, word, static_cast<int>(l));
         if (a < 0) return false;
         const BitRow<W>& row = follow(path, l, t_.first_row[a], weight);
-        take_counted(row.piece);
+        take(row.piece);
+        copies_ -= radix_[row.piece];
         filled = filled | row.cover;
     }
     return true;
@@ -519,16 +511,21 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
     const int n = gather(filled, a, depth);
     const Fit* const fit = fits_at(depth);
     std::uint64_t sum = 0;
+    // The copies left, as one number, name only the states remembered.
+    const bool named = t_.copies - depth > Memo_Fewest_Copies;
     for (int k = 0; k < n; ++k) {
         const auto [i, piece] = fit[k];
         const Bits<W> next = filled | t_.covers[i];
         if (t_.prune && t_.pockets(next)) continue;
-        take_counted(piece);
+        take(piece);
+        if (named) copies_ -= radix_[piece];
         std::uint64_t below = 0;
         const bool on = count(next, word, depth + 1, below);
-        give_back_counted(piece);
+        give_back(piece);
+        if (named) copies_ += radix_[piece];
         if (!on) return false;
-        sum = plus(sum, times(below, t_.rows[t_.keyed[i]].weight));
+        // Only the restricted piece's rows, at the root, stand for more than one.
+        sum = plus(sum, depth == 0 ? times(below, t_.rows[t_.keyed[i]].weight) : below);
     }
     if (remember) memo_.insert(filled, copies_, sum);
     completions = sum;
