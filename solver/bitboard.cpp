@@ -45,16 +45,9 @@ struct Bits {
         for (int i = 0; i < W; ++i) x |= w[i];
         return x != 0;
     }
-    // Counted inline: without a popcount instruction in the baseline the
-    // builtin becomes a library call, slow in the walk's inner loop.
     int count() const {
         int n = 0;
-        for (int i = 0; i < W; ++i) {
-            std::uint64_t x = w[i] - ((w[i] >> 1) & 0x5555555555555555ull);
-            x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-            x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-            n += static_cast<int>((x * 0x0101010101010101ull) >> 56);
-        }
+        for (int i = 0; i < W; ++i) n += __builtin_popcountll(w[i]);
         return n;
     }
     Bits lowest() const {
