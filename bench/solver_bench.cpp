@@ -128,6 +128,11 @@ void register_counts() {
         {"Pentominoes5x12", rectangle(12, 5, pentominoes()), true},
         {"Pentominoes4x15", rectangle(15, 4, pentominoes()), true},
         {"Pentominoes8x8CentreHole", centre_hole_8x8(), true},
+        // The same, every tiling counted and no more, as tilewright-solve --count does.
+        {"Pentominoes6x10AllOnly", rectangle(10, 6, pentominoes()), false},
+        {"Pentominoes5x12AllOnly", rectangle(12, 5, pentominoes()), false},
+        {"Pentominoes4x15AllOnly", rectangle(15, 4, pentominoes()), false},
+        {"Pentominoes8x8CentreHoleAllOnly", centre_hole_8x8(), false},
         {"Dominoes8x8", rectangle(8, 8, {piece(1, {{0, 0}, {1, 0}}, 32)}), false},
         {"PentominoesAndSquare8x8", with_square_8x8(), true},
         // A count of a few seconds, to show how threads scale.

@@ -1,8 +1,17 @@
 #include "solver/bitboard.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "solver/first_cell.h"
+
+// The walk counts bits to find a piece's rows: with the instruction for it
+// where the processor has one, and a library call where it has not.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define BITBOARD_CLONES __attribute__((target_clones("popcnt", "default")))
+#else
+#define BITBOARD_CLONES
+#endif
 
 namespace solver::detail {
 namespace {
@@ -36,16 +45,9 @@ struct Bits {
         for (int i = 0; i < W; ++i) x |= w[i];
         return x != 0;
     }
-    // Counted inline: without a popcount instruction in the baseline the
-    // builtin becomes a library call, slow in the walk's inner loop.
     int count() const {
         int n = 0;
-        for (int i = 0; i < W; ++i) {
-            std::uint64_t x = w[i] - ((w[i] >> 1) & 0x5555555555555555ull);
-            x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-            x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-            n += static_cast<int>((x * 0x0101010101010101ull) >> 56);
-        }
+        for (int i = 0; i < W; ++i) n += __builtin_popcountll(w[i]);
         return n;
     }
     Bits lowest() const {
@@ -67,6 +69,13 @@ struct Bits {
         Bits r;
         for (int i = 0; i < W; ++i) r.w[i] = (w[i] >> k) | (i + 1 < W ? w[i + 1] << (64 - k) : 0);
         return r;
+    }
+    // The n < 32 bits from bit b up, those past the last word read as set.
+    unsigned window(int b, int n) const {
+        const int i = b >> 6, s = b & 63;
+        std::uint64_t x = i < W ? w[i] >> s : ~std::uint64_t{0};
+        if (s + n > 64) x |= (i + 1 < W ? w[i + 1] : ~std::uint64_t{0}) << (64 - s);
+        return static_cast<unsigned>(x) & ((1u << n) - 1);
     }
     void set(int b) { w[b >> 6] |= std::uint64_t{1} << (b & 63); }
     bool test(int b) const { return (w[b >> 6] >> (b & 63)) & 1; }
@@ -175,6 +184,8 @@ private:
         Base::pick, Base::restart, Base::solution, Base::tick;
 
     bool search(const Path& path) override;
+    // The random walk of a probe on from the node `filled` at `depth`.
+    double descend(Bits<W> filled, int word, int depth, std::mt19937_64& random);
     bool walk(Bits<W> filled, int word, int depth, std::uint64_t weight);
     bool count(const Bits<W>& filled, int word, int depth, Tally& completions);
     // Goes down `path` from the root; false when it leads nowhere.
@@ -182,23 +193,47 @@ private:
     // Where the node at `depth` branches: the first open cell, or -1 when
     // there is none.
     int anchor(const Bits<W>& filled, int& word, int depth) const {
-        if (depth == 0 && t_.lead) return BitTree<W>::Lead;
+        if (depth == 0 && t_.lead) return t_.lead_cell;
         while (word < W && filled.w[word] == ~std::uint64_t{0}) ++word;
         return word == W ? -1 : word * 64 + __builtin_ctzll(~filled.w[word]);
     }
     void take(int piece) {
-        --left_[piece];
-        copies_ -= radix_[piece];
+        if (--left_[piece] == 0) avail_ &= ~(std::uint64_t{1} << piece);
     }
     void give_back(int piece) {
-        ++left_[piece];
-        copies_ += radix_[piece];
+        if (left_[piece]++ == 0) avail_ |= std::uint64_t{1} << piece;
     }
+    struct Fit {
+        int i, piece;
+    };
+    // Gathers at fits_at(depth) the rows at the first open cell `a` that
+    // fit, of the pieces with copies left, and tells how many. A test whose
+    // outcome is added up rather than branched on costs no mispredicted jump.
+    [[gnu::always_inline]] int gather(const Bits<W>& filled, int a, int depth) {
+        const auto& slot = t_.slot_at(filled, a);
+        Fit* const fit = fits_at(depth);
+        int n = 0;
+        for (std::uint64_t m = slot.pieces & avail_; m != 0; m &= m - 1) {
+            const int piece = __builtin_ctzll(m);
+            const auto& span = t_.span_of(slot, piece);
+            for (int i = span.begin; i < span.end; ++i) {
+                fit[n] = {i, piece};
+                n += !filled.overlaps(t_.covers[i]);
+            }
+        }
+        return n;
+    }
+    Fit* fits_at(int depth) { return fit_.data() + static_cast<std::size_t>(depth) * t_.slot_rows; }
+
+    // The fewest copies left in a state the memo keeps, as measured.
+    static constexpr int Memo_Fewest_Copies = 5;
 
     const BitTree<W>& t_;
     Memo<W> memo_;
     const std::vector<std::uint64_t>& radix_;
     std::uint64_t copies_ = 0;  // left_ as one number, for the memo
+    std::uint64_t avail_ = 0;   // a bit for each piece with copies left
+    std::vector<Fit> fit_;  // a slot's worth for each depth
 };
 
 template <int W>
@@ -210,36 +245,47 @@ public:
         return std::make_unique<BitWalker<W>>(*this, halt, memo_ok ? memo_bytes : 0);
     }
     std::size_t walker_bytes() const override {
-        return (3 * static_cast<std::size_t>(Bitboard_Cells) + 2 * needs.size()) * sizeof(int) +
+        return (3 * static_cast<std::size_t>(Bitboard_Cells) + 2 * needs.size() + 2 * fit_entries()) * sizeof(int) +
                sizeof(BitWalker<W>);
     }
     std::uint64_t cut_nodes() const override { return std::uint64_t{1} << 18; }
     std::size_t bytes() const override {
-        return rows.capacity() * sizeof(BitRow<W>) + groups.capacity() * sizeof(Group) +
-               (first_row.capacity() + first_group.capacity() + keyed.capacity()) * sizeof(int);
+        return rows.capacity() * sizeof(BitRow<W>) + covers.capacity() * sizeof(Bits<W>) +
+               slots.capacity() * sizeof(Slot) + spans.capacity() * sizeof(Span) +
+               (first_row.capacity() + keyed.capacity()) * sizeof(int);
     }
 
     std::vector<BitRow<W>> rows;      // by first cell, then piece
-    // The restricted piece's rows come under this pseudo-cell.
-    static constexpr int Lead = W * 64;
+    // The restricted piece's rows come under a pseudo-cell past the board.
     bool lead = false;
-    std::vector<int> first_row;       // per bit, where its rows start; one past the last bit too
-    // The cells whose state picks a first cell's list of possible rows.
+    int lead_cell = 0;
+    std::vector<int> first_row;       // per cell and the lead, where its rows start; one past the end too
+    // The cells whose state picks a first cell's list of possible rows:
+    // three on from it along its line, and three on the next line.
     static constexpr int Key_Bits = 6, Keys = 1 << Key_Bits;
-    std::vector<int> key_offsets;
-    std::vector<int> keyed;           // row numbers, in lists by (first cell, key)
-    std::vector<Group> groups;        // into `keyed`
-    std::vector<int> first_group;     // per (first cell, key), where its groups start; one past the end too
-    // The groups of rows that may fit at the first cell `a`.
-    std::pair<int, int> groups_at(const Bits<W>& filled, int a) const {
-        int key = 0;
-        if (a != Lead)
-            for (int k = 0; k < Key_Bits; ++k) {
-                const int b = a + key_offsets[k];
-                key |= (b >= W * 64 || filled.test(b)) << k;
-            }
-        const int at = a * Keys + key;
-        return {first_group[at], first_group[at + 1]};
+    // The rows that may fit at one first cell with one state of those
+    // cells: a span for each piece with any, in piece order.
+    struct Slot {
+        std::uint64_t pieces;  // a bit for each piece with rows here
+        int spans;             // where its spans start
+    };
+    struct Span {
+        int begin, end;        // into `keyed` and `covers`
+    };
+    std::vector<Slot> slots;          // by (first cell, key)
+    std::vector<Span> spans;
+    std::vector<int> keyed;           // row numbers, in lists by slot then piece
+    std::vector<Bits<W>> covers;      // their cells, alongside
+    int slot_rows = 0;                // the most rows in one slot
+    int copies = 0;                   // in all, the deepest a walk goes
+    std::size_t fit_entries() const { return static_cast<std::size_t>(copies + 1) * slot_rows; }
+    const Slot& slot_at(const Bits<W>& filled, int a) const {
+        const unsigned key = a == lead_cell ? 0 : filled.window(a + 1, 3) | filled.window(a + inner - 1, 3) << 3;
+        return slots[static_cast<std::size_t>(a) * Keys + key];
+    }
+    // The span of `piece`, whose bit is in the slot's pieces.
+    const Span& span_of(const Slot& slot, int piece) const {
+        return spans[slot.spans + __builtin_popcountll(slot.pieces & ((std::uint64_t{1} << piece) - 1))];
     }
     Bits<W> start;                    // holes and bits past the board
     std::vector<int> needs;
@@ -257,29 +303,20 @@ public:
                 region.down(inner)) &
                open;
     }
-    // Whether placing `mask` to give `filled` shuts in a small region of open
-    // cells that no pieces can fill. Regions still growing after a few steps
-    // are taken to be fine: the test is there to be cheap.
-    bool shuts_in(const Bits<W>& filled, const Bits<W>& mask) const {
+    // Whether `filled` leaves an open cell with no open neighbour or, where
+    // pieces cannot fill two cells, two open cells with no other: the
+    // regions most often shut in, told in a few steps for the whole board.
+    bool pockets(const Bits<W>& filled) const {
         const Bits<W> open = ~filled & board;
-        Bits<W> near = grown(mask, open);
-        while (near.any()) {
-            Bits<W> region = near.lowest();
-            bool closed = false;
-            for (int step = 0; step < Region_Steps; ++step) {
-                const Bits<W> next = grown(region, open);
-                if (next == region) {
-                    closed = true;
-                    break;
-                }
-                region = next;
-            }
-            if (closed && !rule.fillable(region.count())) return true;
-            near = near & ~region;
-        }
-        return false;
+        const Bits<W> next = open.down(1) & not_last, before = open.up(1) & not_first;
+        const Bits<W> below = open.down(inner), above = open.up(inner);
+        const Bits<W> any = next | before | below | above;
+        // Cells with one open neighbour, in pairs along a line or across.
+        const Bits<W> two = (next & before) | (below & above) | ((next | before) & (below | above));
+        const Bits<W> one = open & ~two & pairs;
+        return ((open & ~any) | (one & next & one.down(1)) | (one & below & one.down(inner))).any();
     }
-    static constexpr int Region_Steps = 5;
+    Bits<W> pairs;  // the board where two cells alone are shut in, or none
 };
 
 template <int W>
@@ -295,7 +332,6 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
 
     for (std::size_t k = 0; k < placed.shapes.size(); ++k)
         rule.add(static_cast<int>(placed.shapes[k].front().cells.size()));
-
     this->inner = inner;
     for (int b = 0; b < cells; ++b) {
         this->board.set(b);
@@ -319,7 +355,10 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
 
     // The restricted piece, if any, is placed first, at the root: of its
     // few places the symmetries left, each cuts the tree down at once.
-    std::vector<std::vector<BitRow<W>>> by_first(Lead + 1);
+    lead_cell = cells;
+    std::vector<std::pair<int, BitRow<W>>> found;  // with their first cells, in option order
+    found.reserve(placed.options.size());
+    first_row.assign(lead_cell + 2, 0);
     for (std::size_t o = 0; o < placed.options.size(); ++o) {
         if (o % 1024 == 0 && halt.load(std::memory_order_relaxed)) return;
         const int id = static_cast<int>(o);
@@ -332,46 +371,61 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
             row.cover.set(b);
             first = std::min(first, b);
         }
-        if (row.piece == placed.restricted) first = Lead;
-        if (!leaves_dead_region(row.cover)) by_first[first].push_back(row);
+        if (row.piece == placed.restricted) first = lead_cell;
+        if (leaves_dead_region(row.cover)) continue;
+        found.emplace_back(first, row);
+        ++first_row[first + 1];
     }
     lead = placed.restricted >= 0;
-    // Each first cell's rows, and for each state of the few cells next to it,
-    // the rows those cells leave possible, grouped by piece in the same order.
-    const int offsets[Key_Bits] = {1, 2, 3, inner - 1, inner, inner + 1};
-    first_row.push_back(0);
-    first_group.push_back(0);
-    std::vector<int> touched;
-    for (std::size_t a = 0; a < by_first.size(); ++a) {
-        const std::vector<BitRow<W>>& list = by_first[a];
-        const int begin = static_cast<int>(rows.size());
-        rows.insert(rows.end(), list.begin(), list.end());
-        // The key cells each row covers, as a key: a key that has one of them
-        // filled rules the row out.
-        touched.assign(list.size(), 0);
-        for (std::size_t i = 0; i < list.size() && a != Lead; ++i)
-            for (int k = 0; k < Key_Bits; ++k) {
-                const int b = static_cast<int>(a) + offsets[k];
-                if (b < W * 64 && list[i].cover.test(b)) touched[i] |= 1 << k;
-            }
-        for (int key = 0; key < Keys; ++key) {
-            for (std::size_t i = 0; i < list.size(); ++i) {
-                if (key & touched[i]) continue;
-                const int at = static_cast<int>(keyed.size());
-                if (groups.size() == static_cast<std::size_t>(first_group.back()) ||
-                    groups.back().piece != list[i].piece)
-                    groups.push_back({list[i].piece, at, at});
-                keyed.push_back(begin + static_cast<int>(i));
-                groups.back().end = at + 1;
-            }
-            first_group.push_back(static_cast<int>(groups.size()));
-        }
-        first_row.push_back(static_cast<int>(rows.size()));
+    // The rows by first cell, each cell's in option order and so by piece.
+    std::partial_sum(first_row.begin(), first_row.end(), first_row.begin());
+    rows.resize(found.size());
+    {
+        std::vector<int> next(first_row.begin(), first_row.end() - 1);
+        for (const auto& [first, row] : found) rows[next[first]++] = row;
     }
-    key_offsets.assign(offsets, offsets + Key_Bits);
-    prune = rule.smallest > 1 && inner > 1;
+    // For each state of the few cells next to a first cell, the rows those
+    // cells leave possible, grouped by piece in the same order. A row is in
+    // the lists of the states where none of the cells it covers is filled;
+    // the lead's rows are all in its one list.
+    const int offsets[Key_Bits] = {1, 2, 3, inner - 1, inner, inner + 1};
+    std::vector<unsigned> covered(rows.size(), Keys - 1);  // per row, the key bits of the cells it covers
+    std::size_t entries = 0;
+    for (int a = 0; a <= lead_cell; ++a)
+        for (int r = first_row[a]; r < first_row[a + 1]; ++r) {
+            if (a != lead_cell) {
+                covered[r] = 0;
+                for (int k = 0; k < Key_Bits; ++k)
+                    if (a + offsets[k] < W * 64 && rows[r].cover.test(a + offsets[k])) covered[r] |= 1u << k;
+            }
+            entries += Keys >> __builtin_popcount(covered[r]);
+        }
+    slots.reserve(static_cast<std::size_t>(lead_cell + 1) * Keys);
+    keyed.reserve(entries);
+    covers.reserve(entries);
+    for (int a = 0; a <= lead_cell; ++a)
+        for (unsigned key = 0; key < Keys; ++key) {
+            Slot slot{0, static_cast<int>(spans.size())};
+            const std::size_t slot_begin = keyed.size();
+            for (int r = first_row[a]; r < first_row[a + 1]; ++r) {
+                if (key & covered[r]) continue;
+                const int at = static_cast<int>(keyed.size());
+                const std::uint64_t bit = std::uint64_t{1} << rows[r].piece;
+                if (!(slot.pieces & bit)) spans.push_back({at, at});
+                slot.pieces |= bit;
+                keyed.push_back(r);
+                covers.push_back(rows[r].cover);
+                spans.back().end = at + 1;
+            }
+            slots.push_back(slot);
+            slot_rows = std::max(slot_rows, static_cast<int>(keyed.size() - slot_begin));
+        }
+    spans.shrink_to_fit();
+    prune = !rule.fillable(1) && inner > 1;
+    if (!rule.fillable(2)) pairs = this->board;
 
     needs = placed.needs;
+    for (int need : needs) copies += need;
     std::uint64_t r = 1;
     for (int need : needs) {
         radix.push_back(r);
@@ -383,13 +437,21 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
 
 template <int W>
 BitWalker<W>::BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt, std::size_t memo_bytes)
-    : Base(tree.rows, tree.needs, halt, Bitboard_Cells), t_(tree), memo_(memo_bytes), radix_(tree.radix) {}
+    : Base(tree.rows, tree.needs, halt, Bitboard_Cells),
+      t_(tree),
+      memo_(memo_bytes),
+      radix_(tree.radix),
+      fit_(tree.fit_entries()) {}
 
 template <int W>
 bool BitWalker<W>::replay(const Path& path, Bits<W>& filled, int& word, std::uint64_t& weight) {
     restart();
     copies_ = 0;
-    for (std::size_t k = 0; k < left_.size(); ++k) copies_ += left_[k] * radix_[k];
+    avail_ = 0;
+    for (std::size_t k = 0; k < left_.size(); ++k) {
+        copies_ += left_[k] * radix_[k];
+        if (left_[k] > 0) avail_ |= std::uint64_t{1} << k;
+    }
     filled = t_.start;
     word = 0;
     weight = 1;
@@ -398,6 +460,7 @@ bool BitWalker<W>::replay(const Path& path, Bits<W>& filled, int& word, std::uin
         if (a < 0) return false;
         const BitRow<W>& row = follow(path, l, t_.first_row[a], weight);
         take(row.piece);
+        copies_ -= radix_[row.piece];
         filled = filled | row.cover;
     }
     return true;
@@ -418,58 +481,60 @@ bool BitWalker<W>::search(const Path& path) {
 }
 
 template <int W>
-bool BitWalker<W>::walk(const Bits<W> filled, int word, int depth, std::uint64_t weight) {
+BITBOARD_CLONES bool BitWalker<W>::walk(const Bits<W> filled, int word, int depth, std::uint64_t weight) {
     const int a = anchor(filled, word, depth);
     if (leaf(a, depth)) return solution(depth, weight);
     if (!tick()) return false;
-    const int first = t_.first_row[a];
-    const bool prune = t_.prune;
-    const auto [from, to] = t_.groups_at(filled, a);
-    for (int g = from; g < to; ++g) {
-        const Group& group = t_.groups[g];
-        int& left = left_[group.piece];
-        if (left == 0) continue;
-        for (int i = group.begin; i < group.end; ++i) {
-            const int r = t_.keyed[i];
-            const BitRow<W>& row = t_.rows[r];
-            if (filled.overlaps(row.cover)) continue;
-            const Bits<W> next = filled | row.cover;
-            if (prune && t_.shuts_in(next, row.cover)) continue;
-            choose(depth, r, first);
-            --left;
-            const bool on = walk(next, word, depth + 1, weight * row.weight);
-            ++left;
-            if (!on) return false;
-        }
+    const BitTree<W>& t = t_;
+    const int n = gather(filled, a, depth);
+    const Fit* const fit = fits_at(depth);
+    const int first = t.first_row[a];
+    for (int k = 0; k < n; ++k) {
+        const auto [i, piece] = fit[k];
+        const Bits<W> next = filled | t.covers[i];
+        if (t.prune && t.pockets(next)) continue;
+        const int r = t.keyed[i];
+        choose(depth, r, first);
+        take(piece);
+        // Only the restricted piece's rows, at the root, stand for more than one.
+        const bool on = walk(next, word, depth + 1, depth == 0 ? weight * t.rows[r].weight : weight);
+        give_back(piece);
+        if (!on) return false;
     }
     return true;
 }
 
 template <int W>
-bool BitWalker<W>::count(const Bits<W>& filled, int word, int depth, Tally& completions) {
+BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int depth, Tally& completions) {
     const int a = anchor(filled, word, depth);
     if (a < 0) {
         completions.low = 1;
         return true;
     }
-    if (memo_.find(filled, copies_, completions)) return true;
+    // A state with few copies left is walked again sooner than looked up.
+    const bool remember = t_.copies - depth >= Memo_Fewest_Copies;
+    if (remember && memo_.find(filled, copies_, completions)) return true;
     if (!tick()) return false;
+    const int n = gather(filled, a, depth);
+    const Fit* const fit = fits_at(depth);
     Tally sum;
-    const auto [from, to] = t_.groups_at(filled, a);
-    for (int g = from; g < to; ++g) {
-        const Group& group = t_.groups[g];
-        if (left_[group.piece] == 0) continue;
-        take(group.piece);
-        for (int i = group.begin; i < group.end; ++i) {
-            const BitRow<W>& row = t_.rows[t_.keyed[i]];
-            if (filled.overlaps(row.cover)) continue;
-            Tally below;
-            if (!count(filled | row.cover, word, depth + 1, below)) return false;
-            sum.add(below, row.weight);
-        }
-        give_back(group.piece);
+    // The copies left, as one number, name only the states remembered.
+    const bool named = t_.copies - depth > Memo_Fewest_Copies;
+    for (int k = 0; k < n; ++k) {
+        const auto [i, piece] = fit[k];
+        const Bits<W> next = filled | t_.covers[i];
+        if (t_.prune && t_.pockets(next)) continue;
+        take(piece);
+        if (named) copies_ -= radix_[piece];
+        Tally below;
+        const bool on = count(next, word, depth + 1, below);
+        give_back(piece);
+        if (named) copies_ += radix_[piece];
+        if (!on) return false;
+        // Only the restricted piece's rows, at the root, stand for more than one.
+        sum.add(below, depth == 0 ? t_.rows[t_.keyed[i]].weight : 1);
     }
-    memo_.insert(filled, copies_, sum);
+    if (remember) memo_.insert(filled, copies_, sum);
     completions = std::move(sum);
     return true;
 }
@@ -480,15 +545,21 @@ double BitWalker<W>::probe(const Path& path, std::mt19937_64& random) {
     int word;
     std::uint64_t weight;
     if (!replay(path, filled, word, weight)) return 1;
+    return descend(filled, word, static_cast<int>(path.size()), random);
+}
+
+template <int W>
+BITBOARD_CLONES double BitWalker<W>::descend(Bits<W> filled, int word, int depth, std::mt19937_64& random) {
     double estimate = 1, width = 1;
-    for (int a, depth = static_cast<int>(path.size()); (a = anchor(filled, word, depth)) >= 0; ++depth) {
+    for (int a; (a = anchor(filled, word, depth)) >= 0; ++depth) {
         fits_.clear();
-        const auto [from, to] = t_.groups_at(filled, a);
-        for (int g = from; g < to; ++g) {
-            const Group& group = t_.groups[g];
-            if (left_[group.piece] == 0) continue;
-            for (int i = group.begin; i < group.end; ++i)
-                if (!filled.overlaps(t_.rows[t_.keyed[i]].cover)) fits_.push_back(t_.keyed[i]);
+        const auto& slot = t_.slot_at(filled, a);
+        for (std::uint64_t m = slot.pieces; m != 0; m &= m - 1) {
+            const int piece = __builtin_ctzll(m);
+            if (left_[piece] == 0) continue;
+            const auto& span = t_.span_of(slot, piece);
+            for (int i = span.begin; i < span.end; ++i)
+                if (!filled.overlaps(t_.covers[i])) fits_.push_back(t_.keyed[i]);
         }
         const BitRow<W>* row = pick(random, estimate, width);
         if (!row) break;
@@ -505,7 +576,10 @@ std::unique_ptr<Tree> make_tree(const Problem& problem, const Placements& placed
 }  // namespace
 
 bool fits_bitboard(const Problem& problem) {
-    return static_cast<long long>(problem.board.width) * problem.board.height <= Bitboard_Cells;
+    const auto kinds = std::count_if(problem.pieces.begin(), problem.pieces.end(),
+                                     [](const Piece& p) { return p.present(); });
+    return static_cast<long long>(problem.board.width) * problem.board.height <= Bitboard_Cells &&
+           kinds <= Bitboard_Pieces;
 }
 
 std::unique_ptr<Tree> bitboard_tree(const Problem& problem, const Placements& placed,

@@ -1,13 +1,16 @@
 #pragma once
-// The bitboard search, for boards of at most 256 cells. Internal to the
-// solver library.
+// The bitboard search, for boards of at most 256 cells and at most 64 kinds
+// of piece. Internal to the solver library.
 //
 // The board is a few machine words, one bit a cell, holes set from the
 // start. Each step fills the first open cell, in an order that runs along
 // the board's shorter side so that the open cells past it stay a narrow
 // frontier: every placement is stored with the first cell it covers, and
 // placing one is an AND to test and an OR to fill, with nothing to undo.
-// Copies are counted down per piece. A count-only walk can remember how many
+// Copies are counted down per piece, and the pieces with copies left are
+// one word of bits, so that a cell's placements are looked at for those
+// pieces only. A placement that shuts in one open cell, or two where no
+// piece is as small, is not taken. A count-only walk can remember how many
 // completions a state has (the filled cells and the copies left) and reuse
 // the number when the same state comes again by another route, which turns
 // counts in the millions into a few thousand states.
@@ -21,8 +24,10 @@
 namespace solver::detail {
 
 constexpr int Bitboard_Cells = 256;
+// Kinds of piece the walk keeps as one word of bits.
+constexpr int Bitboard_Pieces = 64;
 
-// Whether the board fits the bitboard search.
+// Whether the board and the pieces fit the bitboard search.
 bool fits_bitboard(const Problem& problem);
 
 // The engine over the placements the search offers, or null when the board

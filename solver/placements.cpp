@@ -101,37 +101,56 @@ int add_symmetries(const Problem& problem, const std::atomic<bool>& halt, Placem
     }
     if (usable.size() < 2) return 1;
 
-    auto key = [&](int piece, int shape, int dx, int dy) {
-        return ((static_cast<std::uint64_t>(piece) * 8 + shape) * board.height + dy) * board.width + dx;
+    // The options come by piece, then shape, then corner in (y, x) order:
+    // each shape's are one run, searched by corner. The shapes of all
+    // pieces are numbered one after another.
+    std::vector<int> first_shape(placed.shapes.size() + 1, 0);
+    for (std::size_t k = 0; k < placed.shapes.size(); ++k)
+        first_shape[k + 1] = first_shape[k] + static_cast<int>(placed.shapes[k].size());
+    std::vector<int> runs(first_shape.back() + 1, 0);  // where each shape's options start
+    for (const OptionInfo& i : placed.options) ++runs[first_shape[i.piece] + i.shape + 1];
+    std::partial_sum(runs.begin(), runs.end(), runs.begin());
+    auto number = [&](int shape, Cell corner) {
+        const auto begin = placed.options.begin() + runs[shape], end = placed.options.begin() + runs[shape + 1];
+        const auto o = std::lower_bound(begin, end, corner, [](const OptionInfo& i, Cell c) {
+            return i.dy != c.y ? i.dy < c.y : i.dx < c.x;
+        });
+        return static_cast<int>(o - placed.options.begin());
     };
-    std::unordered_map<std::uint64_t, int> number;
-    number.reserve(placed.options.size());
-    for (std::size_t o = 0; o < placed.options.size(); ++o) {
-        const OptionInfo& i = placed.options[o];
-        number.emplace(key(i.piece, i.shape, i.dx, i.dy), static_cast<int>(o));
-    }
 
+    // A motion takes a shape to one shape wherever it lies: the image of
+    // the shape at corner d is that shape at g(d) plus a shift of its own.
+    struct Image {
+        int shape;
+        Cell shift;
+    };
+    std::vector<Image> images(first_shape.back());
     std::vector<Cell> image;
     for (const BoardSymmetry& g : usable) {
+        const Cell origin = g.apply({0, 0});
+        for (std::size_t k = 0; k < placed.shapes.size(); ++k) {
+            const auto& shapes = placed.shapes[k];
+            for (std::size_t s = 0; s < shapes.size(); ++s) {
+                image.clear();
+                for (const Cell& c : shapes[s].cells) image.push_back(g.apply(c));
+                Cell corner = image.front();
+                for (const Cell& c : image) corner = {std::min(corner.x, c.x), std::min(corner.y, c.y)};
+                image = normalised(std::move(image));
+                // It exists: the piece's shapes are closed under the motion.
+                const auto shape = std::find_if(shapes.begin(), shapes.end(),
+                                                [&](const Orientation& o) { return o.cells == image; });
+                images[first_shape[k] + s] = {static_cast<int>(shape - shapes.begin()),
+                                              {corner.x - origin.x, corner.y - origin.y}};
+            }
+        }
         std::vector<int> to(placed.options.size());
         for (std::size_t o = 0; o < placed.options.size(); ++o) {
             if (o % 4096 == 0 && halt.load(std::memory_order_relaxed)) return 1;
             const OptionInfo& i = placed.options[o];
-            image.clear();
-            for (const Cell& c : placed.shapes[i.piece][i.shape].cells)
-                image.push_back(g.apply({c.x + i.dx, c.y + i.dy}));
-            int min_x = image.front().x, min_y = image.front().y;
-            for (const Cell& c : image) {
-                min_x = std::min(min_x, c.x);
-                min_y = std::min(min_y, c.y);
-            }
-            image = normalised(std::move(image));
-            const auto& shapes = placed.shapes[i.piece];
-            const auto shape = std::find_if(shapes.begin(), shapes.end(),
-                                            [&](const Orientation& s) { return s.cells == image; });
-            // Both exist: the piece's shapes are closed under the motion and
-            // the image covers open cells only.
-            to[o] = number.at(key(i.piece, static_cast<int>(shape - shapes.begin()), min_x, min_y));
+            const Image& m = images[first_shape[i.piece] + i.shape];
+            const Cell d = g.apply({i.dx, i.dy});
+            // The image covers open cells only, so it is an option too.
+            to[o] = number(first_shape[i.piece] + m.shape, {d.x + m.shift.x, d.y + m.shift.y});
         }
         placed.images.push_back(std::move(to));
         placed.motions.push_back(g);

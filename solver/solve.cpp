@@ -542,12 +542,9 @@ bool Run::prepare(SolveResult& result) {
     if (o.max_solutions != 0 || threads == 0) threads = 1;
     const std::size_t spare = o.memory_budget - shared;
     threads = static_cast<unsigned>(std::clamp<std::size_t>(spare / std::max<std::size_t>(each, 1), 1, threads));
-    // Remembering completions pays where copies repeat, so that one state
-    // is reached by many routes.
-    std::size_t copies = 0;
-    for (int need : placed.needs) copies += static_cast<std::size_t>(need);
-    if (counting && o.memoise && copies >= 2 * placed.needs.size())
-        memo_each = std::min(Memo_Bytes, (spare - threads * each) / 2) / threads;
+    // Remembering completions pays wherever one state is reached by many
+    // routes, which in a count of every tiling it is, copies or not.
+    if (counting && o.memoise) memo_each = std::min(Memo_Bytes, (spare - threads * each) / 2) / threads;
     walkers.push_back(tree->walker(halt, memo_each));
     Counter counter(*this, *walkers[0]);
     const bool stopped = cut(*walkers[0], tree->cut_nodes(), counter, subtrees) == Walker::End::stopped;

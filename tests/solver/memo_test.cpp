@@ -32,6 +32,16 @@ std::vector<MemoCase> memo_cases() {
         {"TwoOfEachTetromino", rectangle(8, 5, two_of_each), 0},
         {"DominoesAndMonominoes", rectangle(4, 4, {domino(1, 5), piece(2, {{0, 0}}, 6)}), 0},
         {"HorizontalAndFreeDominoes", rectangle(5, 4, {domino(1, 4, 1), domino(2, 6)}), 0},
+        // One copy of each piece, the restricted one placed first with its
+        // weight: by the rectangle's symmetries, and by the square's.
+        {"PentominoesOnce4x15", rectangle(15, 4, pentominoes()), 1472},
+        {"PentominoesOnceAroundACentreHole", [] {
+             Problem p = rectangle(8, 8, pentominoes());
+             for (int y = 3; y <= 4; ++y)
+                 for (int x = 3; x <= 4; ++x) p.board.set_hole(x, y);
+             return p;
+         }(),
+         520},
         {"PentominoesTwiceOver", rectangle(10, 4, [] {
              auto p = pentominoes();
              p.resize(4);

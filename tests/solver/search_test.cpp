@@ -286,6 +286,28 @@ TEST_P(SolverModes, ACellNoPlacementCoversEndsTheSearchAtOnce) {
     }
 }
 
+// More kinds of piece than the bitboard keeps in one word of bits: the
+// search must still place every one of them, at once rather than after
+// trying the orders of the pieces it has lost track of (it is stopped after
+// half a minute).
+TEST_P(SolverModes, SeventyKindsOfPieceTileTheBoard) {
+    std::vector<Piece> monominoes;
+    for (int id = 1; id <= 70; ++id) monominoes.push_back(piece(id, {{0, 0}}));
+    const Problem problem = rectangle(10, 7, monominoes);
+    std::stop_source stop;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    SolveOptions options;
+    options.max_solutions = 1;
+    options.stop = stop.get_token();
+    options.on_progress = [&](const solver::Progress&) {
+        if (std::chrono::steady_clock::now() > deadline) stop.request_stop();
+    };
+    const auto r = solved(problem, options);
+    ASSERT_EQ(r.status, Status::limit_reached) << r.error;
+    ASSERT_EQ(r.solutions.size(), 1u);
+    EXPECT_EQ(tiling_fault(problem, r.solutions.front()), "");
+}
+
 // Dominoes on 10 x 10 have about 2.6e11 tilings: only a stop ends the search.
 TEST_P(SolverCancel, FromAnotherThread) {
     const Problem endless = rectangle(10, 10, {domino(1, 50)});
