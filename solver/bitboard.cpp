@@ -532,7 +532,10 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
         if (named) copies_ += radix_[piece];
         if (!on) return false;
         // Only the restricted piece's rows, at the root, stand for more than one.
-        sum.add(below, depth == 0 ? t_.rows[t_.keyed[i]].weight : 1);
+        if (depth == 0)
+            sum.add(below, t_.rows[t_.keyed[i]].weight);
+        else
+            sum.add(below);
     }
     if (remember) memo_.insert(filled, copies_, sum);
     completions = std::move(sum);
