@@ -6,8 +6,11 @@
 #include "solver/first_cell.h"
 
 // The walk counts bits to find a piece's rows: with the instruction for it
-// where the processor has one, and a library call where it has not.
-#if defined(__x86_64__) && defined(__GNUC__)
+// where the processor has one, and a library call where it has not. Built
+// with AddressSanitizer, GCC 12's clones let no exception pass through them
+// (an allocation failing inside the walk ends the program), so that build
+// does without them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
 #define BITBOARD_CLONES __attribute__((target_clones("popcnt", "default")))
 #else
 #define BITBOARD_CLONES
