@@ -1,7 +1,8 @@
 // The solver on the classic problems: every tiling counted on one thread and
 // on every core, with nodes per second and the peak of resident memory; the cost
 // of progress reports; the memory of a huge board on one thread and on all;
-// sweeps of variant families.
+// sweeps of variant families; and tilewright-solve's start-up as a whole
+// process, which decides the time of a count of a small puzzle.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,10 @@
 #include <cstring>
 #include <stop_token>
 #include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include "solver/solve.h"
 #include "solver/variants.h"
@@ -265,11 +270,33 @@ void BM_Variants(benchmark::State& state, const solver::Problem& problem, const 
     state.counters["threads"] = result.threads_used;
 }
 
+// `tilewright-solve --version`: loading the program and its libraries, and
+// nothing else.
+void BM_StartUp(benchmark::State& state) {
+    char program[] = TILEWRIGHT_SOLVE;
+    char version[] = "--version";
+    char* const args[] = {program, version, nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t child = 0;
+        int status = 0;
+        if (posix_spawn(&child, program, &quiet, nullptr, args, environ) != 0 || waitpid(child, &status, 0) != child ||
+            !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("tilewright-solve --version did not run");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     register_counts();
     register_frontier_counts();
+    benchmark::RegisterBenchmark("BM_StartUp", BM_StartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_Variants/without:6/6x5", BM_Variants, rectangle(6, 5, pentominoes()), "without:6")
         ->Arg(0)
         ->Arg(1)
