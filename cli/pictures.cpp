@@ -8,13 +8,13 @@
 #include "render/card.h"
 #include "render/picture_file.h"
 
-namespace {
-
-constexpr int Colour_File = 1;
-
 std::string colour_file_of(const std::string& page) {
     return std::filesystem::path(page).replace_extension(".TQ").string();
 }
+
+namespace {
+
+constexpr int Colour_File = 1;
 
 bool same_file(const std::string& a, const std::string& b) {
     namespace fs = std::filesystem;

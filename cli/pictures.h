@@ -33,6 +33,9 @@ private:
 
 // The holes of the page's board in the colours of its colour file (NAME.TQ
 // beside NAME.htm), where it can be read, else in the first palette colour.
+// The colour file that lies beside a page: its name with ".TQ" for its ending.
+std::string colour_file_of(const std::string& page);
+
 render::Holes page_holes(const std::string& page, const solver::Problem& problem);
 
 // The puzzle card of the page, SVG or PNG by the name's ending; "" when

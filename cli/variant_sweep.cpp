@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "cli/page_loader.h"
+#include "cli/pictures.h"
 #include "cli/printable.h"
 #include "cli/progress_line.h"
 #include "form1/form1.h"
@@ -24,8 +25,7 @@ struct SweepFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The page's path without ".htm", which the written variants are named after
-// and beside which its colour file lies.
+// The page's path without ".htm", which the written variants are named after.
 std::string page_base(const std::string& page) {
     const std::string suffix = ".htm";
     if (page.size() > suffix.size() && page.compare(page.size() - suffix.size(), suffix.size(), suffix) == 0)
@@ -51,7 +51,7 @@ void write_unique(const Arguments& args, const std::vector<solver::Variant>& var
     auto form = std::make_unique<Form1>();
     form->Form_Load();
     const std::string base = page_base(args.page);
-    form->load_from(args.page, base + ".TQ");
+    form->load_from(args.page, colour_file_of(args.page));
     const std::size_t slash = base.rfind('/');
     const std::string name = args.write_dir + "/" + (slash == std::string::npos ? base : base.substr(slash + 1));
     auto before = std::make_unique<Puzzle>();

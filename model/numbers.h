@@ -20,7 +20,7 @@ double Numero_Da_Testo(std::string_view text);
 std::string Testo_Con_Spazio(double number);
 
 // Testo_Con_Spazio without its blanks: the text of every number the program
-// writes into a field, a caption or a file.
+// writes into a field or a file (the totals' captions use caption_number).
 std::string Testo_Numero(double number);
 
 // The number as a caption shows it to a person: like Testo_Numero, but

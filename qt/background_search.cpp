@@ -103,6 +103,7 @@ void BackgroundSearch::finish(solver::Status status, std::string error, solver::
 // The counts come both from here and from the progress reports, which lag
 // behind the workers' own; neither ever goes back.
 void BackgroundSearch::solution_found(const std::vector<int>& options, std::uint64_t class_size) {
+    if (keep_no_more_.load(std::memory_order_relaxed)) keep_ = std::min(keep_, kept_);
     // Made at the first tiling, when the search has shown that its own
     // tables fit, and outside the lock the window takes, since it may take a
     // while; the solver never makes two of these calls at once.

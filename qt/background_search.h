@@ -56,6 +56,9 @@ public:
     bool done() const { return done_; }
     // Safe from any thread; called by the window when notified.
     News take();
+    // The window has no room for more tilings: those found from now on are
+    // only counted. Safe from any thread.
+    void keep_no_more() { keep_no_more_ = true; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -73,6 +76,7 @@ private:
 
     const solver::Problem problem_;
     std::size_t keep_;  // callbacks only, once the search runs
+    std::atomic<bool> keep_no_more_{false};
     const unsigned threads_;
     const std::function<void()> notify_;
 

@@ -191,6 +191,10 @@ void SidePanel::attach_drag(CanvasWidget& canvas, Form1::Canvas which) {
 }
 
 void SidePanel::copies_chosen(int copies) {
+    // A command refused while another runs changes nothing, but the box must
+    // show the copies again; one that runs is followed by the window's own
+    // refresh of this panel.
+    const bool refused = host_.command_running();
     // As that many clicks of "+" or "-": the row, the totals and the canvas
     // follow as for a click, and the whole change is one command.
     host_.run_command([copies](Form1& f) {
@@ -203,7 +207,7 @@ void SidePanel::copies_chosen(int copies) {
             if (f.Text9.text() == before) break;  // no row, or at a limit
         }
     });
-    refresh();  // also when nothing changed, or the command was refused
+    if (refused) refresh();
 }
 
 void SidePanel::refresh() {

@@ -241,6 +241,7 @@ void SolveStrip::take_news(std::uint64_t generation) {
                         news.class_sizes[k]);
     } catch (const std::bad_alloc&) {
         memory_short_ = true;  // the tilings kept stay; the rest are counted
+        search_->keep_no_more();
     }
     memory_short_ = memory_short_ || news.memory_short;
     if (news.decoder) decoder_ = std::move(news.decoder);
@@ -342,10 +343,7 @@ void SolveStrip::show_state() {
 }
 
 QString SolveStrip::time_left() const {
-    const std::optional<double> seconds = estimate_.seconds_left();
-    // The first moments of a search say little about the rest.
-    if (!seconds || since_start_.elapsed() < 500) return {};
-    return to_qt(time_left_text(*seconds));
+    return to_qt(time_left_label(estimate_, since_start_.elapsed() / 1000.0));
 }
 
 QString SolveStrip::status_text() const {

@@ -53,3 +53,11 @@ inline std::string time_left_text(double seconds) {
     if (seconds < 48 * hour) return about(seconds / hour, "h");
     return about(seconds / day, "days");
 }
+
+// What a label shows of the estimate `elapsed_seconds` into a search: nothing
+// in its first moments, which say little about the rest.
+inline std::string time_left_label(const TimeLeft& estimate, double elapsed_seconds) {
+    const std::optional<double> left = estimate.seconds_left();
+    if (!left || elapsed_seconds < 0.5) return {};
+    return time_left_text(*left);
+}

@@ -74,7 +74,6 @@ VariantsDialog::VariantsDialog(QWidget& window, StripHost& host) : QDialog(&wind
     setModal(false);
     build_widgets();
     refresh();
-    show_state();
 }
 
 VariantsDialog::~VariantsDialog() { sweep_.reset(); }
@@ -242,17 +241,19 @@ void VariantsDialog::take_news(std::uint64_t generation) {
         counts_[index] = std::move(count);
         ++counted_;
     }
-    if (!variants_.empty())
-        estimate_.seen(since_start_.elapsed() / 1000.0, double(counted_) / double(variants_.size()));
     if (news.finished) {
         running_ = false;
         error_ = news.error;
     }
+    // News may come with every variant: the list, the estimate and the
+    // status line, each a walk over all of them, follow a few times a second.
     if (news.finished || since_rows_.elapsed() >= Rows_Interval_Ms) {
         since_rows_.start();
+        if (!variants_.empty())
+            estimate_.seen(since_start_.elapsed() / 1000.0, double(counted_) / double(variants_.size()));
         rows_->show(solver::listing_order(counts_));
+        show_state();
     }
-    show_state();
 }
 
 bool VariantsDialog::out_of_date() const {
@@ -271,8 +272,7 @@ void VariantsDialog::show_state() {
     if (running_) {
         bar_->setRange(0, static_cast<int>(std::min<std::size_t>(variants_.size(), INT_MAX)));
         bar_->setValue(static_cast<int>(std::min<std::size_t>(counted_, INT_MAX)));
-        const std::optional<double> left = estimate_.seconds_left();
-        time_left_->setText(left && since_start_.elapsed() >= 500 ? to_qt(time_left_text(*left)) : QString());
+        time_left_->setText(to_qt(time_left_label(estimate_, since_start_.elapsed() / 1000.0)));
     }
 
     QString text;

@@ -43,7 +43,7 @@ Scene card_scene(const solver::Problem& problem, const Holes& holes) {
 
     Scene scene;
     const int w = holes.width, h = holes.height;
-    const int side = std::clamp(400 / std::max({w, h, 1}), 4, 32);
+    const int side = board_side(w, h);
     const int board_w = w * side + 1, board_h = h * side + 1;
     scene.frames.push_back({Margin, Margin, double(side), w, h, FrameKind::board, 0});
 

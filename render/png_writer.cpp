@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 
-#include <array>
 #include <vector>
 
 #include "files/file_table.h"

@@ -35,9 +35,9 @@ struct Raster::Active {
         map(frame.width, col_cell, col_offset, col_line, col_near);
         map(frame.height, row_cell, row_offset, row_line, row_near);
         lines = frame.side >= 4;
-        outline = frame.side >= 12 ? 2 : 1;
+        outline = outline_width(frame.side);
         mark = std::max(2, static_cast<int>(std::lround(frame.side / 7)));
-        hatch = std::max(4, static_cast<int>(std::lround(frame.side / 3)));
+        hatch = hatch_period(frame.side);
     }
 
     void map(int cells, std::vector<int>& cell, std::vector<int>& offset, std::vector<int>& line,
@@ -120,8 +120,8 @@ struct Raster::Active {
         case Fill::piece: c = pixel(cell.colour); break;
         case Fill::hole:
             // Hatched, so that a hole never reads as a piece of its colour.
-            c = positive_mod(px + py, hatch) < std::max(1, hatch / 3) ? pixel(hatch_colour(cell.colour))
-                                                                       : pixel(cell.colour);
+            c = positive_mod(px + py, hatch) < hatch_width(hatch) ? pixel(hatch_colour(cell.colour))
+                                                                  : pixel(cell.colour);
             break;
         }
         if (lines) {
@@ -130,7 +130,7 @@ struct Raster::Active {
             const int d = boundary_distance(key, px, py, outline - 1);
             if (d == 0 || (d < outline && cell.fill != Fill::hole)) c = Black;
         }
-        if (cell.marked || mark_key(cx, cy) != 0) c = marked(px, py, c);
+        if (cell.marked) c = marked(px, py, c);
         return c;
     }
 

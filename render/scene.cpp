@@ -87,6 +87,14 @@ Panel::Panel(int w, int h) : width(w), height(h), cells(static_cast<std::size_t>
 
 int edge(double side, int i) { return static_cast<int>(std::lround(side * i)); }
 
+int board_side(int width, int height) { return std::clamp(400 / std::max({width, height, 1}), 4, 32); }
+
+int outline_width(double side) { return side >= 12 ? 2 : 1; }
+
+int hatch_period(double side) { return std::max(4, static_cast<int>(std::lround(side / 3))); }
+
+int hatch_width(int period) { return std::max(1, period / 3); }
+
 Holes holes_of(const solver::Board& board, const BoardGrid* colours) {
     Holes holes{board.width, board.height, {}};
     holes.colour.assign(static_cast<std::size_t>(board.width) * board.height, 0);
@@ -202,8 +210,7 @@ Scene overlay_scene(Panel panel, double side) {
 Scene sheet_scene(std::size_t count, const Holes& holes, std::function<Panel(std::size_t)> tiling) {
     Scene scene;
     const int w = holes.width, h = holes.height;
-    // A board about 400 pixels across, whatever its cells.
-    const int side = std::clamp(400 / std::max({w, h, 1}), 4, 32);
+    const int side = board_side(w, h);
     const int margin = std::max(side, 12);
     const std::size_t shown = std::max<std::size_t>(count, 1);
     const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(double(shown)))));

@@ -93,6 +93,14 @@ struct Frame {
     int row = 0;  // a card piece's row
 };
 int edge(double side, int i);
+// The side of a cell on a sheet or a card: a board about 400 pixels across.
+int board_side(int width, int height);
+// Pixels across a piece's outline, for cells `side` pixels.
+int outline_width(double side);
+// A hole's hatch, the same in every picture: stripes where (x + y) mod the
+// period is below the width.
+int hatch_period(double side);
+int hatch_width(int period);
 
 // A line of black text whose box has its top left corner at (left, top).
 struct Label {
@@ -109,7 +117,6 @@ struct Scene {
     // holds more than the tilings of one row of the sheet.
     std::function<Panel(std::size_t)> panel;
     std::vector<Label> labels;
-    std::string title;
 };
 
 // One panel over a board, at `side` pixels a cell, on nothing: the window's

@@ -1,6 +1,5 @@
 // The SVG writer: text streamed out frame by frame.
 
-#include <cmath>
 #include <filesystem>
 #include <numeric>
 
@@ -125,7 +124,7 @@ void write_pieces(SvgOut& out, const Panel& panel, double side) {
     for (int y = 0; y < panel.height; ++y)
         for (int x = 0; x < panel.width; ++x)
             if (const CellPaint& c = panel.at(x, y); c.owner >= 0 && c.fill == Fill::piece) cells[next[c.owner]++] = {x, y};
-    const std::string stroke = number(side >= 12 ? 2 : 1);
+    const std::string stroke = number(outline_width(side));
     for (std::size_t k = 0; k < owners; ++k) {
         if (start[k] == start[k + 1]) continue;
         const std::vector<solver::Cell> own(cells.begin() + start[k], cells.begin() + start[k + 1]);
@@ -146,9 +145,8 @@ void write_pieces(SvgOut& out, const Panel& panel, double side) {
 }
 
 void write_hatches(SvgOut& out, double side) {
-    // The same stripes as the raster's: where (x + y) mod period < width.
-    const int period = std::max(4, static_cast<int>(std::lround(side / 3)));
-    const int width = std::max(1, period / 3);
+    const int period = hatch_period(side);
+    const int width = hatch_width(period);
     const std::string p = std::to_string(period), w = std::to_string(width);
     out << "<defs>\n";
     for (int c = 1; c <= 8; ++c)

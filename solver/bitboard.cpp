@@ -295,7 +295,8 @@ public:
     std::vector<std::uint64_t> radix;  // copies left as one mixed-radix number
     bool memo_ok = true;
 
-    // For the test of cut-off regions during the walk.
+    // For the tests of shut-in cells: of each row as the tables are built
+    // (rule, grown) and during the walk (pockets).
     bool prune = false;
     int inner = 1;
     Bits<W> board, not_first, not_last;  // the cells, those not first on their line, not last
@@ -325,13 +326,10 @@ public:
 template <int W>
 BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std::atomic<bool>& halt) {
     const Board& board = problem.board;
-    // Along the shorter side first.
-    const bool by_columns = board.height <= board.width;
-    const int inner = by_columns ? board.height : board.width;
+    const int inner = fill_inner(board);
     const int cells = board.width * board.height;
-    auto bit_of = [&](Cell c) { return fill_order(board, c); };
     for (int b = 0; b < W * 64; ++b) start.set(b);
-    for (const Cell& c : placed.cell_at) start.w[bit_of(c) >> 6] &= ~(std::uint64_t{1} << (bit_of(c) & 63));
+    for (const Cell& c : placed.cell_at) start.w[fill_order(board, c) >> 6] &= ~(std::uint64_t{1} << (fill_order(board, c) & 63));
 
     for (std::size_t k = 0; k < placed.shapes.size(); ++k)
         rule.add(static_cast<int>(placed.shapes[k].front().cells.size()));
@@ -370,7 +368,7 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
         int first = cells;
         const int* cell = placed.cells.data() + placed.options[o].cells;
         for (int k = 0; k < placed.cells_of(id); ++k) {
-            const int b = bit_of(placed.cell_at[cell[k]]);
+            const int b = fill_order(board, placed.cell_at[cell[k]]);
             row.cover.set(b);
             first = std::min(first, b);
         }

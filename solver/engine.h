@@ -61,6 +61,12 @@ struct Tally {
     bool reaches(std::uint64_t n) const { return !high.is_zero() || low >= n; }
 };
 
+// A stop callback's work: raise the flag every walk of a search watches.
+struct Halter {
+    std::atomic<bool>* flag;
+    void operator()() const { flag->store(true); }
+};
+
 // What a walk reports to; both calls return false to stop it.
 class Sink {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // What the two first-open-cell engines share, whatever they keep their cells
-// in: the rows and groups of their tables, and a walk's stacks, its polling
-// and its reports. Internal to the solver library.
+// in: the order they fill cells in, the rows of their tables, and a walk's
+// stacks, its polling and its reports. Internal to the solver library.
 
 #include <atomic>
 #include <cstddef>
@@ -20,6 +20,9 @@ inline int fill_order(const Board& board, Cell c) {
     return board.height <= board.width ? c.x * board.height + c.y : c.y * board.width + c.x;
 }
 
+// The cells of one line across the shorter side, in that order.
+inline int fill_inner(const Board& board) { return board.height <= board.width ? board.height : board.width; }
+
 // A placement as a walk takes it; `Cover` is how the engine names its cells.
 template <class Cover>
 struct Row {
@@ -27,12 +30,6 @@ struct Row {
     int piece;  // index into Placements::present
     int id;     // option number
     std::uint64_t weight;
-};
-
-// The rows of one piece among those of one first cell.
-struct Group {
-    int piece;
-    int begin, end;
 };
 
 // One thread's walk, all but its cells: the engine searches below a path

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <new>
 
+#include "solver/engine.h"
 #include "solver/frontier.h"
 #include "solver/placements.h"
 
@@ -22,11 +23,6 @@ namespace {
 // The search on 15 threads was still slower on each puzzle the rule takes.
 constexpr double Most_Chosen_States = double(1 << 27);
 constexpr int Widest_Chosen_Window = 40;
-
-struct Halter {
-    std::atomic<bool>* flag;
-    void operator()() const { flag->store(true); }
-};
 
 bool only_counts(const SolveOptions& o) {
     return o.max_solutions == 0 && !o.keep_solutions && !o.on_solution && !o.on_solution_options &&

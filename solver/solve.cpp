@@ -28,6 +28,7 @@ namespace {
 
 using detail::Path;
 using detail::Placements;
+using detail::Halter;
 using detail::Sink;
 using detail::Tally;
 using detail::Tree;
@@ -50,11 +51,6 @@ constexpr int Probes = 2;
 constexpr double Probe_Share = 0.05;
 // The share done is told once this many subtrees are probed.
 constexpr std::uint64_t Probe_Sample = 32;
-
-struct Halter {
-    std::atomic<bool>* flag;
-    void operator()() const { flag->store(true); }
-};
 
 // One search: the tables every worker shares, its subtrees, and what the
 // workers report to.

@@ -14,6 +14,12 @@ struct Span {
 };
 using SparseRow = Row<Span>;
 
+// The rows of one piece among those of one first cell.
+struct Group {
+    int piece;
+    int begin, end;
+};
+
 class SparseTree;
 
 // A set of cells, one bit each, as big as the board.
@@ -162,14 +168,10 @@ bool SparseTree::shuts_in(const CellSet& covered, const SparseRow& row, std::vec
 
 SparseTree::SparseTree(const Problem& problem, const Placements& placed, const std::atomic<bool>& halt) {
     const Board& board = problem.board;
-    // Along the shorter side first, so that the open cells past the first
-    // stay a narrow frontier.
-    const bool by_columns = board.height <= board.width;
-    inner = std::max(by_columns ? board.height : board.width, 1);
+    inner = std::max(fill_inner(board), 1);
     cell_total = board.width * board.height;
-    auto bit_of = [&](Cell c) { return fill_order(board, c); };
     start.w.assign(static_cast<std::size_t>(cell_total) / 64 + 1, ~std::uint64_t{0});
-    for (const Cell& c : placed.cell_at) start.clear(bit_of(c));
+    for (const Cell& c : placed.cell_at) start.clear(fill_order(board, c));
 
     for (std::size_t k = 0; k < placed.shapes.size(); ++k)
         rule.add(static_cast<int>(placed.shapes[k].front().cells.size()));
@@ -193,7 +195,7 @@ SparseTree::SparseTree(const Problem& problem, const Placements& placed, const s
         const OptionInfo& info = placed.options[o];
         SparseRow row{{static_cast<int>(cells.size()), placed.cells_of(id)}, info.piece, id, placed.weight(id)};
         const int* cell = placed.cells.data() + info.cells;
-        for (int k = 0; k < row.cover.size; ++k) cells.push_back(bit_of(placed.cell_at[cell[k]]));
+        for (int k = 0; k < row.cover.size; ++k) cells.push_back(fill_order(board, placed.cell_at[cell[k]]));
         std::sort(cells.begin() + row.cover.begin, cells.end());
         // Alone on the empty board, a placement that shuts in a dead region
         // can be in no tiling.
