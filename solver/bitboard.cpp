@@ -1,15 +1,16 @@
 #include "solver/bitboard.h"
 
 #include <algorithm>
+#include <new>
 #include <numeric>
 
 #include "solver/first_cell.h"
 
 // The walk counts bits to find a piece's rows: with the instruction for it
-// where the processor has one, and a library call where it has not. Built
-// with AddressSanitizer, GCC 12's clones let no exception pass through them
-// (an allocation failing inside the walk ends the program), so that build
-// does without them.
+// where the processor has one, and a library call where it has not. GCC 12's
+// clones let no exception pass through them, so what the walk calls catches
+// a failed allocation and stops it (see FirstCellWalker::short_of_memory);
+// built with AddressSanitizer, the walk does without them.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
 #define BITBOARD_CLONES __attribute__((target_clones("popcnt", "default")))
 #else
@@ -119,24 +120,30 @@ public:
             }
         }
     }
+    // Called inside the walk, which lets no exception through: memory that
+    // runs short ends the table's growth, and the walk counts on without it.
     void insert(const Bits<W>& filled, std::uint64_t copies, const Tally& count) {
-        if (used_ >= table_.size() / 4 * 3) {
-            // The old table lives on while the new one fills.
-            if (table_.size() * 3 * sizeof(Entry) + big_bytes_ > budget_) return;
-            resize(table_.size() * 2);
+        try {
+            if (used_ >= table_.size() / 4 * 3) {
+                // The old table lives on while the new one fills.
+                if (table_.size() * 3 * sizeof(Entry) + big_bytes_ > budget_) return;
+                resize(table_.size() * 2);
+            }
+            std::uint64_t value = count.low;
+            if (!count.high.is_zero()) {
+                Count exact = count.value();
+                const std::size_t bytes = sizeof(Count) + exact.limbs().size() * sizeof(std::uint64_t);
+                if (table_.size() * sizeof(Entry) + big_bytes_ + bytes > budget_) return;
+                big_.push_back(std::move(exact));
+                big_bytes_ += bytes;
+                value = big_.size() - 1;
+                copies |= Big;
+            }
+            place({filled, copies, value});
+            ++used_;
+        } catch (const std::bad_alloc&) {
+            budget_ = 0;
         }
-        std::uint64_t value = count.low;
-        if (!count.high.is_zero()) {
-            Count exact = count.value();
-            const std::size_t bytes = sizeof(Count) + exact.limbs().size() * sizeof(std::uint64_t);
-            if (table_.size() * sizeof(Entry) + big_bytes_ + bytes > budget_) return;
-            big_bytes_ += bytes;
-            value = big_.size();
-            big_.push_back(std::move(exact));
-            copies |= Big;
-        }
-        place({filled, copies, value});
-        ++used_;
     }
 
 private:
@@ -183,8 +190,8 @@ public:
 
 private:
     using Base = FirstCellWalker<BitRow<W>>;
-    using Base::choose, Base::counted_, Base::counting, Base::fits_, Base::follow, Base::leaf, Base::left_,
-        Base::pick, Base::restart, Base::solution, Base::tick;
+    using Base::affordable, Base::choose, Base::counted_, Base::counting, Base::fits_, Base::follow, Base::leaf,
+        Base::left_, Base::pick, Base::restart, Base::slack_, Base::solution, Base::tick;
 
     bool search(const Path& path) override;
     // The random walk of a probe on from the node `filled` at `depth`.
@@ -200,11 +207,14 @@ private:
         while (word < W && filled.w[word] == ~std::uint64_t{0}) ++word;
         return word == W ? -1 : word * 64 + __builtin_ctzll(~filled.w[word]);
     }
-    void take(int piece) {
+    // A copy of `piece`, and with entry `i` of the slots, its cost too.
+    void take(int piece, int i = -1) {
         if (--left_[piece] == 0) avail_ &= ~(std::uint64_t{1} << piece);
+        if (i >= 0 && t_.forcing) slack_[piece] -= t_.costs[i];
     }
-    void give_back(int piece) {
+    void give_back(int piece, int i) {
         if (left_[piece]++ == 0) avail_ |= std::uint64_t{1} << piece;
+        if (t_.forcing) slack_[piece] += t_.costs[i];
     }
     struct Fit {
         int i, piece;
@@ -219,12 +229,25 @@ private:
         for (std::uint64_t m = slot.pieces & avail_; m != 0; m &= m - 1) {
             const int piece = __builtin_ctzll(m);
             const auto& span = t_.span_of(slot, piece);
+            if (!t_.forcing) {
+                for (int i = span.begin; i < span.end; ++i) {
+                    fit[n] = {i, piece};
+                    n += !filled.overlaps(t_.covers[i]);
+                }
+                continue;
+            }
+            const int slack = slack_[piece];
             for (int i = span.begin; i < span.end; ++i) {
                 fit[n] = {i, piece};
-                n += !filled.overlaps(t_.covers[i]);
+                n += !filled.overlaps(t_.covers[i]) & (t_.costs[i] <= slack);
             }
         }
         return n;
+    }
+    // Whether `next`, just filled, shuts in cells no piece can fill.
+    bool dead(const Bits<W>& next) const {
+        return t_.prune && !(avail_ & t_.loose) && (t_.monomino < 0 || slack_[t_.monomino] == 0) &&
+               t_.pockets(next | t_.alone);
     }
     Fit* fits_at(int depth) { return fit_.data() + static_cast<std::size_t>(depth) * t_.slot_rows; }
 
@@ -248,14 +271,14 @@ public:
         return std::make_unique<BitWalker<W>>(*this, halt, memo_ok ? memo_bytes : 0);
     }
     std::size_t walker_bytes() const override {
-        return (3 * static_cast<std::size_t>(Bitboard_Cells) + 2 * needs.size() + 2 * fit_entries()) * sizeof(int) +
+        return (3 * static_cast<std::size_t>(Bitboard_Cells) + 3 * needs.size() + 2 * fit_entries()) * sizeof(int) +
                sizeof(BitWalker<W>);
     }
     std::uint64_t cut_nodes() const override { return std::uint64_t{1} << 18; }
     std::size_t bytes() const override {
         return rows.capacity() * sizeof(BitRow<W>) + covers.capacity() * sizeof(Bits<W>) +
                slots.capacity() * sizeof(Slot) + spans.capacity() * sizeof(Span) +
-               (first_row.capacity() + keyed.capacity()) * sizeof(int);
+               (first_row.capacity() + keyed.capacity() + costs.capacity() + slack.capacity()) * sizeof(int);
     }
 
     std::vector<BitRow<W>> rows;      // by first cell, then piece
@@ -279,6 +302,13 @@ public:
     std::vector<Span> spans;
     std::vector<int> keyed;           // row numbers, in lists by slot then piece
     std::vector<Bits<W>> covers;      // their cells, alongside
+    // Their costs alongside too, where some row costs anything (see
+    // Forced), and each piece's slack at the root.
+    bool forcing = false;
+    std::vector<int> costs;
+    std::vector<int> slack;
+    int monomino = -1;
+    Bits<W> alone;  // the cells only the monomino covers
     int slot_rows = 0;                // the most rows in one slot
     int copies = 0;                   // in all, the deepest a walk goes
     std::size_t fit_entries() const { return static_cast<std::size_t>(copies + 1) * slot_rows; }
@@ -296,8 +326,12 @@ public:
     bool memo_ok = true;
 
     // For the tests of shut-in cells: of each row as the tables are built
-    // (rule, grown) and during the walk (pockets).
+    // (rule, grown) and during the walk (pockets). The walk tests while no
+    // piece whose cells do not all touch (a bit each in `loose`) has copies
+    // left and the monomino, if any, goes only where it alone fits; the
+    // cells of `alone` are then as good as filled.
     bool prune = false;
+    std::uint64_t loose = 0;
     int inner = 1;
     Bits<W> board, not_first, not_last;  // the cells, those not first on their line, not last
     AreaRule rule;
@@ -332,7 +366,7 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
     for (const Cell& c : placed.cell_at) start.w[fill_order(board, c) >> 6] &= ~(std::uint64_t{1} << (fill_order(board, c) & 63));
 
     for (std::size_t k = 0; k < placed.shapes.size(); ++k)
-        rule.add(static_cast<int>(placed.shapes[k].front().cells.size()));
+        if (rule.add(placed.shapes[k].front().cells)) loose |= std::uint64_t{1} << k;
     this->inner = inner;
     for (int b = 0; b < cells; ++b) {
         this->board.set(b);
@@ -373,7 +407,7 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
             first = std::min(first, b);
         }
         if (row.piece == placed.restricted) first = lead_cell;
-        if (leaves_dead_region(row.cover)) continue;
+        if (!rule.loose && leaves_dead_region(row.cover)) continue;
         found.emplace_back(first, row);
         ++first_row[first + 1];
     }
@@ -385,6 +419,15 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
         std::vector<int> next(first_row.begin(), first_row.end() - 1);
         for (const auto& [first, row] : found) rows[next[first]++] = row;
     }
+    const Forced forced = forced_cells(rows, placed.needs, placed.shapes, cells, [](const BitRow<W>& row, auto&& covers) {
+        for (int i = 0; i < W; ++i)
+            for (std::uint64_t m = row.cover.w[i]; m != 0; m &= m - 1) covers(i * 64 + __builtin_ctzll(m));
+    });
+    slack = forced.slack;
+    monomino = forced.monomino;
+    for (std::size_t b = 0; b < forced.alone.size(); ++b)
+        if (forced.alone[b]) alone.set(static_cast<int>(b));
+    forcing = std::any_of(rows.begin(), rows.end(), [](const BitRow<W>& row) { return row.cost > 0; });
     // For each state of the few cells next to a first cell, the rows those
     // cells leave possible, grouped by piece in the same order. A row is in
     // the lists of the states where none of the cells it covers is filled;
@@ -416,14 +459,15 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
                 slot.pieces |= bit;
                 keyed.push_back(r);
                 covers.push_back(rows[r].cover);
+                if (forcing) costs.push_back(rows[r].cost);
                 spans.back().end = at + 1;
             }
             slots.push_back(slot);
             slot_rows = std::max(slot_rows, static_cast<int>(keyed.size() - slot_begin));
         }
     spans.shrink_to_fit();
-    prune = !rule.fillable(1) && inner > 1;
-    if (!rule.fillable(2)) pairs = this->board;
+    prune = !forced.others.fillable(1) && inner > 1;
+    if (!forced.others.fillable(2)) pairs = this->board;
 
     needs = placed.needs;
     for (int need : needs) copies += need;
@@ -438,7 +482,7 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
 
 template <int W>
 BitWalker<W>::BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt, std::size_t memo_bytes)
-    : Base(tree.rows, tree.needs, halt, Bitboard_Cells),
+    : Base(tree.rows, tree.needs, tree.slack, halt, Bitboard_Cells),
       t_(tree),
       memo_(memo_bytes),
       radix_(tree.radix),
@@ -493,13 +537,13 @@ BITBOARD_CLONES bool BitWalker<W>::walk(const Bits<W> filled, int word, int dept
     for (int k = 0; k < n; ++k) {
         const auto [i, piece] = fit[k];
         const Bits<W> next = filled | t.covers[i];
-        if (t.prune && t.pockets(next)) continue;
+        if (dead(next)) continue;
         const int r = t.keyed[i];
         choose(depth, r, first);
-        take(piece);
+        take(piece, i);
         // Only the restricted piece's rows, at the root, stand for more than one.
         const bool on = walk(next, word, depth + 1, depth == 0 ? weight * t.rows[r].weight : weight);
-        give_back(piece);
+        give_back(piece, i);
         if (!on) return false;
     }
     return true;
@@ -507,6 +551,21 @@ BITBOARD_CLONES bool BitWalker<W>::walk(const Bits<W> filled, int word, int dept
 
 template <int W>
 BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int depth, Tally& completions) {
+    // Monominoes that may go only where they alone fit go there all at once:
+    // they leave one way to cover those cells. Not at the root, where the
+    // restricted piece comes first.
+    if (const int k = t_.monomino; k >= 0 && slack_[k] == 0 && left_[k] > 0 && depth > 0) {
+        const int n = left_[k];
+        const std::uint64_t copies = copies_;
+        copies_ -= n * radix_[k];
+        left_[k] = 0;
+        avail_ &= ~(std::uint64_t{1} << k);
+        const bool on = count(filled | t_.alone, word, depth + n, completions);
+        copies_ = copies;
+        left_[k] = n;
+        avail_ |= std::uint64_t{1} << k;
+        return on;
+    }
     const int a = anchor(filled, word, depth);
     if (a < 0) {
         completions.low = 1;
@@ -524,12 +583,12 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
     for (int k = 0; k < n; ++k) {
         const auto [i, piece] = fit[k];
         const Bits<W> next = filled | t_.covers[i];
-        if (t_.prune && t_.pockets(next)) continue;
-        take(piece);
+        if (dead(next)) continue;
+        take(piece, i);
         if (named) copies_ -= radix_[piece];
         Tally below;
         const bool on = count(next, word, depth + 1, below);
-        give_back(piece);
+        give_back(piece, i);
         if (named) copies_ += radix_[piece];
         if (!on) return false;
         // Only the restricted piece's rows, at the root, stand for more than one.
@@ -563,7 +622,7 @@ BITBOARD_CLONES double BitWalker<W>::descend(Bits<W> filled, int word, int depth
             if (left_[piece] == 0) continue;
             const auto& span = t_.span_of(slot, piece);
             for (int i = span.begin; i < span.end; ++i)
-                if (!filled.overlaps(t_.covers[i])) fits_.push_back(t_.keyed[i]);
+                if (!filled.overlaps(t_.covers[i]) && affordable(t_.rows[t_.keyed[i]])) fits_.push_back(t_.keyed[i]);
         }
         const BitRow<W>* row = pick(random, estimate, width);
         if (!row) break;

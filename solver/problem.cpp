@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace solver {
 
@@ -35,6 +36,24 @@ std::vector<Cell> normalised(std::vector<Cell> cells) {
     std::sort(cells.begin(), cells.end());
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     return cells;
+}
+
+bool connected(const std::vector<Cell>& cells) {
+    std::vector<char> reached(cells.size(), 0);
+    std::vector<std::size_t> todo{0};
+    reached[0] = 1;
+    std::size_t count = 1;
+    while (!todo.empty()) {
+        const Cell c = cells[todo.back()];
+        todo.pop_back();
+        for (std::size_t k = 0; k < cells.size(); ++k)
+            if (!reached[k] && std::abs(cells[k].x - c.x) + std::abs(cells[k].y - c.y) == 1) {
+                reached[k] = 1;
+                ++count;
+                todo.push_back(k);
+            }
+    }
+    return count == cells.size();
 }
 
 Board Board::rectangle(int width, int height) {

@@ -35,6 +35,10 @@ std::vector<Transform> allowed_transforms(int rr);
 // smallest y are 0, in increasing (x, y) order.
 std::vector<Cell> normalised(std::vector<Cell> cells);
 
+// Whether the cells (at least one, no two alike) hang together through their
+// sides. A piece whose cells do not can cover cells of two regions at once.
+bool connected(const std::vector<Cell>& cells);
+
 struct Board {
     int width = 0;
     int height = 0;
