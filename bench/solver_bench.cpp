@@ -45,7 +45,6 @@ double peak_megabytes_since_reset() {
 
 namespace {
 
-using solver::Cell;
 
 solver::Piece piece(int id, std::vector<Cell> cells, int copies = 1) {
     solver::Piece p;

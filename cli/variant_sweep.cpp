@@ -60,7 +60,7 @@ void write_unique(const Arguments& args, const std::vector<solver::Variant>& var
         if (count.capped || count.distinct != 1) break;
         const solver::Variant& v = variants[listed[line]];
         std::vector<std::pair<int, int>> holes;
-        for (const solver::Cell& c : v.holes) holes.emplace_back(c.x, c.y);
+        for (const Cell& c : v.holes) holes.emplace_back(c.x, c.y);
         form->recorded(*before, [&] { form->apply_variant(holes, v.left_out); });
         const std::string numbered = name + "-" + std::to_string(line + 1);
         if (!form->save_as(numbered + ".htm", numbered + ".TQ"))

@@ -9,13 +9,7 @@
 #include <string_view>
 #include <vector>
 
-struct Rgb {
-    std::uint8_t r = 0, g = 0, b = 0;
-    bool operator==(const Rgb&) const = default;
-};
-
-constexpr Rgb White{255, 255, 255};
-constexpr Rgb Black{0, 0, 0};
+#include "model/colours.h"
 
 // A single-line text box or a label: its text and a change count.
 class TextBox {

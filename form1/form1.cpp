@@ -2,11 +2,6 @@
 
 #include "form1/layout.h"
 
-const Rgb Palette[8] = {
-    {192, 192, 255}, {255, 0, 0},   {255, 128, 0}, {255, 255, 0},
-    {0, 255, 0},     {0, 255, 255}, {0, 0, 255},   {255, 0, 255},
-};
-
 namespace {
 
 constexpr FontSpec Sans_825_Bold{"MS Sans Serif", 8.25, true};

@@ -18,7 +18,7 @@
 #include "model/puzzle.h"
 #include "form1/controls.h"
 #include "form1/history.h"
-#include "form1/shapes.h"
+#include "model/cells.h"
 
 // Inner sizes of the two canvases (their widgets add a 2-pixel border).
 constexpr int Picture1_Width = 189, Picture1_Height = 133;
@@ -164,7 +164,7 @@ public:
 
     // ---- piece transforms (form1/transforms.cpp) ----------------------------
     Label drawing_note;              // what the last drawing action did, or why an action failed
-    std::optional<Shape> piece_clipboard;
+    std::optional<Cells> piece_clipboard;
     void turn_piece();               // a quarter turn clockwise
     void mirror_piece();             // left to right
     void move_piece_to_corner();     // to the grid's top left corner
@@ -193,13 +193,13 @@ private:
     // form1/transforms.cpp
     void refuse(std::string why);            // beep, and say why
     std::optional<long> settled_piece();     // Enter in the piece number; its row
-    Shape shown_piece() const;               // the cells of the piece grid at its size
+    Cells shown_piece() const;               // the cells of the piece grid at its size
     // Grows the piece grid and the number of pieces through REDRAW when they
     // are smaller; false when the limits are smaller.
     bool make_room(int width, int height, long last_piece);
-    void capture_shape(const Shape& shape);  // the piece grid, captured and shown
-    void put_on_current_piece(const Shape& shape);
-    void transform_piece(const std::function<Shape(const Shape&)>& transform);
+    void capture_shape(const Cells& shape);  // the piece grid, captured and shown
+    void put_on_current_piece(const Cells& shape);
+    void transform_piece(const std::function<Cells(const Cells&)>& transform);
 
     // form1/standard_sets.cpp: after a command, the note on a set inserted
     // earlier goes when the command changed its pieces or cut the table

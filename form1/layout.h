@@ -36,6 +36,3 @@ constexpr std::string_view Window_Title = "Tavrel's Solver Help";
 
 const std::vector<ControlSpec>& control_layout();
 const ControlSpec& control_named(std::string_view name);
-
-// Palette colour number n (1..8) is Palette[n - 1].
-extern const Rgb Palette[8];

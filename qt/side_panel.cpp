@@ -87,7 +87,7 @@ SidePanel::SidePanel(QWidget& window, StripHost& host, CanvasWidget& piece_canva
     sets_ = new QComboBox(this);
     sets_->setObjectName("SetChoice");
     sets_->setFocusPolicy(Qt::NoFocus);
-    for (const StandardSet& s : Standard_Sets) {
+    for (const StandardSet& s : standard_sets) {
         QString name = to_qt(s.name);
         name[0] = name[0].toUpper();
         sets_->addItem(name, s.cells);

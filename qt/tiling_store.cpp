@@ -37,12 +37,12 @@ std::vector<solver::Solution> TilingSymmetries::orbit(const solver::Solution& ti
         solver::Solution image;
         for (const solver::Placement& p : tiling.placements) {
             solver::Placement moved{p.piece, 0, {}};
-            for (const solver::Cell& c : p.cells) moved.cells.push_back(motions_[g].apply(c));
+            for (const Cell& c : p.cells) moved.cells.push_back(motions_[g].apply(c));
             std::sort(moved.cells.begin(), moved.cells.end());
             // The piece's shapes are closed under the motion, so the image
             // is one of them.
             const auto& shapes = shapes_[std::find(ids_.begin(), ids_.end(), p.piece) - ids_.begin()];
-            const std::vector<solver::Cell> shape = solver::normalised(moved.cells);
+            const std::vector<Cell> shape = normalised(moved.cells);
             for (const solver::Orientation& o : shapes)
                 if (o.cells == shape) moved.orientation = o.transform;
             image.placements.push_back(std::move(moved));

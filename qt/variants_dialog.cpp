@@ -305,7 +305,7 @@ void VariantsDialog::apply(int row) {
     }
     const solver::Variant& v = variants_[rows_->variant_at(row)];
     std::vector<std::pair<int, int>> holes;
-    for (const solver::Cell& c : v.holes) holes.emplace_back(c.x, c.y);
+    for (const Cell& c : v.holes) holes.emplace_back(c.x, c.y);
     const std::vector<int> left_out = v.left_out;
     host_.run_command([holes, left_out](Form1& f) { f.apply_variant(holes, left_out); });
 }

@@ -15,7 +15,7 @@ constexpr int Largest_Piece = 160;
 
 struct CardPiece {
     int row, copies;
-    std::vector<solver::Cell> cells;  // normalised
+    std::vector<Cell> cells;  // normalised
     int width, height;
 };
 
@@ -33,8 +33,8 @@ Scene card_scene(const solver::Problem& problem, const Holes& holes) {
     auto pieces = std::make_shared<std::vector<CardPiece>>();
     for (const solver::Piece& piece : problem.pieces) {
         if (!piece.present()) continue;
-        CardPiece p{piece.id, piece.copies, solver::normalised(piece.cells), 0, 0};
-        for (const solver::Cell& c : p.cells) {
+        CardPiece p{piece.id, piece.copies, normalised(piece.cells), 0, 0};
+        for (const Cell& c : p.cells) {
             p.width = std::max(p.width, c.x + 1);
             p.height = std::max(p.height, c.y + 1);
         }
@@ -76,7 +76,7 @@ Scene card_scene(const solver::Problem& problem, const Holes& holes) {
         const CardPiece& p = (*pieces)[i - 1];
         Panel panel(p.width, p.height);
         panel.rows = {p.row};
-        for (const solver::Cell& c : p.cells) panel.at(c.x, c.y) = {Fill::piece, piece_colour(p.row), 0, false};
+        for (const Cell& c : p.cells) panel.at(c.x, c.y) = {Fill::piece, piece_colour(p.row), 0, false};
         return panel;
     };
     return scene;

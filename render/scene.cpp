@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "form1/layout.h"
+#include "model/colours.h"
 
 namespace render {
 namespace {
@@ -141,7 +141,7 @@ Panel tiling_panel(const solver::Solution& solution, const Holes& holes, Colouri
     const int count = static_cast<int>(solution.placements.size());
     for (int k = 0; k < count; ++k) {
         panel.rows.push_back(solution.placements[k].piece);
-        for (const solver::Cell& c : solution.placements[k].cells)
+        for (const Cell& c : solution.placements[k].cells)
             panel.at(c.x, c.y) = {Fill::piece, {}, k, false};
     }
     std::vector<Rgb> colours;
@@ -163,9 +163,9 @@ Panel board_panel(const Holes& holes) {
     return panel;
 }
 
-Panel why_not_panel(const std::vector<solver::Cell>& cells, int width, int height) {
+Panel why_not_panel(const std::vector<Cell>& cells, int width, int height) {
     Panel panel(width, height);
-    for (const solver::Cell& c : cells) panel.at(c.x, c.y).marked = true;
+    for (const Cell& c : cells) panel.at(c.x, c.y).marked = true;
     return panel;
 }
 

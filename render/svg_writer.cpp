@@ -94,10 +94,10 @@ void write_holes(SvgOut& out, const Panel& panel, double side) {
             return x >= 0 && y >= 0 && x < panel.width && y < panel.height && panel.at(x, y).fill == Fill::hole &&
                    panel.at(x, y).colour == colour;
         };
-        std::vector<solver::Cell> region{{static_cast<int>(start % panel.width), static_cast<int>(start / panel.width)}};
+        std::vector<Cell> region{{static_cast<int>(start % panel.width), static_cast<int>(start / panel.width)}};
         seen[start] = true;
         for (std::size_t k = 0; k < region.size(); ++k) {
-            const solver::Cell c = region[k];
+            const Cell c = region[k];
             for (const auto& [x, y] : {std::pair{c.x + 1, c.y}, {c.x - 1, c.y}, {c.x, c.y + 1}, {c.x, c.y - 1}})
                 if (same(x, y) && !seen[static_cast<std::size_t>(y) * panel.width + x]) {
                     seen[static_cast<std::size_t>(y) * panel.width + x] = true;
@@ -119,7 +119,7 @@ void write_pieces(SvgOut& out, const Panel& panel, double side) {
     for (const CellPaint& c : panel.cells)
         if (c.owner >= 0 && c.fill == Fill::piece) ++start[c.owner + 1];
     std::partial_sum(start.begin(), start.end(), start.begin());
-    std::vector<solver::Cell> cells(start.back());
+    std::vector<Cell> cells(start.back());
     std::vector<std::size_t> next(start.begin(), start.end() - 1);
     for (int y = 0; y < panel.height; ++y)
         for (int x = 0; x < panel.width; ++x)
@@ -127,7 +127,7 @@ void write_pieces(SvgOut& out, const Panel& panel, double side) {
     const std::string stroke = number(outline_width(side));
     for (std::size_t k = 0; k < owners; ++k) {
         if (start[k] == start[k + 1]) continue;
-        const std::vector<solver::Cell> own(cells.begin() + start[k], cells.begin() + start[k + 1]);
+        const std::vector<Cell> own(cells.begin() + start[k], cells.begin() + start[k + 1]);
         const int owner = static_cast<int>(k);
         auto inside = [&](int x, int y) {
             return x >= 0 && y >= 0 && x < panel.width && y < panel.height && panel.at(x, y).fill == Fill::piece &&

@@ -5,10 +5,6 @@
 
 namespace {
 
-struct Cell {
-    int x, y;
-};
-
 struct SamplePiece {
     std::vector<Cell> cells;
     int rr;      // 1, 2, 4 or 8

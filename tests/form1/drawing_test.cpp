@@ -1,6 +1,6 @@
-// The designer's drawing tools: turns and mirrors, the standard sets, and
-// painting by dragging, each ending in the piece table and the totals as a
-// click would.
+// The designer's drawing tools: turns and mirrors of the current piece, the
+// standard sets, and painting by dragging, each ending in the piece table and
+// the totals as a click would.
 
 #include <functional>
 #include <string>
@@ -13,43 +13,11 @@
 
 namespace {
 
-Shape row_cells(const Form1& f, long row) {
+Cells row_cells(const Form1& f, long row) {
     const ConstPieceRow piece = piece_row(f.P.Dati_Pezzi, row);
-    Shape cells;
+    Cells cells;
     for (int k = 0; k < piece.stored_cells(); ++k) cells.push_back({piece.x(k), piece.y(k)});
     return cells;
-}
-
-// ---- shapes -----------------------------------------------------------------
-
-TEST(Shapes, TheFreePolyominoesAreTheKnownNumberAndPairwiseDistinct) {
-    const int known[] = {1, 1, 2, 5, 12, 35};  // of 1 to 6 cells
-    for (int n = 1; n <= 6; ++n) {
-        SCOPED_TRACE(n);
-        const std::vector<Shape> shapes = free_polyominoes(n);
-        EXPECT_EQ(int(shapes.size()), known[n - 1]);
-        for (std::size_t i = 0; i < shapes.size(); ++i) {
-            EXPECT_EQ(int(shapes[i].size()), n);
-            const Bounds b = bounds_of(shapes[i]);
-            EXPECT_EQ(b.left, 0);
-            EXPECT_EQ(b.top, 0);
-            EXPECT_GE(b.width, b.height);
-            for (std::size_t j = 0; j < i; ++j)
-                EXPECT_FALSE(same_free_shape(shapes[i], shapes[j])) << i << " and " << j;
-        }
-    }
-}
-
-TEST(Shapes, TurnsAndMirrorsKeepTheTopLeftCorner) {
-    // An L at (2, 1): three down, one to the right at the foot.
-    const Shape l = {{2, 1}, {2, 2}, {2, 3}, {3, 3}};
-    EXPECT_EQ(turned(l), (Shape{{2, 1}, {2, 2}, {3, 1}, {4, 1}}));
-    EXPECT_EQ(mirrored(l), (Shape{{2, 3}, {3, 1}, {3, 2}, {3, 3}}));
-    EXPECT_EQ(moved_to(l, 0, 0), (Shape{{0, 0}, {0, 1}, {0, 2}, {1, 2}}));
-    EXPECT_EQ(turned(turned(turned(turned(l)))), l);
-    EXPECT_EQ(mirrored(mirrored(l)), l);
-    EXPECT_TRUE(same_free_shape(l, mirrored(turned(l))));
-    EXPECT_FALSE(same_free_shape(l, Shape{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
 }
 
 // ---- transforms on the current piece -----------------------------------------
@@ -62,7 +30,7 @@ protected:
         f.Command13_Click();
         for (const Cell c : l_) click_piece(c.x, c.y);
     }
-    const Shape l_ = {{1, 0}, {1, 1}, {2, 1}, {3, 1}};  // within the 5 x 3 grid
+    const Cells l_ = {{1, 0}, {1, 1}, {2, 1}, {3, 1}};  // within the 5 x 3 grid
 };
 
 TEST_F(Transforms, ATurnIsCapturedIntoTheCurrentPiece) {
@@ -132,7 +100,7 @@ TEST_P(StandardSets, GoInFromTheCurrentPieceGrowingWhatTheyNeed) {
     f.insert_set(c.cells);
     EXPECT_EQ(ops.beeps, 0);
     const long first = std::stol(c.at);
-    const std::vector<Shape> shapes = free_polyominoes(c.cells);
+    const std::vector<Cells> shapes = free_polyominoes(c.cells);
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         const long row = first + long(i);
         EXPECT_EQ(row_cells(f, row), shapes[i]) << row;

@@ -31,8 +31,8 @@ TEST_P(SolverOrientations, CountDistinctShapesOnly) {
         for (const auto& shape : shapes) {
             EXPECT_NE(std::find(allowed.begin(), allowed.end(), shape.transform), allowed.end());
             std::vector<Cell> moved;
-            for (Cell cell : p.cells) moved.push_back(solver::transformed(shape.transform, cell));
-            EXPECT_EQ(solver::normalised(moved), shape.cells);
+            for (Cell cell : p.cells) moved.push_back(transformed(shape.transform, cell));
+            EXPECT_EQ(normalised(moved), shape.cells);
         }
     }
 }

@@ -40,7 +40,6 @@ protected:
     void SetUp() override { use_variant(GetParam()); }
 };
 
-using solver::Cell;
 using solver::Piece;
 using solver::Problem;
 using solver::Solution;
@@ -73,7 +72,7 @@ TilingKey key_of(const Solution& solution);
 std::vector<TilingKey> brute_force_tilings(const Problem& problem, std::size_t limit = 1000000);
 
 // The number of classes of tilings under the given motions of the board
-// (indices 0..7 as in solver::Transform), each mapping the rectangle onto
+// (indices 0..7 as in Transform), each mapping the rectangle onto
 // itself; the solutions must be closed under them.
 std::size_t orbit_count(const std::vector<TilingKey>& tilings, int width, int height,
                         const std::vector<int>& motions);

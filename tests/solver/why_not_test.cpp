@@ -172,10 +172,10 @@ Problem cut_into_pieces(std::mt19937& random) {
         }
         static const int rrs[] = {1, 2, 4, 8};
         const int rr = rrs[random() % 4];
-        const std::vector<solver::Transform> motions = solver::allowed_transforms(rr);
-        const solver::Transform motion = motions[random() % motions.size()];
-        for (Cell& c : cells) c = solver::transformed(motion, c);
-        cells = solver::normalised(cells);
+        const std::vector<Transform> motions = solver::allowed_transforms(rr);
+        const Transform motion = motions[random() % motions.size()];
+        for (Cell& c : cells) c = transformed(motion, c);
+        cells = normalised(cells);
         auto same = std::find_if(problem.pieces.begin(), problem.pieces.end(),
                                  [&](const Piece& p) { return p.rr == rr && p.cells == cells; });
         if (same != problem.pieces.end())

@@ -1,6 +1,6 @@
 #include "support/saved_pages.h"
 
-#include "form1/shapes.h"
+#include "model/cells.h"
 #include "support/pages.h"
 
 std::string saved_page(int width, int height, const std::string& holes,
@@ -24,7 +24,7 @@ std::string tetrominoes_4x5_page() {
 
 std::string hexominoes_15x14_page() {
     std::vector<std::string> pieces;
-    for (const Shape& shape : free_polyominoes(6)) {
+    for (const Cells& shape : free_polyominoes(6)) {
         std::string list = "8,1,6";
         for (const Cell& c : shape) ((list += ',') += std::to_string(c.x) + ',') += std::to_string(c.y);
         pieces.push_back(list);
