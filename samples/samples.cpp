@@ -6,7 +6,7 @@
 namespace {
 
 struct SamplePiece {
-    std::vector<Cell> cells;
+    Cells cells;
     int rr;      // 1, 2, 4 or 8
     int copies;
 };
@@ -50,46 +50,21 @@ void draw(Form1& f, const Sample& s) {
     f.Command5_Click();  // SAVE
 }
 
-// The twelve pentominoes, each drawn within 5 x 3 cells.
-const std::vector<std::vector<Cell>> Pentominoes = {
-    {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {1, 2}},          // F
-    {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}},          // I
-    {{0, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}},          // L
-    {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {3, 1}},          // N
-    {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}},          // P
-    {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {1, 2}},          // T
-    {{0, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}},          // U
-    {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {2, 2}},          // V
-    {{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 2}},          // W
-    {{1, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 2}},          // X
-    {{1, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}},          // Y
-    {{0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}},          // Z
-};
-
-std::vector<SamplePiece> one_each(const std::vector<std::vector<Cell>>& shapes, int rr) {
+// One copy of each free polyomino of `cells` cells, as the standard sets put them in.
+std::vector<SamplePiece> one_each(int cells, int rr, int copies = 1) {
     std::vector<SamplePiece> pieces;
-    for (const auto& cells : shapes) pieces.push_back({cells, rr, 1});
+    for (const Cells& shape : free_polyominoes(cells)) pieces.push_back({shape, rr, copies});
     return pieces;
 }
 
 const std::vector<Sample> Samples = {
-    {"pentominoes-6x10", 10, 6, 5, 3, {}, one_each(Pentominoes, 8)},
+    {"pentominoes-6x10", 10, 6, 5, 3, {}, one_each(5, 8)},
     // The classic square with its middle left out, the four holes in two colours.
-    {"pentominoes-8x8", 8, 8, 5, 3, {{{3, 3}, {4, 4}}, {{4, 3}, {3, 4}}}, one_each(Pentominoes, 8)},
+    {"pentominoes-8x8", 8, 8, 5, 3, {{{3, 3}, {4, 4}}, {{4, 3}, {3, 4}}}, one_each(5, 8)},
     // Eighteen copies of one domino; R&R 4 lets it stand upright too.
-    {"dominoes-6x6", 6, 6, 2, 1, {}, {{{{0, 0}, {1, 0}}, 4, 18}}},
+    {"dominoes-6x6", 6, 6, 2, 1, {}, one_each(2, 4, 18)},
     // Two of each tetromino.
-    {"tetrominoes-5x8",
-     8,
-     5,
-     4,
-     2,
-     {},
-     {{{{0, 0}, {1, 0}, {2, 0}, {3, 0}}, 8, 2},
-      {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}, 8, 2},
-      {{{0, 0}, {1, 0}, {2, 0}, {1, 1}}, 8, 2},
-      {{{0, 0}, {1, 0}, {2, 0}, {0, 1}}, 8, 2},
-      {{{1, 0}, {2, 0}, {0, 1}, {1, 1}}, 8, 2}}},
+    {"tetrominoes-5x8", 8, 5, 4, 2, {}, one_each(4, 8, 2)},
     // L-trominoes that may not turn: each way round is a piece of its own.
     {"fixed-corners-4x6",
      6,

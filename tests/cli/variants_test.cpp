@@ -16,12 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The twelve pentominoes of the 8 x 8 sample (F I L N P T U V W X Y Z as rows A to L).
-const std::vector<std::string> Pentominoes = {
-    "8,1,5,0,1,1,0,1,1,1,2,2,0", "8,1,5,0,0,1,0,2,0,3,0,4,0", "8,1,5,0,0,0,1,1,1,2,1,3,1",
-    "8,1,5,0,0,1,0,1,1,2,1,3,1", "8,1,5,0,0,0,1,0,2,1,0,1,1", "8,1,5,0,0,1,0,1,1,1,2,2,0",
-    "8,1,5,0,0,0,1,1,1,2,0,2,1", "8,1,5,0,0,0,1,0,2,1,2,2,2", "8,1,5,0,0,0,1,1,1,1,2,2,2",
-    "8,1,5,0,1,1,0,1,1,1,2,2,1", "8,1,5,0,1,1,0,1,1,2,1,3,1", "8,1,5,0,0,1,0,1,1,1,2,2,2"};
+// The twelve pentominoes of the 8 x 8 sample, as rows A to L.
+const std::vector<std::string> Pentominoes = polyomino_pieces(5);
 
 class VariantsCommand : public TempDirTest {
 protected:
@@ -67,7 +63,7 @@ TEST_F(VariantsCommand, SixOfTheTwelvePentominoesInSixByFiveUniqueFirst) {
     ASSERT_EQ(lines.size(), 924u);
     EXPECT_EQ(last, "variants: 924  unique: 68  none: 752");
     EXPECT_EQ(lines.front().distinct, "1");
-    EXPECT_EQ(lines.front().variant, "without A B C D J L");
+    EXPECT_EQ(lines.front().variant, "without A B C E J L");
     for (std::size_t i = 1; i < lines.size(); ++i)
         EXPECT_LE(group(lines[i - 1].distinct), group(lines[i].distinct)) << lines[i].variant;
     const auto capped = std::find_if(lines.begin(), lines.end(), [](const Line& l) { return l.distinct == ">=3"; });
@@ -77,7 +73,7 @@ TEST_F(VariantsCommand, SixOfTheTwelvePentominoesInSixByFiveUniqueFirst) {
 }
 
 TEST_F(VariantsCommand, PlacementsOfTheXAddUpToTheTilingsOfThePuzzle) {
-    const Outcome run = solve({"--variants", "place:J", "--at-most", "100",
+    const Outcome run = solve({"--variants", "place:L", "--at-most", "100",
                                std::string(TILEWRIGHT_RUN_FOLDER) + "/pentominoes-8x8.htm"});
     EXPECT_EQ(run.status, 1) << run.err;  // none is unique
     std::string last;
@@ -86,7 +82,7 @@ TEST_F(VariantsCommand, PlacementsOfTheXAddUpToTheTilingsOfThePuzzle) {
     EXPECT_EQ(std::accumulate(lines.begin(), lines.end(), 0L,
                               [](long sum, const Line& l) { return sum + std::stol(l.all); }),
               520);
-    EXPECT_EQ(lines.back().variant, "place J 6,7 7,6 7,7 7,8 8,7");
+    EXPECT_EQ(lines.back().variant, "place L 6,7 7,6 7,7 7,8 8,7");
 }
 
 TEST_F(VariantsCommand, WritesEachUniqueVariantAsAPageThatCountsAsListed) {

@@ -67,7 +67,8 @@ std::string file_bytes(const std::string& name) {
 }
 
 TEST_F(Variants, AVariantAppliedIsOneStepThatSavesAsWriteWritesIt) {
-    count(2);  // each placement of the current piece, A
+    part<QComboBox>("VariantPiece")->setCurrentText("I");  // the F pentomino
+    count(2);                                              // each placement of it
     EXPECT_TRUE(status().startsWith("192 of 192 variants counted: 40 unique")) << status().toStdString();
     auto* table = part<QTableView>("VariantTable");
     ASSERT_EQ(table->model()->rowCount(), 192);
@@ -83,7 +84,7 @@ TEST_F(Variants, AVariantAppliedIsOneStepThatSavesAsWriteWritesIt) {
 
     fs::create_directory("out");
     const std::string command = std::string(TILEWRIGHT_SOLVE) +
-                                " --variants place:A --write out pentominoes-8x8.htm > list.txt 2> err.txt";
+                                " --variants place:I --write out pentominoes-8x8.htm > list.txt 2> err.txt";
     ASSERT_EQ(std::system(command.c_str()), 0) << file_bytes("err.txt");
     EXPECT_EQ(file_bytes("applied.htm"), file_bytes("out/pentominoes-8x8-1.htm"));
     EXPECT_EQ(file_bytes("applied.TQ"), file_bytes("out/pentominoes-8x8-1.TQ"));

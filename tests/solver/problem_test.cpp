@@ -38,13 +38,13 @@ TEST_P(SolverOrientations, CountDistinctShapesOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pentominoes, SolverOrientations,
-                         ::testing::Values(OrientationCase{"F", 0, 1, 2, 4, 8},
-                                           OrientationCase{"I", 1, 1, 1, 2, 2},
-                                           OrientationCase{"N", 3, 1, 2, 4, 8},
-                                           OrientationCase{"T", 5, 1, 2, 4, 4},
-                                           OrientationCase{"W", 8, 1, 2, 4, 4},
-                                           OrientationCase{"X", 9, 1, 1, 1, 1},
-                                           OrientationCase{"Z", 11, 1, 1, 2, 4}),
+                         ::testing::Values(OrientationCase{"F", 8, 1, 2, 4, 8},
+                                           OrientationCase{"I", 0, 1, 1, 2, 2},
+                                           OrientationCase{"N", 5, 1, 2, 4, 8},
+                                           OrientationCase{"T", 7, 1, 2, 4, 4},
+                                           OrientationCase{"W", 9, 1, 2, 4, 4},
+                                           OrientationCase{"X", 11, 1, 1, 1, 1},
+                                           OrientationCase{"Z", 10, 1, 1, 2, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SolverOrientations, IgnoreWhereAPieceIsDrawnAndRepeatedCells) {

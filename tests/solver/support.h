@@ -46,9 +46,10 @@ using solver::Solution;
 
 Piece piece(int id, std::vector<Cell> cells, int copies = 1, int rr = 8);
 
-// The twelve pentominoes F I L N P T U V W X Y Z, ids 1..12.
+// The twelve free pentominoes, ids 1..12, and the five free tetrominoes,
+// ids 1..5, as the standard sets put them in: I P U L Y N V T F W Z X and
+// I O L T S.
 std::vector<Piece> pentominoes();
-// The five free tetrominoes I O T S L, ids 1..5.
 std::vector<Piece> tetrominoes();
 Piece domino(int id, int copies, int rr = 8);
 
