@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "cli/problem_text.h"
-#include "files/file_table.h"
+#include "files/file_io.h"
 
 namespace {
 
-constexpr int Checkpoint_File = 1;
 const std::string Heading = "tilewright-solve checkpoint";
 // The heading, the page, the part and the kind of count come before the
 // subtrees' lines.
@@ -60,9 +59,8 @@ Checkpoint::Checkpoint(std::string path, CountKey key, Seconds interval)
 void Checkpoint::read() {
     std::vector<std::string> lines;
     try {
-        FileTable files;
-        files.Apri_In_Lettura(Checkpoint_File, path_);
-        while (!files.Fine_File(Checkpoint_File)) lines.push_back(files.read_line(Checkpoint_File));
+        FieldReader in(path_);
+        while (!in.at_end()) lines.push_back(in.next_line());
     } catch (const FileError& e) {
         throw CheckpointError(e.what());
     }
@@ -126,11 +124,10 @@ void Checkpoint::write_locked() {
                                       solutions_label(key_.distinct)};
     for (const auto& [subtree, count] : counts_) lines.push_back(std::to_string(subtree) + " " + count.str());
     lines.push_back(end_line(lines));
-    FileTable files;
     try {
-        files.Apri_In_Scrittura(Checkpoint_File, path_);
-        for (const std::string& line : lines) files.Scrivi_Riga(Checkpoint_File, line);
-        files.Chiudi_File(Checkpoint_File);
+        FileWriter out(path_);
+        for (const std::string& line : lines) out.write_line(line);
+        out.commit();
     } catch (const FileError& e) {
         changed_ = true;
         throw CheckpointError(e.what());

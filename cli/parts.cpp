@@ -5,11 +5,9 @@
 #include <map>
 
 #include "cli/page_loader.h"
-#include "files/file_table.h"
+#include "files/file_io.h"
 
 namespace {
-
-constexpr int Sum_File = 1;
 
 std::optional<std::uint64_t> number(std::string_view text) {
     std::uint64_t n = 0;
@@ -133,12 +131,11 @@ Total sum_parts(const std::vector<std::string>& files) {
     for (const std::string& file : files) {
         // Read as pages are: a regular file of bounded size, never a pipe or
         // a device that could block or never end.
-        FileTable table;
         bool any = false;
         try {
-            table.Apri_In_Lettura(Sum_File, file);
-            while (!table.Fine_File(Sum_File)) {
-                if (const std::optional<PartCount> c = parse_part_line(table.read_line(Sum_File))) {
+            FieldReader in(file);
+            while (!in.at_end()) {
+                if (const std::optional<PartCount> c = parse_part_line(in.next_line())) {
                     sum.add(*c, file);
                     any = true;
                 }

@@ -46,17 +46,17 @@ bool bare_number(std::string_view field, double value, std::string& scratch) {
 // One load's reading state over the page.
 class PageReader {
 public:
-    PageReader(FileTable& files, int page, Puzzle& puzzle, PageReadSink& sink)
-        : files_(files), page_(page), p_(puzzle), sink_(sink) {}
+    PageReader(FieldReader& page, Puzzle& puzzle, PageReadSink& sink)
+        : page_(page), p_(puzzle), sink_(sink) {}
 
     void read();
 
 private:
     KeySearch search(std::string_view key, std::string_view stop_key = {}) {
-        return Cerca_Parametro(files_, page_, key, stop_key, field_, reads_);
+        return Cerca_Parametro(page_, key, stop_key, field_, reads_);
     }
-    bool taken_by_rule() { return reads_ < Max_Reads && !files_.Fine_File(page_); }
-    const std::string& next_field() { return files_.Lettore_Campi(page_); }
+    bool taken_by_rule() { return reads_ < Max_Reads && !page_.at_end(); }
+    const std::string& next_field() { return page_.next_field(); }
 
     bool read_holes();
     void mark_hole(double x, double y) {
@@ -64,8 +64,7 @@ private:
     }
     void read_piece(long n);
 
-    FileTable& files_;
-    int page_;
+    FieldReader& page_;
     Puzzle& p_;
     PageReadSink& sink_;
     std::string field_;
@@ -145,7 +144,7 @@ bool PageReader::read_holes() {
         y_field = &next_field();
         y = Numero_Da_Testo(*y_field);
         mark_hole(x, y);
-        if (!bare_number(*y_field, y, scratch) || passes >= Hole_Passes || files_.Fine_File(page_))
+        if (!bare_number(*y_field, y, scratch) || passes >= Hole_Passes || page_.at_end())
             return true;
     }
 }
@@ -177,18 +176,16 @@ void PageReader::read_piece(long n) {
 
 }  // namespace
 
-KeySearch Cerca_Parametro(FileTable& files, int page, std::string_view key,
-                          std::string_view stop_key, std::string& field, int& reads) {
+KeySearch Cerca_Parametro(FieldReader& page, std::string_view key, std::string_view stop_key,
+                          std::string& field, int& reads) {
     reads = 0;
     for (;;) {
         ++reads;
-        field = files.Lettore_Campi(page);
+        field = page.next_field();
         if (!stop_key.empty() && starts_with(field, stop_key)) return KeySearch::stopped;
-        if (starts_with(field, key) || reads >= Max_Reads || files.Fine_File(page)) break;
+        if (starts_with(field, key) || reads >= Max_Reads || page.at_end()) break;
     }
-    return reads < Max_Reads && !files.Fine_File(page) ? KeySearch::taken : KeySearch::not_taken;
+    return reads < Max_Reads && !page.at_end() ? KeySearch::taken : KeySearch::not_taken;
 }
 
-void read_page(FileTable& files, int page, Puzzle& puzzle, PageReadSink& sink) {
-    PageReader(files, page, puzzle, sink).read();
-}
+void read_page(FieldReader& page, Puzzle& puzzle, PageReadSink& sink) { PageReader(page, puzzle, sink).read(); }

@@ -63,7 +63,7 @@ void Form1::load_named_files() {
     try {
         Text1.show();
         TraceSink trace(*this);
-        read_page(Files, Page_File, P, trace);
+        read_page(Files.reader(Page_File), P, trace);
         Text4.set_text("1");
         Files.Chiudi_File(Page_File);
         Leggi_Colori();

@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Every read takes at least one byte, so the reads are bounded.
             FUZZ_CHECK(++reads <= bytes.size());
             const std::string expected = plain.next();
-            if (as_values) check_value(files.read_general_value(Number), expected);
+            if (as_values) check_value(read_general_value(files.reader(Number)), expected);
             else FUZZ_CHECK(files.Lettore_Campi(Number) == expected);
         }
         FUZZ_CHECK(plain.at_end());

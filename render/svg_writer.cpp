@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <numeric>
 
-#include "files/file_table.h"
+#include "files/file_io.h"
 #include "model/piece_names.h"
 #include "render/outline.h"
 #include "render/picture_file.h"
@@ -27,20 +27,19 @@ std::string number(double v) {
 
 class SvgOut {
 public:
-    SvgOut(FileTable& files, int number) : files_(files), number_(number) {}
+    explicit SvgOut(FileWriter& file) : file_(file) {}
     SvgOut& operator<<(const std::string& text) {
         buffer_ += text;
         if (buffer_.size() >= Chunk) flush();
         return *this;
     }
     void flush() {
-        files_.write_bytes(number_, buffer_);
+        file_.write(buffer_);
         buffer_.clear();
     }
 
 private:
-    FileTable& files_;
-    int number_;
+    FileWriter& file_;
     std::string buffer_;
 };
 
@@ -169,8 +168,8 @@ const char* group_class(FrameKind kind) {
 }  // namespace
 
 std::string write_svg(const std::string& path, const Scene& scene) {
-    return write_through(path, [&](FileTable& files, int file) {
-        SvgOut out(files, file);
+    return write_through(path, [&](FileWriter& file) {
+        SvgOut out(file);
         const std::string w = std::to_string(scene.width), h = std::to_string(scene.height);
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
