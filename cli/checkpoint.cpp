@@ -15,7 +15,7 @@ namespace {
 const std::string Heading = "tilewright-solve checkpoint";
 // The heading, the page, the part and the kind of count come before the
 // subtrees' lines.
-constexpr std::size_t Head_Lines = 4;
+constexpr std::size_t head_lines = 4;
 
 // The last line, which tells a whole file from one cut short or changed:
 // "end ENTRIES DIGEST", the number of subtrees' lines and the digest of every
@@ -23,7 +23,7 @@ constexpr std::size_t Head_Lines = 4;
 std::string end_line(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
-    return "end " + std::to_string(lines.size() - Head_Lines) + " " + text_digest(text);
+    return "end " + std::to_string(lines.size() - head_lines) + " " + text_digest(text);
 }
 
 bool exists(const std::string& path) {
@@ -68,7 +68,7 @@ void Checkpoint::read() {
         throw CheckpointError(path_ + " is not a checkpoint of tilewright-solve");
     // A copy cut short or a write cut off would otherwise count as fewer
     // subtrees or a smaller count, and give a wrong total.
-    if (lines.size() <= Head_Lines || lines.back().rfind("end ", 0) != 0)
+    if (lines.size() <= head_lines || lines.back().rfind("end ", 0) != 0)
         throw CheckpointError(path_ + " is damaged: it ends before its end line, as a file cut short does");
     const std::string last = lines.back();
     lines.pop_back();
@@ -81,7 +81,7 @@ void Checkpoint::read() {
     if (lines[2] != part) throw CheckpointError(path_ + " is the checkpoint of " + lines[2] + ", not " + part);
     if (lines[3] != kind)
         throw CheckpointError(path_ + " is the checkpoint of a count of " + lines[3] + ", not " + kind);
-    for (std::size_t i = Head_Lines; i < lines.size(); ++i) {
+    for (std::size_t i = head_lines; i < lines.size(); ++i) {
         auto entry = subtree_line(lines[i]);
         if (!entry || entry->first >= key_.subtrees || entry->first % key_.part.count != key_.part.index ||
             !counts_.emplace(entry->first, std::move(entry->second)).second)

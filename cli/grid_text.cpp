@@ -6,7 +6,7 @@ GridText::GridText(const solver::Problem& problem) : board_(problem.board) {
     int highest = 0;
     for (const solver::Piece& piece : problem.pieces)
         if (piece.present()) highest = std::max(highest, piece.id);
-    if (highest > Piece_Letters) column_width_ = static_cast<int>(std::to_string(highest).size());
+    if (highest > piece_letters) column_width_ = static_cast<int>(std::to_string(highest).size());
 }
 
 std::string GridText::cell(int row) const {

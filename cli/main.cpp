@@ -105,9 +105,9 @@ int solve_page(const Arguments& args) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("cannot write the solutions");
     if (split && !split->unwritten().empty())
         fail(args.page + ": the count is whole, but the checkpoint was not written: " + split->unwritten());
-    if (sheet && result.count > PictureSheet::Most_Tilings)
+    if (sheet && result.count > PictureSheet::most_tilings)
         std::fprintf(stderr, "tilewright-solve: the pictures hold the first %zu solutions\n",
-                     PictureSheet::Most_Tilings);
+                     PictureSheet::most_tilings);
     if (!args.svg.empty())
         if (const std::string error = sheet->write_svg(args.svg); !error.empty()) return fail(error);
     if (!args.png.empty())

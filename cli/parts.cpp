@@ -69,17 +69,17 @@ public:
         if (absent == 0) return Total{first_->count.distinct, total_};
         std::string missing;
         std::uint64_t listed = 0;
-        for (std::uint64_t k = 0; listed < std::min(absent, Parts_Listed); ++k) {
+        for (std::uint64_t k = 0; listed < std::min(absent, parts_listed); ++k) {
             if (seen_.count(k)) continue;
             if (listed++ > 0) missing += ", ";
             missing += part_name(Part{k, parts});
         }
-        if (absent > Parts_Listed) missing += " and " + std::to_string(absent - Parts_Listed) + " more";
+        if (absent > parts_listed) missing += " and " + std::to_string(absent - parts_listed) + " more";
         throw SumError("missing part" + std::string(absent > 1 ? "s " : " ") + missing);
     }
 
 private:
-    static constexpr std::uint64_t Parts_Listed = 10;
+    static constexpr std::uint64_t parts_listed = 10;
 
     std::optional<Found> first_;
     std::map<std::uint64_t, std::string> seen_;

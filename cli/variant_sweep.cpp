@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int Unique_Found = 0, No_Unique = 1, Failed = 2;
+constexpr int unique_found = 0, no_unique = 1, Failed = 2;
 
 // What ends the command with status 2; the message names what failed.
 struct SweepFailure : std::runtime_error {
@@ -117,7 +117,7 @@ int sweep(const Arguments& args) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw SweepFailure("cannot write the variants");
     std::fprintf(stderr, "time: %.3f s, %u threads\n", progress.elapsed().count(), result.threads_used);
-    return unique > 0 ? Unique_Found : No_Unique;
+    return unique > 0 ? unique_found : no_unique;
 }
 
 }  // namespace

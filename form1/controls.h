@@ -84,9 +84,9 @@ private:
 // is cleared; nothing redraws it from the model. Coordinates are pixels from
 // the top left corner and may be fractional; they are rounded to the nearest
 // pixel, and whatever falls outside the image is clipped.
-class Raster {
+class CanvasImage {
 public:
-    Raster(int width, int height, Rgb background = White);
+    CanvasImage(int width, int height, Rgb background = White);
 
     int width() const { return width_; }
     int height() const { return height_; }

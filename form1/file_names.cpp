@@ -7,11 +7,11 @@ void Form1::Nome_File_HTML_TQ() {
         // base that names no file. Both leave the names empty; no file opens
         // under an empty name, so the command that formed them takes its
         // failure path and writes nothing.
-        const auto names = Text6.text() == Error_File_Text ? std::nullopt
+        const auto names = Text6.text() == error_file_text ? std::nullopt
                                                            : file_names_for(Text6.text());
         P.Nome_File_HTML = names ? names->first : std::string();
         P.Nome_File_TQ = names ? names->second : std::string();
     } catch (const Failure&) {
-        Text6.set_text(Error_File_Text);
+        Text6.set_text(error_file_text);
     }
 }

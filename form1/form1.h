@@ -21,14 +21,14 @@
 #include "model/cells.h"
 
 // Inner sizes of the two canvases (their widgets add a 2-pixel border).
-constexpr int Picture1_Width = 189, Picture1_Height = 133;
-constexpr int Picture2_Width = 405, Picture2_Height = 389;
+constexpr int picture1_width = 189, picture1_height = 133;
+constexpr int picture2_width = 405, picture2_height = 389;
 
 // What the file name field shows after a failed save.
-constexpr const char* Error_File_Text = "*** ERROR FILE ***";
+constexpr const char* error_file_text = "*** ERROR FILE ***";
 
 // Mouse buttons as the handlers receive them.
-constexpr int Left_Button = 1, Right_Button = 2, Middle_Button = 4;
+constexpr int left_button = 1, right_button = 2, middle_button = 4;
 
 class Form1 {
 public:
@@ -51,8 +51,8 @@ public:
     TextBox Text9{"1"};                    // copies of the current piece (locked)
     TextBox Text10{"8"};                   // R&R of the current piece (locked)
     Label Label1{"SHAPE"}, Label2{"PIECES"};  // the two totals
-    Raster Picture1{Picture1_Width, Picture1_Height};  // piece canvas
-    Raster Picture2{Picture2_Width, Picture2_Height};  // board canvas
+    CanvasImage Picture1{picture1_width, picture1_height};  // piece canvas
+    CanvasImage Picture2{picture2_width, picture2_height};  // board canvas
     Swatch Picture3;                       // current colour
     std::array<Swatch, 8> Picture4;        // the palette, colour n at n - 1
     FileList File1;                        // "*.htm" in the current folder

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::size_t Block_Bytes = std::size_t{1} << 20;
+constexpr std::size_t block_bytes = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -63,7 +63,7 @@ TilingStore::TilingStore(std::size_t placements_per_tiling, std::size_t budget_b
     : stride_(placements_per_tiling),
       capacity_(budget_bytes / (stride_ * sizeof(std::uint32_t) + sizeof(std::uint8_t) +
                                 sizeof(std::uint64_t))),
-      per_block_(std::max<std::size_t>(1, Block_Bytes / (std::max<std::size_t>(stride_, 1) * sizeof(std::uint32_t)))) {}
+      per_block_(std::max<std::size_t>(1, block_bytes / (std::max<std::size_t>(stride_, 1) * sizeof(std::uint32_t)))) {}
 
 void TilingStore::add(std::span<const std::uint32_t> options, int class_size) {
     if (kept() >= capacity_) return;

@@ -22,9 +22,9 @@
 namespace {
 
 // The table is sorted afresh at most this often while the sweep runs.
-constexpr qint64 Rows_Interval_Ms = 250;
+constexpr qint64 rows_interval_ms = 250;
 
-enum FamilyChoice { Add_Holes, Leave_Out, Place_Piece };
+enum FamilyChoice { add_holes, leave_out, place_piece };
 
 }  // namespace
 
@@ -199,8 +199,8 @@ void VariantsDialog::start() {
     const Puzzle& puzzle = host_.editor().P;
     const solver::Problem problem = solver::from_puzzle(puzzle);
     solver::Family family;
-    family.kind = family_->currentIndex() == Add_Holes   ? solver::Family::Kind::holes
-                  : family_->currentIndex() == Leave_Out ? solver::Family::Kind::without
+    family.kind = family_->currentIndex() == add_holes   ? solver::Family::Kind::holes
+                  : family_->currentIndex() == leave_out ? solver::Family::Kind::without
                                                          : solver::Family::Kind::place;
     family.k = k_->value();
     family.letter = piece_->currentText().isEmpty() ? 0 : piece_->currentText().at(0).toLatin1();
@@ -247,7 +247,7 @@ void VariantsDialog::take_news(std::uint64_t generation) {
     }
     // News may come with every variant: the list, the estimate and the
     // status line, each a walk over all of them, follow a few times a second.
-    if (news.finished || since_rows_.elapsed() >= Rows_Interval_Ms) {
+    if (news.finished || since_rows_.elapsed() >= rows_interval_ms) {
         since_rows_.start();
         if (!variants_.empty())
             estimate_.seen(since_start_.elapsed() / 1000.0, double(counted_) / double(variants_.size()));
@@ -261,7 +261,7 @@ bool VariantsDialog::out_of_date() const {
 }
 
 void VariantsDialog::show_state() {
-    const bool placing = family_->currentIndex() == Place_Piece;
+    const bool placing = family_->currentIndex() == place_piece;
     k_->setEnabled(!placing);
     piece_->setEnabled(placing);
     start_->setText(running_ ? "Stop" : "Start");

@@ -13,7 +13,7 @@ namespace {
 
 // Far beyond any sheet worth looking at (a sheet of 400 tilings of the
 // largest board takes about 260 million), and the rows stay small.
-constexpr std::uint64_t Most_Pixels = std::uint64_t{1} << 30;
+constexpr std::uint64_t most_pixels = std::uint64_t{1} << 30;
 constexpr std::size_t Chunk = 64 * 1024;
 
 void put32(std::string& out, std::uint32_t v) {
@@ -66,7 +66,7 @@ private:
 std::string write_png(const std::string& path, const Scene& scene) {
     return write_through(path, [&](FileWriter& file) {
         if (scene.width <= 0 || scene.height <= 0 ||
-            std::uint64_t(scene.width) * std::uint64_t(scene.height) > Most_Pixels)
+            std::uint64_t(scene.width) * std::uint64_t(scene.height) > most_pixels)
             throw Failure("cannot write " + path + ": the picture would be too large");
         file.write(std::string("\x89PNG\r\n\x1a\n", 8));
         std::string header;

@@ -107,7 +107,7 @@ struct Label {
     int left = 0, top = 0;
     std::string text;
 };
-constexpr int Label_Height = 16;
+constexpr int label_height = 16;
 
 struct Scene {
     int width = 0, height = 0;  // pixels

@@ -193,8 +193,8 @@ std::string write_svg(const std::string& path, const Scene& scene) {
         }
         for (const Label& label : scene.labels)
             out << "<text class=\"label\" x=\"" + std::to_string(label.left) + "\" y=\"" +
-                       std::to_string(label.top + Label_Height - 3) + "\" font-size=\"" +
-                       std::to_string(Label_Height - 2) + "\">" + xml_escaped(label.text) + "</text>\n";
+                       std::to_string(label.top + label_height - 3) + "\" font-size=\"" +
+                       std::to_string(label_height - 2) + "\">" + xml_escaped(label.text) + "</text>\n";
         out << "</svg>\n";
         out.flush();
     });

@@ -35,7 +35,7 @@ void draw(Form1& f, const Sample& s) {
         f.Text4_KeyPress(13);
         const double side = f.P.Lato_Pezzo;
         for (Cell c : s.pieces[p].cells)
-            f.Picture1_MouseUp(Left_Button, 0, side * c.x + side / 2, side * c.y + side / 2);
+            f.Picture1_MouseUp(left_button, 0, side * c.x + side / 2, side * c.y + side / 2);
         // A first capture gives R&R 8; "-" halves it.
         for (int rr = 8; rr > s.pieces[p].rr; rr /= 2) f.Command10_Click();
         for (int k = 0; k < s.pieces[p].copies; ++k) f.Command13_Click();
@@ -44,7 +44,7 @@ void draw(Form1& f, const Sample& s) {
         f.Picture4_Click(int(colour));
         const double side = f.P.Lato_Shape;
         for (Cell c : s.holes[colour])
-            f.Picture2_MouseUp(Left_Button, 0, side * c.x + side / 2, side * c.y + side / 2);
+            f.Picture2_MouseUp(left_button, 0, side * c.x + side / 2, side * c.y + side / 2);
     }
     type(f.Text6, s.name);
     f.Command5_Click();  // SAVE
@@ -80,7 +80,7 @@ const std::vector<Sample> Samples = {
 
 }  // namespace
 
-std::vector<std::string> Salva_Campioni(Form1& f) {
+std::vector<std::string> save_samples(Form1& f) {
     std::vector<std::string> saved;
     for (const Sample& s : Samples) {
         draw(f, s);
@@ -90,4 +90,4 @@ std::vector<std::string> Salva_Campioni(Form1& f) {
     return saved;
 }
 
-std::size_t Numero_Campioni() { return Samples.size(); }
+std::size_t sample_count() { return Samples.size(); }

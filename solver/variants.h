@@ -60,8 +60,8 @@ struct Variant {
 // No family lists more variants than this, nor tries more hole sets, nor
 // holds more cells and letters in its list: the list alone would take
 // hundreds of megabytes, and the sweep days.
-constexpr std::uint64_t Most_Variants = 5'000'000;
-constexpr std::uint64_t Most_Listed = 50'000'000;
+constexpr std::uint64_t most_variants = 5'000'000;
+constexpr std::uint64_t most_listed = 50'000'000;
 
 // The family's variants of the problem, in the family's order: hole sets and
 // left-out letters in increasing order, placements by their cells. Throws

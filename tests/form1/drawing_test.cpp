@@ -38,7 +38,7 @@ TEST_F(Transforms, ATurnIsCapturedIntoTheCurrentPiece) {
     EXPECT_EQ(row_cells(f, 2), turned(l_));
     EXPECT_EQ(f.Text4.text(), "2");
     EXPECT_EQ(f.Label2.text(), "PIECES (4)");
-    EXPECT_EQ(piece_cell(turned(l_)[0].x, turned(l_)[0].y), Light_Blue) << "drawn on the canvas";
+    EXPECT_EQ(piece_cell(turned(l_)[0].x, turned(l_)[0].y), light_blue) << "drawn on the canvas";
     EXPECT_EQ(ops.beeps, 0);
     f.move_piece_to_corner();
     EXPECT_EQ(row_cells(f, 2), moved_to(turned(l_), 0, 0));
@@ -142,13 +142,13 @@ TEST_F(SetNote, GoesWhenALaterCommandChangesThePiecesItNames) {
         {"RESET", [](Form1& f) { f.Command8_Click(); }, false},
         {"cut to 6 pieces", [](Form1& f) { f.Text5.set_text("6"); f.Text5_LostFocus(); }, false},
         {"copies of piece C", [](Form1& f) { f.Text4.set_text("3"); f.Text4_KeyPress(13); f.Command13_Click(); }, false},
-        {"a hole", [](Form1& f) { f.Picture2_MouseUp(Left_Button, 0, 5, 5); }, true},
+        {"a hole", [](Form1& f) { f.Picture2_MouseUp(left_button, 0, 5, 5); }, true},
         {"more pieces, one drawn", [](Form1& f) {
              f.Text5.set_text("20");
              f.Text5_LostFocus();
              f.Text4.set_text("13");
              f.Text4_KeyPress(13);
-             f.Picture1_MouseUp(Left_Button, 0, 5, 5);
+             f.Picture1_MouseUp(left_button, 0, 5, 5);
          }, true},
     };
     for (const Case& c : cases) {
@@ -177,7 +177,7 @@ TEST_F(StartedForm, ASetBeyondTheLastPieceOfTheTableIsRefused) {
 TEST_F(StartedForm, ADragPaintsEveryCellThePointerCrossesAsReleasesThere) {
     const double side = f.P.Lato_Shape;  // 40
     // One fast move, diagonally from cell (0, 0) to cell (3, 2).
-    f.drag_paint(Form1::Canvas::Shape, Left_Button, side / 2, side / 2, side * 3.5, side * 2.5);
+    f.drag_paint(Form1::Canvas::Shape, left_button, side / 2, side / 2, side * 3.5, side * 2.5);
     int holes = 0;
     for (int x = 0; x < 10; ++x)
         for (int y = 0; y < 6; ++y) holes += f.P.Griglia_Shape(x, y) != 0;
@@ -185,16 +185,16 @@ TEST_F(StartedForm, ADragPaintsEveryCellThePointerCrossesAsReleasesThere) {
     EXPECT_EQ(f.P.Griglia_Shape(0, 0), 1);
     EXPECT_EQ(f.P.Griglia_Shape(3, 2), 1);
     EXPECT_EQ(f.Label1.text(), "SHAPE (" + std::to_string(60 - holes) + ")");
-    EXPECT_EQ(board_cell(3, 2), Light_Blue);
+    EXPECT_EQ(board_cell(3, 2), light_blue);
 
-    f.drag_paint(Form1::Canvas::Shape, Right_Button, 0, side * 2.5, side * 10, side * 2.5);
+    f.drag_paint(Form1::Canvas::Shape, right_button, 0, side * 2.5, side * 10, side * 2.5);
     EXPECT_EQ(f.P.Griglia_Shape(3, 2), 0);
 
     const double piece = f.P.Lato_Pezzo;
-    f.drag_paint(Form1::Canvas::Piece, Left_Button, 1, piece * 1.5, piece * 5 - 1, piece * 1.5);
+    f.drag_paint(Form1::Canvas::Piece, left_button, 1, piece * 1.5, piece * 5 - 1, piece * 1.5);
     EXPECT_EQ(f.P.Dati_Pezzi(1, 3), 5) << "a whole row of the piece, captured";
     EXPECT_EQ(f.Text10.text(), "8");
-    f.drag_paint(Form1::Canvas::Piece, Right_Button, piece * 2.5, 0, piece * 2.5, piece * 3);
+    f.drag_paint(Form1::Canvas::Piece, right_button, piece * 2.5, 0, piece * 2.5, piece * 3);
     EXPECT_EQ(f.P.Dati_Pezzi(1, 3), 4);
 }
 

@@ -51,7 +51,7 @@ class UndoEveryCommand : public Undo, public ::testing::WithParamInterface<Comma
 const std::vector<CommandCase>& command_cases() {
     static const std::vector<CommandCase> cases = {
         {"piece cell", [](Undo& t) { t.click_piece(0, 0); }},
-        {"piece cell cleared", [](Undo& t) { t.click_piece(1, 1, Right_Button); }},
+        {"piece cell cleared", [](Undo& t) { t.click_piece(1, 1, right_button); }},
         {"board cell", [](Undo& t) { t.click_board(7, 5); }},
         {"hole recoloured", [](Undo& t) { t.form().Picture4_Click(7); t.click_board(3, 2); }},
         {"size applied", [](Undo& t) { t.form().Text7.set_text("13"); t.form().Command7_Click(); }},
@@ -61,7 +61,7 @@ const std::vector<CommandCase>& command_cases() {
         {"RESET", [](Undo& t) { t.form().Command8_Click(); }},
         {"turn", [](Undo& t) { t.form().turn_piece(); }},
         {"pentominoes", [](Undo& t) { t.form().insert_set(5); }},
-        {"drag", [](Undo& t) { t.form().drag_paint(Form1::Canvas::Shape, Left_Button, 1, 1, 300, 1); }},
+        {"drag", [](Undo& t) { t.form().drag_paint(Form1::Canvas::Shape, left_button, 1, 1, 300, 1); }},
     };
     return cases;
 }
@@ -95,7 +95,7 @@ TEST_F(Undo, CommandsThatLeaveThePuzzleAloneAreNoSteps) {
     const std::vector<std::function<void()>> commands = {
         [&] { f.Command3_Click(); },  [&] { f.Command4_Click(); }, [&] { f.Command2_Click(); },
         [&] { f.Command11_Click(); }, [&] { f.Command7_Click(); }, [&] { f.Picture4_Click(4); },
-        [&] { f.copy_piece(); },      [&] { click_piece(4, 2, Right_Button); },
+        [&] { f.copy_piece(); },      [&] { click_piece(4, 2, right_button); },
     };
     for (const auto& command : commands) run(command);
     EXPECT_EQ(f.history.steps(), 0u);
@@ -143,8 +143,8 @@ TEST_F(Undo, ANewStepAfterUndoingDropsTheStepsUndone) {
 }
 
 TEST_F(Undo, KeepsTheLastThousandStepsAndCellStepsCostLittle) {
-    for (int i = 0; i < 1001; ++i) run([&] { click_piece(0, 0, i % 2 == 0 ? Left_Button : Right_Button); });
-    EXPECT_EQ(f.history.steps(), History::Max_Steps);
+    for (int i = 0; i < 1001; ++i) run([&] { click_piece(0, 0, i % 2 == 0 ? left_button : right_button); });
+    EXPECT_EQ(f.history.steps(), History::max_steps);
     // A hundred steps of one cell each stay within kilobytes; a copy of the
     // piece table alone is 800 KB.
     EXPECT_LT(f.history.bytes() / 10, 64u * 1024);
@@ -160,7 +160,7 @@ TEST_F(Undo, KeepsTheLastThousandStepsAndCellStepsCostLittle) {
 TEST_F(Undo, ADragIsOneStep) {
     f.history.open_group(f.P, f.field_texts());
     for (int x = 0; x < 5; ++x) run([&] { click_board(x, 0); });
-    run([&] { f.drag_paint(Form1::Canvas::Piece, Left_Button, 1, 1, 180, 1); });
+    run([&] { f.drag_paint(Form1::Canvas::Piece, left_button, 1, 1, 180, 1); });
     f.history.close_group(f.P, f.field_texts());
     EXPECT_EQ(f.history.steps(), 1u);
     run([&] { f.undo(); });
