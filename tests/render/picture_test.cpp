@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "files/file_system.h"
-#include "form1/layout.h"
+#include "model/colours.h"
 #include "model/piece_names.h"
 #include "picture_support.h"
 #include "render/card.h"
