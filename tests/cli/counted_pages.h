@@ -72,15 +72,13 @@ inline std::string sealed_checkpoint(const std::vector<std::string>& lines) {
 // Tetrominoes on 8 x 7, two to four of each, counted distinct: a search of
 // a second on one core, long enough to be killed after its first checkpoint.
 inline std::string long_count_page() {
-    return saved_page(8, 7, "", {"8,4,4,0,0,1,0,2,0,3,0", "8,3,4,0,0,0,1,1,0,1,1", "8,2,4,0,0,1,0,1,1,2,0",
-                                 "8,2,4,0,0,0,1,1,0,2,0", "8,3,4,0,1,1,0,1,1,2,0"});
+    return saved_page(8, 7, "", polyomino_pieces(4, {4, 3, 2, 2, 3}));  // I O L T S
 }
 inline const std::string long_count_line = "distinct solutions: 51611\n";
 
 // A count that takes minutes on one core.
 inline const std::string very_long_count =
-    saved_page(9, 8, "", {"8,4,4,0,0,1,0,2,0,3,0", "8,4,4,0,0,0,1,1,0,1,1", "8,2,4,0,0,1,0,1,1,2,0",
-                          "8,4,4,0,0,0,1,1,0,2,0", "8,4,4,0,1,1,0,1,1,2,0"});
+    saved_page(9, 8, "", polyomino_pieces(4, {4, 4, 4, 2, 4}));
 
 // Dominoes on 2 x n, which they tile in Fibonacci(n + 1) ways: past 64 bits
 // from n = 93, and counted in moments from remembered completions. On 2 x 128

@@ -16,10 +16,11 @@ std::string saved_page(int width, int height, const std::string& holes,
     return page_of(lines) + "\r\n";
 }
 
-std::vector<std::string> polyomino_pieces(int cells) {
+std::vector<std::string> polyomino_pieces(int cells, const std::vector<int>& copies) {
     std::vector<std::string> pieces;
     for (const Cells& shape : free_polyominoes(cells)) {
-        std::string list = "8,1," + std::to_string(cells);
+        const std::size_t row = pieces.size();
+        std::string list = "8," + std::to_string(row < copies.size() ? copies[row] : 1) + "," + std::to_string(cells);
         for (const Cell& c : shape) ((list += ',') += std::to_string(c.x) + ',') += std::to_string(c.y);
         pieces.push_back(list);
     }
