@@ -125,8 +125,11 @@ TEST_F(VariantsCommand, AWriteThatFailsPartWayStillListsAndSaysWhatWasWritten) {
     std::string last;
     EXPECT_EQ(listing(run.out, last).size(), 924u);
     EXPECT_EQ(last, "variants: 924  unique: 68  none: 752");
-    EXPECT_EQ(run.err, "tilewright-solve: cannot write out/box-3.htm and out/box-3.TQ; the pages of lines 1 to 2 "
-                       "were written\n");
+    // After whatever progress lines a slow sweep shows.
+    const std::string said = "tilewright-solve: cannot write out/box-3.htm and out/box-3.TQ; the pages of lines 1 to 2 "
+                             "were written\n";
+    EXPECT_TRUE(run.err.ends_with(said)) << run.err;
+    EXPECT_EQ(run.err.find("tilewright-solve:"), run.err.size() - said.size()) << "said once";
     for (const char* file : {"out/box-1.htm", "out/box-1.TQ", "out/box-2.htm", "out/box-2.TQ"})
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
     EXPECT_FALSE(fs::exists("out/box-3.TQ"));
