@@ -7,8 +7,7 @@ void Form1::apply_variant(const std::vector<std::pair<int, int>>& holes, const s
     if (left_out.empty()) return;
     const std::string shown = Text4.text();
     for (int row : left_out) {
-        Text4.set_text(Testo_Numero(row));
-        Text4_KeyPress(13);
+        go_to_piece(row);
         Command12_Click();
     }
     Text4.set_text(shown);

@@ -7,7 +7,6 @@
 
 #include <QWidget>
 #include <functional>
-#include <optional>
 
 #include "form1/form1.h"
 #include "qt/strip_host.h"
@@ -53,12 +52,4 @@ private:
     PieceOverview* overview_ = nullptr;
     VariantsDialog* variants_ = nullptr;  // made when first asked for
     std::uint64_t note_seen_ = ~0ull;
-
-    // The drag under way: its canvas, its button and where the pointer was.
-    struct Drag {
-        Form1::Canvas canvas;
-        int button;
-        double x, y;
-    };
-    std::optional<Drag> drag_;
 };
