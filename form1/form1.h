@@ -192,7 +192,11 @@ public:
     // A variant of the puzzle made as the user would make it: each cell
     // (x, y) a left click on the board in the current colour, then one copy
     // fewer of each row listed by Num's - button; the piece shown stays.
-    void apply_variant(const std::vector<std::pair<int, int>>& holes, const std::vector<int>& left_out);
+    // One step; `in_place_of_last` first undoes the variant applied last
+    // while the puzzle is as it left it, so that this step replaces that one.
+    void apply_variant(const std::vector<std::pair<int, int>>& holes, const std::vector<int>& left_out,
+                       bool in_place_of_last = false);
+    bool variant_on_view() const;  // the puzzle is as the last variant applied left it
 
 private:
     void load_named_files();   // form1/load.cpp: LOAD from P.Nome_File_HTML and P.Nome_File_TQ
@@ -224,6 +228,9 @@ private:
     std::optional<NotedRows> noted_rows_;
     std::uint64_t note_at_start_ = 0;
 
+    // form1/apply_variant.cpp: the variant's clicks; the step it made.
+    void make_variant(const std::vector<std::pair<int, int>>& holes, const std::vector<int>& left_out);
+    std::uint64_t variant_step_ = 0;
     // form1/drag_paint.cpp: the stroke under way, and where the pointer was.
     struct Stroke {
         Canvas canvas;

@@ -176,6 +176,38 @@ TEST_F(Undo, AStrokeFromPressToReleaseIsOneStep) {
     EXPECT_EQ(f.Label1.text(), "SHAPE (54)");
 }
 
+TEST_F(Undo, AVariantAppliedInPlaceOfTheLastReplacesItsStep) {
+    draw_something();
+    const Seen start(f);
+    run([&] { f.apply_variant({{0, 0}}, {}, true); });
+    EXPECT_TRUE(f.variant_on_view());
+    run([&] { f.apply_variant({{9, 5}}, {2}, true); });
+    EXPECT_EQ(f.P.Griglia_Shape(0, 0), 0) << "the first variant was taken back";
+    EXPECT_NE(f.P.Griglia_Shape(9, 5), 0);
+    const Seen second(f);
+    EXPECT_EQ(f.history.steps(), 1u);
+    run([&] { f.undo(); });
+    expect_same(Seen(f), start);
+    EXPECT_FALSE(f.variant_on_view());
+    run([&] { f.redo(); });
+    expect_same(Seen(f), second);
+    EXPECT_TRUE(f.variant_on_view()) << "redone, the variant is on view again";
+}
+
+TEST_F(Undo, AVariantAfterAnotherChangeTakesNothingBack) {
+    run([&] { f.apply_variant({{0, 0}}, {}, true); });
+    run([&] { click_board(4, 4); });
+    EXPECT_FALSE(f.variant_on_view());
+    run([&] { f.apply_variant({{9, 5}}, {}, true); });
+    EXPECT_NE(f.P.Griglia_Shape(0, 0), 0);
+    EXPECT_NE(f.P.Griglia_Shape(4, 4), 0);
+    EXPECT_EQ(f.history.steps(), 3u);
+    // Without the wish to replace, a variant on view stays under the next.
+    run([&] { f.apply_variant({{9, 4}}, {}); });
+    EXPECT_NE(f.P.Griglia_Shape(9, 5), 0);
+    EXPECT_EQ(f.history.steps(), 4u);
+}
+
 class UndoFiles : public TempDirTest {
 protected:
     void SetUp() override {
