@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,6 +96,14 @@ public:
     // SAVE under the names given; false, with Text6 as after a failed SAVE,
     // when it fails.
     bool save_as(const std::string& page, const std::string& colours);
+
+    // ---- what SAVE would replace (form1/save_warning.cpp) -------------------
+    // The page and colour file names SAVE would form from Text6 now; none
+    // when the field names no file.
+    std::optional<std::pair<std::string, std::string>> names_to_save() const;
+    // Says which existing file SAVE would replace that this session neither
+    // loaded nor saved under that name; empty when there is none.
+    std::string save_warning() const;
 
     // ---- grid canvases (form1/canvases.cpp) ---------------------------------
     void Prepara_Base_Pezzo(); // clear, size and rule the piece canvas; empty the piece grid
@@ -238,6 +247,9 @@ private:
         double x, y;
     };
     std::optional<Stroke> stroke_;
+
+    // The files loaded or saved in this session, by the names they went by.
+    std::set<std::string> session_files_;
 
     WindowOps default_ops_;
     WindowOps* ops_;

@@ -122,6 +122,14 @@ SidePanel::SidePanel(QWidget& window, StripHost& host, CanvasWidget& piece_canva
     note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     note_->setGeometry(Margin, y, inner, 2 * Button_Height - 4);
     y += 2 * Button_Height;
+    save_warning_ = new QLabel(this);
+    save_warning_->setObjectName("SaveWarning");
+    save_warning_->setTextFormat(Qt::PlainText);
+    save_warning_->setWordWrap(true);
+    save_warning_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    save_warning_->setStyleSheet("color: rgb(170, 0, 0);");
+    save_warning_->setGeometry(Margin, y, inner, 2 * Button_Height - 4);
+    y += 2 * Button_Height;
 
     overview_ = new PieceOverview(host_.editor(), this);
     overview_->setObjectName("PieceOverview");
@@ -201,6 +209,12 @@ void SidePanel::refresh() {
         note_seen_ = f.drawing_note.revision();
         note_->setText(to_qt(f.drawing_note.text()));
     }
+    show_save_warning();
     overview_->refresh();
     if (variants_) variants_->refresh();
+}
+
+void SidePanel::show_save_warning() {
+    const QString warning = to_qt(host_.editor().save_warning());
+    if (save_warning_->text() != warning) save_warning_->setText(warning);
 }
