@@ -268,7 +268,7 @@ std::span<const FamilyForm> family_forms() {
     static constexpr FamilyForm forms[] = {
         {"holes", FamilyForm::Takes::count, "Add holes"},
         {"without", FamilyForm::Takes::count, "Leave out pieces"},
-        {"place", FamilyForm::Takes::letter, "Place a piece"},
+        {"place", FamilyForm::Takes::letter, "Place the current piece"},
     };
     return forms;
 }
