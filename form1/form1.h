@@ -77,6 +77,9 @@ public:
 
     // ---- file names (form1/file_names.cpp) -------------------------------
     void Nome_File_HTML_TQ();  // Nome_File_HTML and Nome_File_TQ from Text6
+    // The page and colour file names that rule forms from Text6 now; none
+    // when the field names no file.
+    std::optional<std::pair<std::string, std::string>> names_to_save() const;
 
     // ---- solver page writer (form1/preview.cpp over files/page_writer.cpp)
     void Command2_Click();     // "File prevew": build the page in Text1
@@ -96,14 +99,6 @@ public:
     // SAVE under the names given; false, with Text6 as after a failed SAVE,
     // when it fails.
     bool save_as(const std::string& page, const std::string& colours);
-
-    // ---- what SAVE would replace (form1/save_warning.cpp) -------------------
-    // The page and colour file names SAVE would form from Text6 now; none
-    // when the field names no file.
-    std::optional<std::pair<std::string, std::string>> names_to_save() const;
-    // Says which existing file SAVE would replace that this session neither
-    // loaded nor saved under that name; empty when there is none.
-    std::string save_warning() const;
 
     // ---- grid canvases (form1/canvases.cpp) ---------------------------------
     void Prepara_Base_Pezzo(); // clear, size and rule the piece canvas; empty the piece grid
@@ -207,6 +202,11 @@ public:
                        bool in_place_of_last = false);
     bool variant_on_view() const;  // the puzzle is as the last variant applied left it
 
+    // ---- what SAVE would replace (form1/save_warning.cpp) -------------------
+    // Says which existing file SAVE would replace that this session neither
+    // loaded nor saved under that name; empty when there is none.
+    std::string save_warning() const;
+
 private:
     void load_named_files();   // form1/load.cpp: LOAD from P.Nome_File_HTML and P.Nome_File_TQ
     void write_named_files();  // form1/save.cpp: SAVE's writing, to the names in P
@@ -248,7 +248,8 @@ private:
     };
     std::optional<Stroke> stroke_;
 
-    // The files loaded or saved in this session, by the names they went by.
+    // The files loaded or saved in this session, by the names they went by
+    // (noted by LOAD and SAVE, read by save_warning).
     std::set<std::string> session_files_;
 
     WindowOps default_ops_;

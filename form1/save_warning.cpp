@@ -1,13 +1,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "files/file_names.h"
 #include "form1/form1.h"
-
-std::optional<std::pair<std::string, std::string>> Form1::names_to_save() const {
-    if (Text6.text() == Error_File_Text) return std::nullopt;
-    return file_names_for(Text6.text());
-}
 
 std::string Form1::save_warning() const {
     const auto names = names_to_save();
