@@ -294,7 +294,8 @@ void VariantsDialog::row_selected() {
     const std::size_t variant = rows_->variant_at(index.row());
     if (previewed_ == variant) return;
     previewed_ = variant;
-    preview_->show_variant(*problem_, variants_[variant], made_from_->Griglia_Shape, made_from_->Colore_Corrente);
+    // New holes in the colour an apply would paint them.
+    preview_->show_variant(*problem_, variants_[variant], made_from_->Griglia_Shape, host_.editor().P.Colore_Corrente);
 }
 
 bool VariantsDialog::out_of_date() const {
