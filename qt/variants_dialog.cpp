@@ -96,7 +96,7 @@ void VariantsDialog::build_widgets() {
     k_ = new QSpinBox(this);
     k_->setObjectName("VariantK");
     k_->setRange(1, 99999);
-    k_->setToolTip("How many holes to add, or piece copies to leave out");
+    k_->setToolTip("How many holes to add, piece copies to leave out, or pieces to give");
     piece_ = new QComboBox(this);
     piece_->setObjectName("VariantPiece");
     piece_->setToolTip("The piece to place, by its letter");
@@ -132,7 +132,7 @@ void VariantsDialog::build_widgets() {
     table_->horizontalHeader()->setHighlightSections(false);
     table_->setColumnWidth(0, 56);
     table_->setColumnWidth(1, 40);
-    table_->setColumnWidth(2, 200);
+    table_->setColumnWidth(2, 290);
     table_->setToolTip("Select: see its first tiling. Double click or Enter: make this variant the puzzle "
                        "(one step to undo; the next row applied takes it back first)");
     table_->installEventFilter(this);
@@ -155,7 +155,7 @@ void VariantsDialog::build_widgets() {
     grid->addWidget(preview_, 0, 4, 6, 1);
     grid->setColumnStretch(2, 1);
     grid->setColumnMinimumWidth(4, 280);
-    resize(760, 460);
+    resize(840, 460);
 
     QObject::connect(family_, &QComboBox::currentIndexChanged, this, [this] { show_state(); });
     QObject::connect(start_, &QPushButton::clicked, this, [this] { start_clicked(); });

@@ -326,6 +326,7 @@ std::span<const FamilyForm> family_forms() {
         {"holes", FamilyForm::Takes::count, "Add holes"},
         {"without", FamilyForm::Takes::count, "Leave out pieces"},
         {"place", FamilyForm::Takes::letter, "Place the current piece"},
+        {"givens", FamilyForm::Takes::count, "Give pieces of a tiling"},
     };
     return forms;
 }

@@ -152,7 +152,7 @@ TEST_F(Variants, ARowAppliedAfterAnotherReplacesItAndOneUndoGivesThePuzzleBefore
     EXPECT_FALSE(same_puzzle(f.P, first));
     EXPECT_FALSE(status().startsWith("Out of date")) << status().toStdString();
     auto* table = part<QTableView>("VariantTable");
-    EXPECT_EQ(table->model()->rowCount(), 192) << "the rows stay";
+    EXPECT_EQ(table->model()->rowCount(), 24) << "the rows stay";
     click("UndoButton");
     EXPECT_TRUE(same_puzzle(f.P, loaded_));
     click("RedoButton");
@@ -195,6 +195,19 @@ TEST_F(Variants, SelectingARowShowsItsFirstTilingOrWhyItHasNone) {
     wait_for_preview();
     EXPECT_EQ(preview()->caption(), "No tiling: The board has 60 open cells but the pieces cover 55.");
     EXPECT_EQ(preview()->panel().at(0, 0).fill, render::Fill::open);
+}
+
+TEST_F(Variants, AGivensRowLaysItsPieceAsHoles) {
+    count(3);  // one given piece of the first tiling
+    ASSERT_GT(part<QTableView>("VariantTable")->model()->rowCount(), 0) << status().toStdString();
+    double_click_row(0);
+    Form1& f = window->form();
+    int holes = 0, copies = 0;
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y) holes += f.P.Griglia_Shape(x, y) != 0;
+    for (int row = 1; row <= 12; ++row) copies += f.P.Dati_Pezzi(row, 2);
+    EXPECT_EQ(holes, 4 + 5) << "the piece given is laid as holes";
+    EXPECT_EQ(copies, 11);
 }
 
 }  // namespace
