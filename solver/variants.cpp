@@ -15,7 +15,7 @@
 namespace solver {
 namespace {
 
-const char* const family_forms = "holes:K, without:K, place:LETTER, givens:K or givens";
+const char* const family_forms_text = "holes:K, without:K, place:LETTER, givens:K or givens";
 
 std::string cells_text(const std::vector<Cell>& cells) {
     std::string text;
@@ -318,7 +318,17 @@ Family parse_family(std::string_view text) {
                               std::string(value) + "\"");
         return family;
     }
-    throw FamilyError("unknown family \"" + std::string(text) + "\": the families are " + family_forms);
+    throw FamilyError("unknown family \"" + std::string(text) + "\": the families are " + family_forms_text);
+}
+
+std::span<const FamilyForm> family_forms() {
+    static constexpr FamilyForm forms[] = {
+        {"holes", FamilyForm::Takes::count, "Add holes"},
+        {"without", FamilyForm::Takes::count, "Leave out pieces"},
+        {"place", FamilyForm::Takes::letter, "Place the current piece"},
+        {"givens", FamilyForm::Takes::count, "Give pieces of a tiling"},
+    };
+    return forms;
 }
 
 std::vector<Variant> list_variants(const Problem& problem, const Family& family) {
