@@ -10,9 +10,11 @@ const char* const Usage =
     "                        [--checkpoint FILE [--checkpoint-every S]] PAGE.htm\n"
     "       tilewright-solve --card FILE PAGE.htm\n"
     "       tilewright-solve --sum FILE...\n"
-    "       tilewright-solve --variants FAMILY [--at-most M] [--write DIR] [--threads N] PAGE.htm";
+    "       tilewright-solve --variants FAMILY [--at-most M] [--write DIR] [--threads N] PAGE.htm\n"
+    "       tilewright-solve --make PAGE.htm TEXT\n"
+    "       tilewright-solve --text PAGE.htm";
 
-const char* const Mpi_Usage =
+const char* const mpi_usage =
     "usage: mpirun [-np RANKS] tilewright-solve-mpi --count [--distinct] "
     "[--first | --all | --limit N]\n"
     "                        [--threads N] [--checkpoint FILE [--checkpoint-every S]] PAGE.htm";
@@ -20,7 +22,7 @@ const char* const Mpi_Usage =
 namespace {
 
 // What both programs' help says alike.
-const std::string Checkpoint_Help =
+const std::string checkpoint_help =
     "  --checkpoint FILE\n"
     "                 keep the finished share of the count in FILE, and on a new\n"
     "                 start with the same FILE go on from there\n"
@@ -30,7 +32,7 @@ const std::string Checkpoint_Help =
     "  --version      show the version\n"
     "\n";
 
-const std::string Solve_Help =
+const std::string solve_help =
     "Finds the ways to cover the open cells of a board saved by tilewright with its\n"
     "pieces, and prints each as a grid of letters: A-Z for piece rows 1-26, a-z for\n"
     "27-52, 0-9 for 53-62 and . for a hole. A puzzle with a piece row above 62 is\n"
@@ -60,18 +62,29 @@ const std::string Solve_Help =
     "                 count the tilings of each variant of the puzzle instead, one\n"
     "                 line each: distinct, a tab, with turns and mirrors, a tab, the\n"
     "                 variant; unique ones first. FAMILY is holes:K (K more holes,\n"
-    "                 symmetric sets once), without:K (K piece copies left out) or\n"
-    "                 place:LETTER (each placement of one copy of that piece)\n"
+    "                 symmetric sets once), without:K (K piece copies left out),\n"
+    "                 place:LETTER (each placement of one copy of that piece,\n"
+    "                 symmetric ones once, with how many each stands for),\n"
+    "                 givens:K (each set of K pieces of the first distinct tiling,\n"
+    "                 laid where it has them) or givens (the fewest K for which a\n"
+    "                 set leaves one tiling)\n"
     "  --at-most M    stop counting a variant at M distinct tilings, shown as >=M\n"
     "                 (default 2)\n"
     "  --write DIR    also save each unique variant into DIR as a page and colour\n"
-    "                 file, named after the page with the variant's line number\n" +
-    Checkpoint_Help +
+    "                 file, named after the page with the variant's line number\n"
+    "  --make PAGE.htm TEXT\n"
+    "                 write PAGE.htm and its colour file from the puzzle drawn in\n"
+    "                 the text file TEXT (- for standard input), as SAVE writes\n"
+    "                 them; see the man page for the text\n"
+    "  --text PAGE.htm\n"
+    "                 print the puzzle of a page as such a text\n" +
+    checkpoint_help +
     "Exit status: 0 solutions found (with --variants: a unique variant), 1 none, 2 a\n"
     "page that cannot be read, a puzzle that cannot be solved as given, a family the\n"
-    "puzzle cannot take, a folder that cannot be written, or bad arguments.\n";
+    "puzzle cannot take, a folder that cannot be written, a text that is no puzzle,\n"
+    "or bad arguments.\n";
 
-const std::string Mpi_Help =
+const std::string mpi_help =
     "Counts the ways to cover the open cells of a board saved by tilewright with its\n"
     "pieces, as tilewright-solve --count does, sharing the search out among the ranks\n"
     "of an MPI run. The last line gives the number of solutions; the time taken and\n"
@@ -83,19 +96,19 @@ const std::string Mpi_Help =
     "  --first        stop at the first solution\n"
     "  --limit N      stop after N solutions\n"
     "  --threads N    search threads on each rank (default 1)\n" +
-    Checkpoint_Help +
+    checkpoint_help +
     "Exit status: 0 solutions found, 1 none, 2 a page that cannot be read, a puzzle\n"
     "that cannot be solved as given, bad arguments, or a rank that failed.\n";
 
 }  // namespace
 
-const std::string& help_text(bool mpi) { return mpi ? Mpi_Help : Solve_Help; }
+const std::string& help_text(bool mpi) { return mpi ? mpi_help : solve_help; }
 
 namespace {
 
-constexpr unsigned Max_Threads = 1024;
+constexpr unsigned max_threads = 1024;
 // A cap this high is a full count of every variant.
-constexpr std::uint64_t Most_Cap = 1'000'000'000'000;
+constexpr std::uint64_t most_cap = 1'000'000'000'000;
 
 std::uint64_t whole_number(const std::string& option, const std::string& text,
                            std::uint64_t most) {
@@ -130,10 +143,22 @@ public:
         }
         if (sum_) {
             if (a.count || a.distinct || !mode_.empty() || a.threads || a.part || checkpoint_options_ ||
-                !a.svg.empty() || !a.png.empty() || !a.card.empty())
+                !a.svg.empty() || !a.png.empty() || !a.card.empty() || !a.make.empty() || a.text)
                 throw UsageError("--sum takes no other option");
             if (pages.empty()) throw UsageError("no file given");
             a.sum = pages;
+            return a;
+        }
+        if (!a.make.empty() || a.text) {
+            const std::string mode = a.text ? "--text" : "--make";
+            if (!a.make.empty() && a.text) throw UsageError("--make and --text cannot go together");
+            if (a.count || a.distinct || !mode_.empty() || a.threads || a.part || checkpoint_options_ ||
+                !a.svg.empty() || !a.png.empty() || !a.card.empty() || !a.variants.empty() || variant_options_)
+                throw UsageError(mode + " takes no other option");
+            if (pages.empty()) throw UsageError(a.text ? "no page given" : "no text given");
+            if (pages.size() > 1) throw UsageError("one " + std::string(a.text ? "page" : "text") + " at a time: \"" +
+                                                   pages[1] + "\" is one more");
+            a.page = pages.front();
             return a;
         }
         if (!a.card.empty() && (a.count || a.distinct || !mode_.empty() || a.threads || a.part ||
@@ -159,7 +184,8 @@ private:
         const bool takes_value = name == "--limit" || name == "--threads" || name == "--svg" ||
                                  name == "--png" || name == "--card" || name == "--part" ||
                                  name == "--checkpoint" || name == "--checkpoint-every" ||
-                                 name == "--variants" || name == "--at-most" || name == "--write";
+                                 name == "--variants" || name == "--at-most" || name == "--write" ||
+                                 name == "--make";
         if (inline_value && !takes_value) throw UsageError(name + " takes no value");
 
         if (name == "--help" || name == "-h") a.help = true;
@@ -170,7 +196,7 @@ private:
         else if (name == "--first") mode(name, 1, a);
         else if (name == "--limit") mode(name, whole_number(name, value(name, inline_value, "a number"), UINT64_MAX), a);
         else if (name == "--threads")
-            a.threads = static_cast<unsigned>(whole_number(name, value(name, inline_value, "a number"), Max_Threads));
+            a.threads = static_cast<unsigned>(whole_number(name, value(name, inline_value, "a number"), max_threads));
         else if (name == "--svg") a.svg = file_name(name, inline_value);
         else if (name == "--png") a.png = file_name(name, inline_value);
         else if (name == "--card") a.card = file_name(name, inline_value);
@@ -183,11 +209,15 @@ private:
             a.variants = value(name, inline_value, "a family");
             if (a.variants.empty()) throw UsageError("--variants needs a family");
         } else if (name == "--at-most") {
-            a.at_most = whole_number(name, value(name, inline_value, "a number"), Most_Cap);
+            a.at_most = whole_number(name, value(name, inline_value, "a number"), most_cap);
             if (a.at_most < 2) throw UsageError("--at-most needs 2 or more to tell a unique variant");
         } else if (name == "--write") {
             a.write_dir = value(name, inline_value, "a folder");
             if (a.write_dir.empty()) throw UsageError("--write needs a folder");
+        } else if (name == "--make") {
+            a.make = file_name(name, inline_value);
+        } else if (name == "--text") {
+            a.text = true;
         } else throw UsageError("unknown option " + name);
         if (name.rfind("--checkpoint", 0) == 0) checkpoint_options_ = true;
         if (name == "--at-most" || name == "--write") variant_options_ = true;

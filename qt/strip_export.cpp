@@ -18,8 +18,8 @@
 namespace {
 
 // A sheet bigger than this is no longer a picture one looks at.
-constexpr int Most_On_Sheet = 400;
-constexpr int Usual_Sheet = 24;
+constexpr int most_on_sheet = 400;
+constexpr int usual_sheet = 24;
 
 }  // namespace
 
@@ -33,10 +33,10 @@ void SolveStrip::export_tiling() {
 
 void SolveStrip::export_sheet() {
     if (steps() == 0) return;
-    const int most = static_cast<int>(std::min<std::size_t>(store_->kept(), Most_On_Sheet));
+    const int most = static_cast<int>(std::min<std::size_t>(store_->kept(), most_on_sheet));
     bool chosen = false;
     const int count = QInputDialog::getInt(this, "Export a sheet", "Distinct tilings on the sheet:",
-                                           std::min(most, Usual_Sheet), 1, most, 1, &chosen);
+                                           std::min(most, usual_sheet), 1, most, 1, &chosen);
     if (!chosen) return;
     // Each tiling is decoded when its row of the sheet is drawn.
     write_picture("Export a sheet of tilings", [this, count] {

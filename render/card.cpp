@@ -11,16 +11,16 @@ namespace {
 
 constexpr int Margin = 16, Gap = 16;
 // A piece is drawn at the board's scale where it fits this many pixels.
-constexpr int Largest_Piece = 160;
+constexpr int largest_piece = 160;
 
 struct CardPiece {
     int row, copies;
-    std::vector<solver::Cell> cells;  // normalised
+    std::vector<Cell> cells;  // normalised
     int width, height;
 };
 
 int label_width(const std::string& text) {
-    return static_cast<int>(glyph_text(text).size()) * Glyph_Advance * (Label_Height / Glyph_Box);
+    return static_cast<int>(glyph_text(text).size()) * glyph_advance * (label_height / glyph_box);
 }
 
 std::string label_of(const CardPiece& p) {
@@ -33,8 +33,8 @@ Scene card_scene(const solver::Problem& problem, const Holes& holes) {
     auto pieces = std::make_shared<std::vector<CardPiece>>();
     for (const solver::Piece& piece : problem.pieces) {
         if (!piece.present()) continue;
-        CardPiece p{piece.id, piece.copies, solver::normalised(piece.cells), 0, 0};
-        for (const solver::Cell& c : p.cells) {
+        CardPiece p{piece.id, piece.copies, normalised(piece.cells), 0, 0};
+        for (const Cell& c : p.cells) {
             p.width = std::max(p.width, c.x + 1);
             p.height = std::max(p.height, c.y + 1);
         }
@@ -54,9 +54,9 @@ Scene card_scene(const solver::Problem& problem, const Holes& holes) {
     int x = 0, y = 0, shelf = 0, used_width = 0;
     for (const CardPiece& p : *pieces) {
         const int biggest = std::max(p.width, p.height);
-        const int ps = std::max(4, std::min(std::max(side, 8), Largest_Piece / biggest));
+        const int ps = std::max(4, std::min(std::max(side, 8), largest_piece / biggest));
         const int tile_w = std::max(p.width * ps + 1, label_width(label_of(p)));
-        const int tile_h = p.height * ps + 1 + 4 + Label_Height;
+        const int tile_h = p.height * ps + 1 + 4 + label_height;
         if (x > 0 && x + tile_w > area_width) {
             x = 0;
             y += shelf + Gap;
@@ -76,7 +76,7 @@ Scene card_scene(const solver::Problem& problem, const Holes& holes) {
         const CardPiece& p = (*pieces)[i - 1];
         Panel panel(p.width, p.height);
         panel.rows = {p.row};
-        for (const solver::Cell& c : p.cells) panel.at(c.x, c.y) = {Fill::piece, piece_colour(p.row), 0, false};
+        for (const Cell& c : p.cells) panel.at(c.x, c.y) = {Fill::piece, piece_colour(p.row), 0, false};
         return panel;
     };
     return scene;

@@ -4,7 +4,7 @@ namespace render {
 namespace {
 
 // Rows top to bottom; bit 4 is the left column.
-using Glyph = std::array<std::uint8_t, Glyph_Rows>;
+using Glyph = std::array<std::uint8_t, glyph_rows>;
 
 constexpr Glyph Upper[26] = {
     {0x0e, 0x11, 0x11, 0x1f, 0x11, 0x11, 0x11},

@@ -1,7 +1,7 @@
 #pragma once
 // A small bitmap font for the letters and counts drawn in pictures: A-Z,
 // a-z, 0-9, the multiplication sign and space, each 5 x 7 pixels in a box
-// of Glyph_Advance x Glyph_Box, drawn at a whole multiple of that size.
+// of glyph_advance x glyph_box, drawn at a whole multiple of that size.
 
 #include <array>
 #include <cstdint>
@@ -10,8 +10,8 @@
 
 namespace render {
 
-constexpr int Glyph_Columns = 5, Glyph_Rows = 7;
-constexpr int Glyph_Advance = 6, Glyph_Box = 8;
+constexpr int glyph_columns = 5, glyph_rows = 7;
+constexpr int glyph_advance = 6, glyph_box = 8;
 
 // The characters of a UTF-8 text; one the font lacks draws as a blank.
 std::u32string glyph_text(std::string_view utf8);

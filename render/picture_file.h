@@ -15,7 +15,7 @@
 
 #include "render/scene.h"
 
-class FileTable;
+class FileWriter;
 
 namespace render {
 
@@ -30,9 +30,9 @@ bool names_png(const std::string& path);
 // escaped, and control characters and bytes that are not UTF-8 replaced.
 std::string xml_escaped(const std::string& text);
 
-// What both writers share: opens the file under a number of its own table,
-// lets `write` fill it, and closes it; a Failure or a failed allocation on
-// the way is the reason returned.
-std::string write_through(const std::string& path, const std::function<void(FileTable&, int)>& write);
+// What both writers share: opens the file, lets `write` fill it, and puts it
+// in place; a Failure or a failed allocation on the way is the reason
+// returned, and the file stays as it was.
+std::string write_through(const std::string& path, const std::function<void(FileWriter&)>& write);
 
 }  // namespace render

@@ -9,7 +9,7 @@
 namespace render {
 namespace {
 
-constexpr std::uint32_t Black = 0xff000000, White_Pixel = 0xffffffff, Grid_Line = 0xff8c8c8c;
+constexpr std::uint32_t Black = 0xff000000, white_pixel = 0xffffffff, grid_line = 0xff8c8c8c;
 
 std::uint32_t pixel(Rgb c) { return 0xff000000u | (c.r << 16) | (c.g << 8) | c.b; }
 
@@ -116,7 +116,7 @@ struct Raster::Active {
         std::uint32_t c = 0;
         switch (cell.fill) {
         case Fill::none: break;
-        case Fill::open: c = White_Pixel; break;
+        case Fill::open: c = white_pixel; break;
         case Fill::piece: c = pixel(cell.colour); break;
         case Fill::hole:
             // Hatched, so that a hole never reads as a piece of its colour.
@@ -125,7 +125,7 @@ struct Raster::Active {
             break;
         }
         if (lines) {
-            if (grid_pixel(px, py)) c = Grid_Line;
+            if (grid_pixel(px, py)) c = grid_line;
             const auto key = [this](int x, int y) { return piece_key(x, y); };
             const int d = boundary_distance(key, px, py, outline - 1);
             if (d == 0 || (d < outline && cell.fill != Fill::hole)) c = Black;
@@ -141,12 +141,12 @@ struct Raster::Active {
             const auto key = [this](int x, int y) { return mark_key(x, y); };
             const int d = boundary_distance(key, px, py, mark);
             if (d < mark) return Black;
-            if (d == mark) return White_Pixel;
+            if (d == mark) return white_pixel;
         }
         const int period = std::max(6, static_cast<int>(std::lround(frame.side / 2.5)));
         const int a = positive_mod(px + py, period), b = positive_mod(px - py, period);
         if (a < 2 || b < 2) return Black;
-        if (a == 2 || b == 2 || a == period - 1 || b == period - 1) return White_Pixel;
+        if (a == 2 || b == 2 || a == period - 1 || b == period - 1) return white_pixel;
         return below;
     }
 };
@@ -156,14 +156,14 @@ Raster::Raster(const Scene& scene) : scene_(scene) {
     std::stable_sort(by_top_.begin(), by_top_.end(),
                      [&](std::size_t a, std::size_t b) { return scene.frames[a].top < scene.frames[b].top; });
     for (const Label& label : scene.labels)
-        texts_.push_back({label.left, label.top, Label_Height / Glyph_Box, glyph_text(label.text)});
+        texts_.push_back({label.left, label.top, label_height / glyph_box, glyph_text(label.text)});
 }
 
 Raster::~Raster() = default;
 
 void Raster::next_row(std::uint32_t* pixels) {
     const int y = y_++;
-    std::fill(pixels, pixels + scene_.width, scene_.opaque ? White_Pixel : 0u);
+    std::fill(pixels, pixels + scene_.width, scene_.opaque ? white_pixel : 0u);
     std::erase_if(active_, [&](const std::unique_ptr<Active>& a) {
         return a->frame.top + static_cast<int>(a->row_cell.size()) <= y;
     });
@@ -176,17 +176,17 @@ void Raster::next_row(std::uint32_t* pixels) {
                 const int n = static_cast<int>(text.size());
                 const int left = edge(frame->frame.side, at.x), top = edge(frame->frame.side, at.y);
                 const int w = edge(frame->frame.side, at.x + 1) - left, h = edge(frame->frame.side, at.y + 1) - top;
-                const int scale = static_cast<int>(std::min(w * 0.75 / (Glyph_Advance * n - 1),
-                                                            h * 0.75 / Glyph_Rows));
+                const int scale = static_cast<int>(std::min(w * 0.75 / (glyph_advance * n - 1),
+                                                            h * 0.75 / glyph_rows));
                 if (scale < 1) continue;
-                texts_.push_back({frame->frame.left + left + (w - (Glyph_Advance * n - 1) * scale) / 2,
-                                  frame->frame.top + top + (h - Glyph_Rows * scale) / 2, scale, text});
+                texts_.push_back({frame->frame.left + left + (w - (glyph_advance * n - 1) * scale) / 2,
+                                  frame->frame.top + top + (h - glyph_rows * scale) / 2, scale, text});
             }
         active_.push_back(std::move(frame));
     }
     for (const auto& frame : active_) draw_frame_row(*frame, y, pixels);
     draw_text_row(y, pixels);
-    std::erase_if(texts_, [&](const Text& t) { return t.top + Glyph_Rows * t.scale <= y; });
+    std::erase_if(texts_, [&](const Text& t) { return t.top + glyph_rows * t.scale <= y; });
 }
 
 void Raster::draw_frame_row(Active& a, int y, std::uint32_t* pixels) const {
@@ -204,12 +204,12 @@ void Raster::draw_frame_row(Active& a, int y, std::uint32_t* pixels) const {
 void Raster::draw_text_row(int y, std::uint32_t* pixels) const {
     for (const Text& t : texts_) {
         const int row = (y - t.top) / t.scale;
-        if (y < t.top || row >= Glyph_Rows) continue;
+        if (y < t.top || row >= glyph_rows) continue;
         for (std::size_t k = 0; k < t.text.size(); ++k) {
             const std::uint8_t bits = glyph_row(t.text[k], row);
-            for (int b = 0; b < Glyph_Columns; ++b) {
+            for (int b = 0; b < glyph_columns; ++b) {
                 if (!(bits & (0x10 >> b))) continue;
-                const int left = t.left + (static_cast<int>(k) * Glyph_Advance + b) * t.scale;
+                const int left = t.left + (static_cast<int>(k) * glyph_advance + b) * t.scale;
                 for (int x = std::max(left, 0); x < std::min(left + t.scale, scene_.width); ++x) pixels[x] = Black;
             }
         }

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "form1/controls.h"
+#include "model/colours.h"
 #include "model/puzzle.h"
 #include "solver/solve.h"
 
@@ -72,7 +72,7 @@ Panel tiling_panel(const solver::Solution& solution, const Holes& holes, Colouri
 // The board before any piece is placed: open cells white, holes.
 Panel board_panel(const Holes& holes);
 // Only the cells a reason is about, marked, over a board of that size.
-Panel why_not_panel(const std::vector<solver::Cell>& cells, int width, int height);
+Panel why_not_panel(const std::vector<Cell>& cells, int width, int height);
 
 // Where each owner's letter goes: the cell of the piece nearest its middle.
 struct LetterCell {
@@ -107,7 +107,7 @@ struct Label {
     int left = 0, top = 0;
     std::string text;
 };
-constexpr int Label_Height = 16;
+constexpr int label_height = 16;
 
 struct Scene {
     int width = 0, height = 0;  // pixels

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <numeric>
 
-#include "files/file_table.h"
+#include "files/file_io.h"
 #include "model/piece_names.h"
 #include "render/outline.h"
 #include "render/picture_file.h"
@@ -27,20 +27,19 @@ std::string number(double v) {
 
 class SvgOut {
 public:
-    SvgOut(FileTable& files, int number) : files_(files), number_(number) {}
+    explicit SvgOut(FileWriter& file) : file_(file) {}
     SvgOut& operator<<(const std::string& text) {
         buffer_ += text;
         if (buffer_.size() >= Chunk) flush();
         return *this;
     }
     void flush() {
-        files_.write_bytes(number_, buffer_);
+        file_.write(buffer_);
         buffer_.clear();
     }
 
 private:
-    FileTable& files_;
-    int number_;
+    FileWriter& file_;
     std::string buffer_;
 };
 
@@ -94,10 +93,10 @@ void write_holes(SvgOut& out, const Panel& panel, double side) {
             return x >= 0 && y >= 0 && x < panel.width && y < panel.height && panel.at(x, y).fill == Fill::hole &&
                    panel.at(x, y).colour == colour;
         };
-        std::vector<solver::Cell> region{{static_cast<int>(start % panel.width), static_cast<int>(start / panel.width)}};
+        std::vector<Cell> region{{static_cast<int>(start % panel.width), static_cast<int>(start / panel.width)}};
         seen[start] = true;
         for (std::size_t k = 0; k < region.size(); ++k) {
-            const solver::Cell c = region[k];
+            const Cell c = region[k];
             for (const auto& [x, y] : {std::pair{c.x + 1, c.y}, {c.x - 1, c.y}, {c.x, c.y + 1}, {c.x, c.y - 1}})
                 if (same(x, y) && !seen[static_cast<std::size_t>(y) * panel.width + x]) {
                     seen[static_cast<std::size_t>(y) * panel.width + x] = true;
@@ -119,7 +118,7 @@ void write_pieces(SvgOut& out, const Panel& panel, double side) {
     for (const CellPaint& c : panel.cells)
         if (c.owner >= 0 && c.fill == Fill::piece) ++start[c.owner + 1];
     std::partial_sum(start.begin(), start.end(), start.begin());
-    std::vector<solver::Cell> cells(start.back());
+    std::vector<Cell> cells(start.back());
     std::vector<std::size_t> next(start.begin(), start.end() - 1);
     for (int y = 0; y < panel.height; ++y)
         for (int x = 0; x < panel.width; ++x)
@@ -127,7 +126,7 @@ void write_pieces(SvgOut& out, const Panel& panel, double side) {
     const std::string stroke = number(outline_width(side));
     for (std::size_t k = 0; k < owners; ++k) {
         if (start[k] == start[k + 1]) continue;
-        const std::vector<solver::Cell> own(cells.begin() + start[k], cells.begin() + start[k + 1]);
+        const std::vector<Cell> own(cells.begin() + start[k], cells.begin() + start[k + 1]);
         const int owner = static_cast<int>(k);
         auto inside = [&](int x, int y) {
             return x >= 0 && y >= 0 && x < panel.width && y < panel.height && panel.at(x, y).fill == Fill::piece &&
@@ -169,8 +168,8 @@ const char* group_class(FrameKind kind) {
 }  // namespace
 
 std::string write_svg(const std::string& path, const Scene& scene) {
-    return write_through(path, [&](FileTable& files, int file) {
-        SvgOut out(files, file);
+    return write_through(path, [&](FileWriter& file) {
+        SvgOut out(file);
         const std::string w = std::to_string(scene.width), h = std::to_string(scene.height);
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
@@ -194,8 +193,8 @@ std::string write_svg(const std::string& path, const Scene& scene) {
         }
         for (const Label& label : scene.labels)
             out << "<text class=\"label\" x=\"" + std::to_string(label.left) + "\" y=\"" +
-                       std::to_string(label.top + Label_Height - 3) + "\" font-size=\"" +
-                       std::to_string(Label_Height - 2) + "\">" + xml_escaped(label.text) + "</text>\n";
+                       std::to_string(label.top + label_height - 3) + "\" font-size=\"" +
+                       std::to_string(label_height - 2) + "\">" + xml_escaped(label.text) + "</text>\n";
         out << "</svg>\n";
         out.flush();
     });

@@ -59,20 +59,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each placement of one diagonal among 392 tilings of 4 x 4 that hold two:
-// the sweep's counts of all tilings add up to twice the puzzle's.
+// the sweep's counts of all tilings, each for its class of placements, add
+// up to twice the puzzle's.
 TEST_F(TempDirTest, EachPlacementOfAPieceWhoseCellsDoNotTouchIsCounted) {
     write_file("mixed.htm", saved_page(4, 4, "", {"8,2,2,0,0,1,1", "8,2,2,0,0,3,0", "8,4,2,0,0,1,0"}));
     const Outcome run = run_program({TILEWRIGHT_SOLVE, "--variants", "place:A", "--at-most", "1000", "mixed.htm"});
     EXPECT_EQ(run.status, 1) << "none unique: " << run.err;
     std::istringstream lines(run.out);
     long total = 0;
-    int variants = 0;
-    for (std::string line; std::getline(lines, line);)
-        if (const std::size_t tab = line.find('\t'); tab != std::string::npos) {
-            total += std::stol(line.substr(tab + 1));
-            ++variants;
-        }
-    EXPECT_EQ(variants, 18) << run.out;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t tab = line.find('\t'), many = line.rfind(" (");
+        if (tab == std::string::npos) continue;
+        total += std::stol(line.substr(tab + 1)) * (many == std::string::npos ? 1 : std::stol(line.substr(many + 2)));
+    }
     EXPECT_EQ(total, 2 * 392) << run.out;
 }
 
