@@ -80,13 +80,15 @@ solver::Problem with_extra_8x8(std::vector<Cell> extra) {
 }
 solver::Problem with_square_8x8() { return with_extra_8x8({{0, 0}, {1, 0}, {0, 1}, {1, 1}}); }
 
-// The twelve pentominoes and two dominoes in an 8 x 8 box, and beside it
-// 72 cells apart from each other that only the 72 monominoes fit: every
-// monomino is wanted outside the box, where none is to be tried.
+// The twelve pentominoes and two dominoes (two rows) in an 8 x 8 box, and
+// beside it 72 cells apart from each other that only the 72 monominoes fit:
+// every monomino is wanted outside the box, where none is to be tried. The
+// count is the box's, 17,892,720.
 solver::Problem box_and_lone_cells() {
     solver::Problem p = rectangle(27, 8, pentominoes());
-    p.pieces.push_back(piece(13, {{0, 0}, {1, 0}}, 2));
-    p.pieces.push_back(piece(14, {{0, 0}}, 72));
+    p.pieces.push_back(piece(13, {{0, 0}, {1, 0}}));
+    p.pieces.push_back(piece(14, {{0, 0}, {1, 0}}));
+    p.pieces.push_back(piece(15, {{0, 0}}, 72));
     for (int x = 8; x < 27; ++x)
         for (int y = 0; y < 8; ++y)
             if (x == 8 || (x + y) % 2 == 0) p.board.set_hole(x, y);
@@ -142,7 +144,6 @@ void register_counts() {
         {"PentominoesAndSquare8x8", with_square_8x8(), true},
         // A count of a few seconds, to show how threads scale.
         {"PentominoesAndL8x8", with_extra_8x8({{0, 0}, {0, 1}, {0, 2}, {1, 2}}), false},
-        {"BoxAndLoneCells", box_and_lone_cells(), false},
     };
     for (const Named& n : problems)
         for (unsigned threads : {1u, 2u, all_cores()}) {
@@ -151,6 +152,11 @@ void register_counts() {
                 count(state, n.problem, n.distinct, threads);
             })->Unit(benchmark::kMillisecond)->UseRealTime();
         }
+    // A count of minutes on one thread: on every core, once.
+    const solver::Problem box = box_and_lone_cells();
+    benchmark::RegisterBenchmark("Count/BoxAndLoneCells/AllThreads", [=](benchmark::State& state) {
+        count(state, box, false, all_cores());
+    })->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 }
 
 // Counts by the frontier sweep, on one thread, and where it ends within a
