@@ -140,9 +140,9 @@ bool SparseTree::shuts_in(const CellSet& covered, const SparseRow& row, std::vec
         const auto at = std::find(seen.begin(), seen.end(), c);
         return at == seen.end() ? -1 : at - seen.begin();
     };
-    // The open neighbours of cell c, into `out`; returns how many.
     const bool lone = monomino >= 0;
     auto open = [&](int c) { return !covered.test(c) && !(lone && alone.test(c)); };
+    // The open neighbours of cell c, into `out`; returns how many.
     auto around = [&](int c, int* out) {
         int n = 0;
         const int at = c % inner;
