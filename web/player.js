@@ -1,0 +1,2 @@
+// Tilewright player: plays the puzzle of the page it is embedded in.
+"use strict";
