@@ -9,6 +9,7 @@ const char* const Usage =
     "                        [--svg FILE] [--png FILE] [--part K/N]\n"
     "                        [--checkpoint FILE [--checkpoint-every S]] PAGE.htm\n"
     "       tilewright-solve --card FILE PAGE.htm\n"
+    "       tilewright-solve --play FILE.html [--title TEXT] [--hints] PAGE.htm\n"
     "       tilewright-solve --sum FILE...\n"
     "       tilewright-solve --variants FAMILY [--at-most M] [--write DIR] [--threads N] PAGE.htm";
 
@@ -52,6 +53,13 @@ const std::string Solve_Help =
     "  --card FILE    draw the puzzle card instead of searching: the empty board and\n"
     "                 each piece with its letter and copies, as SVG, or as PNG for a\n"
     "                 name ending in .png\n"
+    "  --play FILE    write a page that plays the puzzle in a web browser instead of\n"
+    "                 searching: one file, nothing to install; it is still a page\n"
+    "                 tilewright loads. Holes take their colours from the colour\n"
+    "                 file beside the page, where there is one\n"
+    "  --title TEXT   the heading of the --play page (default: the page's name)\n"
+    "  --hints        put the first solution in the --play page, for its Hint and\n"
+    "                 Show a solution buttons; without it the page holds none\n"
     "  --part K/N     search only part K of N (0 <= K < N) and end with the line\n"
     "                 \"part K/N solutions: C page DIGEST\", for a job array\n"
     "  --sum FILE...  add up the part lines in the files: every part of one page,\n"
@@ -67,9 +75,10 @@ const std::string Solve_Help =
     "  --write DIR    also save each unique variant into DIR as a page and colour\n"
     "                 file, named after the page with the variant's line number\n" +
     Checkpoint_Help +
-    "Exit status: 0 solutions found (with --variants: a unique variant), 1 none, 2 a\n"
-    "page that cannot be read, a puzzle that cannot be solved as given, a family the\n"
-    "puzzle cannot take, a folder that cannot be written, or bad arguments.\n";
+    "Exit status: 0 solutions found (with --variants: a unique variant; with --play:\n"
+    "the page written), 1 none (with --hints: nothing written), 2 a page that cannot\n"
+    "be read, a puzzle that cannot be solved as given, a family the puzzle cannot\n"
+    "take, a file or folder that cannot be written, or bad arguments.\n";
 
 const std::string Mpi_Help =
     "Counts the ways to cover the open cells of a board saved by tilewright with its\n"
@@ -130,7 +139,7 @@ public:
         }
         if (sum_) {
             if (a.count || a.distinct || !mode_.empty() || a.threads || a.part || checkpoint_options_ ||
-                !a.svg.empty() || !a.png.empty() || !a.card.empty())
+                !a.svg.empty() || !a.png.empty() || !a.card.empty() || !a.play.empty() || play_options_)
                 throw UsageError("--sum takes no other option");
             if (pages.empty()) throw UsageError("no file given");
             a.sum = pages;
@@ -139,6 +148,11 @@ public:
         if (!a.card.empty() && (a.count || a.distinct || !mode_.empty() || a.threads || a.part ||
                                 checkpoint_options_ || !a.svg.empty() || !a.png.empty()))
             throw UsageError("--card takes no other option");
+        if (!a.play.empty() && (a.count || a.distinct || !mode_.empty() || a.threads || a.part ||
+                                checkpoint_options_ || !a.svg.empty() || !a.png.empty() ||
+                                !a.card.empty() || !a.variants.empty()))
+            throw UsageError("--play takes only --title and --hints");
+        if (a.play.empty() && play_options_) throw UsageError("--title and --hints need --play");
         check_split_options(a);
         check_variant_options(a);
         if (pages.empty()) throw UsageError("no page given");
@@ -159,7 +173,8 @@ private:
         const bool takes_value = name == "--limit" || name == "--threads" || name == "--svg" ||
                                  name == "--png" || name == "--card" || name == "--part" ||
                                  name == "--checkpoint" || name == "--checkpoint-every" ||
-                                 name == "--variants" || name == "--at-most" || name == "--write";
+                                 name == "--variants" || name == "--at-most" || name == "--write" ||
+                                 name == "--play" || name == "--title";
         if (inline_value && !takes_value) throw UsageError(name + " takes no value");
 
         if (name == "--help" || name == "-h") a.help = true;
@@ -174,6 +189,9 @@ private:
         else if (name == "--svg") a.svg = file_name(name, inline_value);
         else if (name == "--png") a.png = file_name(name, inline_value);
         else if (name == "--card") a.card = file_name(name, inline_value);
+        else if (name == "--play") a.play = file_name(name, inline_value);
+        else if (name == "--title") a.title = value(name, inline_value, "a text");
+        else if (name == "--hints") a.hints = true;
         else if (name == "--part") a.part = part(name, value(name, inline_value, "K/N"));
         else if (name == "--sum") sum_ = true;
         else if (name == "--checkpoint") a.checkpoint = file_name(name, inline_value);
@@ -191,6 +209,7 @@ private:
         } else throw UsageError("unknown option " + name);
         if (name.rfind("--checkpoint", 0) == 0) checkpoint_options_ = true;
         if (name == "--at-most" || name == "--write") variant_options_ = true;
+        if (name == "--title" || name == "--hints") play_options_ = true;
         return a.help || a.version;
     }
 
@@ -258,6 +277,7 @@ private:
     bool sum_ = false;
     bool checkpoint_options_ = false;
     bool variant_options_ = false;
+    bool play_options_ = false;
 };
 
 }  // namespace

@@ -20,6 +20,9 @@ struct Arguments {
     std::string page;
     std::string svg, png;     // files to draw the printed tilings in, if named
     std::string card;         // the puzzle card to draw instead of searching
+    std::string play;         // --play: the playable page to write instead of searching
+    std::string title;        // its heading; empty for the page's name
+    bool hints = false;       // with one tiling in it for the visitor's hints
     std::vector<std::string> sum;  // --sum: the files of a job array's parts
     std::string variants;          // --variants: the family of variants to count
     std::uint64_t at_most = 2;     // the cap on each variant's distinct count
@@ -37,7 +40,8 @@ struct UsageError : std::runtime_error {
 // anything else on the line. A split count's parts need their every
 // solution, and a checkpoint keeps counts, not grids: --part and
 // --checkpoint refuse --first and --limit, and --checkpoint wants --count.
-// --variants takes only --at-most, --write and --threads, which need it.
+// --variants takes only --at-most, --write and --threads, which need it;
+// --play only --title and --hints, which need it.
 Arguments parse_arguments(const std::vector<std::string>& args);
 
 // The usage of tilewright-solve and of tilewright-solve-mpi, no line end.

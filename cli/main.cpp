@@ -14,6 +14,7 @@
 #include "cli/grid_text.h"
 #include "cli/page_loader.h"
 #include "cli/pictures.h"
+#include "cli/play_page.h"
 #include "cli/printable.h"
 #include "cli/progress_line.h"
 #include "cli/split_count.h"
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
         std::printf("tilewright-solve %s\n", TILEWRIGHT_VERSION);
         return Found;
     }
+    if (!args.play.empty()) return play_page(args);
     if (!args.variants.empty()) return sweep_variants(args);
     return args.sum.empty() ? solve_page(args) : add_up_parts(args.sum);
 }

@@ -1,7 +1,5 @@
 #include "cli/page_loader.h"
 
-#include <memory>
-
 #include "files/file_table.h"
 #include "files/page_format.h"
 #include "solver/from_puzzle.h"
@@ -20,7 +18,9 @@ std::string cannot_read(const std::string& path, const Failure& e) {
     return "cannot read " + path + ": " + (colon == std::string::npos ? what : what.substr(colon + 2));
 }
 
-solver::Problem load_page(const std::string& path) {
+solver::Problem load_page(const std::string& path) { return solver::from_puzzle(*load_puzzle(path)); }
+
+std::unique_ptr<Puzzle> load_puzzle(const std::string& path) {
     FileTable files;
     try {
         files.Apri_In_Lettura(Page_File, path);
@@ -37,5 +37,5 @@ solver::Problem load_page(const std::string& path) {
     // The settings as the editor has them after LOAD, whose REDRAW keeps
     // each within its range.
     keep_settings_in_range(*puzzle);
-    return solver::from_puzzle(*puzzle);
+    return puzzle;
 }

@@ -63,9 +63,13 @@ std::string write_card(const std::string& path, const std::string& page, const s
     return render::write_picture(path, render::card_scene(problem, page_holes(page, problem)));
 }
 
-std::string picture_refusal(const std::string& picture, const std::string& page) {
-    if (same_file(picture, page)) return "a picture cannot be written over the page " + page;
-    if (same_file(picture, colour_file_of(page)))
-        return "a picture cannot be written over the colour file " + colour_file_of(page);
+std::string refusal_over_page(const std::string& what, const std::string& file, const std::string& page) {
+    if (same_file(file, page)) return what + " cannot be written over the page " + page;
+    if (same_file(file, colour_file_of(page)))
+        return what + " cannot be written over the colour file " + colour_file_of(page);
     return "";
+}
+
+std::string picture_refusal(const std::string& picture, const std::string& page) {
+    return refusal_over_page("a picture", picture, page);
 }

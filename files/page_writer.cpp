@@ -13,17 +13,19 @@ constexpr std::string_view Line_End = "\r\n";
 
 constexpr std::string_view First_Line = "<HTML>";
 
-// Lines 2 to 7: the heading and the applet element, which stays open.
+// Lines 2 to 5: the heading.
 constexpr std::string_view Heading_Lines[] = {
     "<BODY>",
     "<center><p><b><font SIZE=+2>Quorvane</font></b><br><i>(with a little help from "
     "Ostelmir)</i></p>",
     "<P><HR>",
     "",
-    "<APPLET CODE=\"Tessarin.class\" archive=\"vandrel.jar\" WIDTH=400 HEIGHT=300 "
-    "ALIGN=bottom>",
-    "",
 };
+
+// The applet element, which the classic page leaves open, and a blank line.
+constexpr std::string_view Applet_Lines =
+    "<APPLET CODE=\"Tessarin.class\" archive=\"vandrel.jar\" WIDTH=400 HEIGHT=300 "
+    "ALIGN=bottom>\r\n\r\n";
 
 constexpr std::string_view Closing_Block = "\r\n<HR></P></center>\r\n</BODY>\r\n</HTML>\r\n";
 
@@ -100,6 +102,14 @@ void write_page(const Puzzle& puzzle, std::string_view width_text, std::string_v
         sink.append(heading);
         sink.append(Line_End);
     }
+    write_applet(puzzle, width_text, height_text, sink);
+    sink.append(Closing_Block);
+}
+
+void write_applet(const Puzzle& puzzle, std::string_view width_text, std::string_view height_text,
+                  PageTextSink& sink) {
+    sink.append(Applet_Lines);
+    std::string line;
     line.assign("<PARAM NAME=PuzzleWidth VALUE=").append(width_text).append(">").append(Line_End);
     sink.append(line);
     line.assign("<PARAM NAME=PuzzleHeight VALUE=").append(height_text).append(">").append(Line_End);
@@ -122,8 +132,6 @@ void write_page(const Puzzle& puzzle, std::string_view width_text, std::string_v
         sink.piece_written(p);
         sink.pause();
     }
-
-    sink.append(Closing_Block);
 }
 
 std::string page_text(const Puzzle& puzzle, std::string_view width_text,
