@@ -1,0 +1,186 @@
+// What the player's browser tests share: headless Chromium with a profile of
+// its own, playable pages written by tilewright-solve --play, and a visitor's
+// gestures (a drag from a piece's cell to a board cell, keys).
+import { execFileSync, spawnSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import puppeteer from "puppeteer-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const runFolder = path.resolve(here, "../../run");
+const solver = process.env.TILEWRIGHT_SOLVE;
+
+// Chromium from TILEWRIGHT_CHROMIUM, else the first on the PATH.
+export function chromium() {
+    if (process.env.TILEWRIGHT_CHROMIUM) return process.env.TILEWRIGHT_CHROMIUM;
+    for (const folder of (process.env.PATH || "").split(path.delimiter))
+        for (const name of ["chromium", "chromium-browser"]) {
+            const file = path.join(folder, name);
+            if (fs.existsSync(file)) return file;
+        }
+    throw new Error("no chromium on the PATH; install Debian's chromium or set TILEWRIGHT_CHROMIUM");
+}
+
+export function scratch() {
+    return fs.mkdtempSync(path.join(os.tmpdir(), "tilewright-web-"));
+}
+
+export async function launch() {
+    const profile = scratch();
+    const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+        "--disable-component-update", "--disable-sync"];
+    // The sandbox cannot start as root, as in CI; anyone else keeps it.
+    if (process.getuid?.() === 0) args.push("--no-sandbox");
+    const browser = await puppeteer.launch({
+        executablePath: chromium(), headless: true, userDataDir: profile, args,
+        defaultViewport: { width: 1280, height: 1000 },
+    });
+    const close = browser.close.bind(browser);
+    browser.close = async () => {
+        await close();
+        fs.rmSync(profile, { recursive: true, force: true });
+    };
+    return browser;
+}
+
+// The classic solver page of a puzzle: a board, holes as [x, y] 1-based,
+// pieces as { rr, copies, cells: [[x, y], ...] }.
+export function classicPage({ width, height, holes = [], pieces }) {
+    const lines = ["<HTML>", "<BODY>", "<APPLET CODE=\"Tessarin.class\" WIDTH=400 HEIGHT=300>", "",
+        `<PARAM NAME=PuzzleWidth VALUE=${width}>`, `<PARAM NAME=PuzzleHeight VALUE=${height}>`,
+        `<PARAM NAME=Holes VALUE="${holes.flat().join(",")}">`, `<PARAM NAME=NumPieces VALUE=${pieces.length}>`];
+    pieces.forEach((p, k) => lines.push(`<PARAM NAME="Piece${k + 1}" VALUE="${[p.rr, p.copies, p.cells.length, ...p.cells.flat()].join(",")}">`));
+    lines.push("", "</BODY>", "</HTML>", "");
+    return lines.join("\r\n");
+}
+
+// Writes the puzzle's classic page (a file of run/ or a puzzle as
+// classicPage takes it) into folder, and its playable page beside it.
+export function playablePage(folder, name, puzzle, { hints = false, colours = null } = {}) {
+    const source = path.join(folder, `${name}.htm`);
+    if (typeof puzzle === "string") {
+        fs.copyFileSync(path.join(runFolder, puzzle), source);
+        const tq = path.join(runFolder, puzzle.replace(/\.htm$/, ".TQ"));
+        if (fs.existsSync(tq)) fs.copyFileSync(tq, path.join(folder, `${name}.TQ`));
+    } else {
+        fs.writeFileSync(source, classicPage(puzzle));
+    }
+    if (colours) fs.writeFileSync(path.join(folder, `${name}.TQ`), colours.map((c) => c.join(",") + "\r\n").join(""));
+    const page = path.join(folder, `${name}.html`);
+    execFileSync(solver, ["--play", page, ...(hints ? ["--hints"] : []), source], { cwd: folder });
+    return pathToFileURL(page).href;
+}
+
+// Every tiling tilewright-solve prints for a page, each as a map from a
+// piece's letter to the lists of its cells (0-based [x, y]), one list per
+// copy.
+export function tilings(page, how = "--all") {
+    const run = spawnSync(solver, [how, page], { encoding: "utf8" });
+    if (run.status !== 0) throw new Error(`tilewright-solve ${how} ${page}: ${run.stderr}`);
+    const grids = run.stdout.trim().split(/\r?\n\r?\n/).slice(0, -1);
+    return grids.map((grid) => pieces(grid.split(/\r?\n/)));
+}
+
+// The pieces of a grid of letters: cells of one letter that touch.
+function pieces(lines) {
+    const seen = new Set(), found = new Map();
+    lines.forEach((line, y) => [...line].forEach((letter, x) => {
+        if (letter === "." || seen.has(`${x},${y}`)) return;
+        const cells = [], todo = [[x, y]];
+        seen.add(`${x},${y}`);
+        while (todo.length) {
+            const [cx, cy] = todo.pop();
+            cells.push([cx, cy]);
+            for (const [nx, ny] of [[cx + 1, cy], [cx - 1, cy], [cx, cy + 1], [cx, cy - 1]])
+                if (lines[ny]?.[nx] === letter && !seen.has(`${nx},${ny}`)) seen.add(`${nx},${ny}`), todo.push([nx, ny]);
+        }
+        if (!found.has(letter)) found.set(letter, []);
+        found.get(letter).push(cells);
+    }));
+    return found;
+}
+
+// Cells shifted to start at 0, as one comparable text.
+export function shapeKey(cells) {
+    const mx = Math.min(...cells.map((c) => c[0])), my = Math.min(...cells.map((c) => c[1]));
+    return cells.map(([x, y]) => `${x - mx},${y - my}`).sort().join(" ");
+}
+
+export const trayPiece = (letter) => `.tray .piece[data-piece="${letter}"]`;
+
+// The cells a piece element shows, found as a visitor finds them: the points
+// of its box where the piece itself is under the pointer, in its own cells.
+export async function shownCells(page, selector) {
+    return page.$eval(selector, (element) => {
+        const box = element.getBoundingClientRect();
+        const board = document.querySelector("svg.board");
+        const side = board.getBoundingClientRect().width / Number(board.dataset.columns);
+        const cells = [];
+        for (let y = 0; y < Math.round(box.height / side); ++y)
+            for (let x = 0; x < Math.round(box.width / side); ++x) {
+                const hit = document.elementFromPoint(box.left + (x + 0.5) * side, box.top + (y + 0.5) * side);
+                if (hit && hit !== element && element.contains(hit)) cells.push([x, y]);
+            }
+        return cells;
+    });
+}
+
+// The middle of a piece element's cell, or of a board cell (0-based).
+export async function pieceCellCentre(page, selector, [x, y]) {
+    return page.$eval(selector, (element, x, y) => {
+        const box = element.getBoundingClientRect();
+        const board = document.querySelector("svg.board");
+        const side = board.getBoundingClientRect().width / Number(board.dataset.columns);
+        return [box.left + (x + 0.5) * side, box.top + (y + 0.5) * side];
+    }, x, y);
+}
+
+export async function boardCellCentre(page, [x, y]) {
+    return page.$eval(`svg.board [data-x="${x + 1}"][data-y="${y + 1}"]`, (cell) => {
+        const box = cell.getBoundingClientRect();
+        return [box.left + box.width / 2, box.top + box.height / 2];
+    });
+}
+
+// A click on one of the piece's cells: the piece R and F then act on.
+export async function pressPiece(page, selector) {
+    const [cell] = await shownCells(page, selector);
+    const [x, y] = await pieceCellCentre(page, selector, cell);
+    await page.mouse.click(x, y);
+}
+
+export async function drag(page, [fx, fy], [tx, ty]) {
+    await page.mouse.move(fx, fy);
+    await page.mouse.down();
+    await page.mouse.move((fx + tx) / 2, (fy + ty) / 2, { steps: 3 });
+    await page.mouse.move(tx, ty, { steps: 3 });
+    await page.mouse.up();
+}
+
+// Presses R and F on the piece until it shows the shape wanted; false when
+// none of its motions gives it.
+export async function turnTo(page, selector, want, press = () => pressPiece(page, selector)) {
+    const key = shapeKey(want);
+    for (const step of ["", "r", "r", "r", "f", "r", "r", "r"]) {
+        if (step) await page.keyboard.press(step);
+        else await press();
+        if (shapeKey(await shownCells(page, selector)) === key) return true;
+    }
+    return false;
+}
+
+// Drags a copy of the letter's piece from the tray so that it covers cells.
+export async function layFromTray(page, letter, cells) {
+    const selector = trayPiece(letter);
+    if (!(await turnTo(page, selector, cells))) throw new Error(`${letter} takes no motion to ${shapeKey(cells)}`);
+    const mx = Math.min(...cells.map((c) => c[0])), my = Math.min(...cells.map((c) => c[1]));
+    const [x, y] = cells[0];
+    await drag(page, await pieceCellCentre(page, selector, [x - mx, y - my]), await boardCellCentre(page, [x, y]));
+}
+
+export const state = (page) => page.evaluate(() => document.body.dataset.state);
+export const status = (page) => page.$eval(".tw-status", (s) => s.textContent);
+export const left = (page, letter) => page.$eval(trayPiece(letter), (p) => Number(p.dataset.left));
+export const onBoard = (page) => page.$$eval("svg.board .piece", (all) => all.map((p) => p.dataset.piece).sort().join(""));
