@@ -82,6 +82,8 @@ void SolveStrip::build_widgets() {
     export_sheet_->setObjectName("ExportSheet");
     QAction* card = menu->addAction("Puzzle card…");
     card->setObjectName("ExportCard");
+    QAction* playable = menu->addAction("Playable page…");
+    playable->setObjectName("ExportPlayable");
     export_->setMenu(menu);
 
     every_ = new QCheckBox("Every turn and mirror", this);
@@ -143,6 +145,7 @@ void SolveStrip::build_widgets() {
     QObject::connect(export_tiling_, &QAction::triggered, this, [this] { export_tiling(); });
     QObject::connect(export_sheet_, &QAction::triggered, this, [this] { export_sheet(); });
     QObject::connect(card, &QAction::triggered, this, [this] { export_card(); });
+    QObject::connect(playable, &QAction::triggered, this, [this] { export_playable_page(); });
 }
 
 void SolveStrip::add_keys(QWidget& source, Qt::ShortcutContext context) {

@@ -9,8 +9,8 @@
 // When there is no tiling and a simple reason proves it, the strip says so
 // and shows the cells it is about. Each piece takes the colour of its row
 // ("Colour by piece") and may show its letter ("Letters"). Export writes
-// pictures of the tilings and the puzzle card, and says so on the status
-// line. "Threads" sets how many cores the searches take, every one by
+// pictures of the tilings and the puzzle card, or a page that plays the
+// puzzle in a browser, and says so on the status line. "Threads" sets how many cores the searches take, every one by
 // default; a designer may keep some free during a long count.
 //
 // The tilings stay on view while they are true: the window calls clear()
@@ -85,6 +85,8 @@ private:
     void export_sheet();
     void export_card();
     void write_picture(const QString& title, const std::function<render::Scene()>& scene);
+    // In strip_playable.cpp: the puzzle as a page that plays in a browser.
+    void export_playable_page();
 
     StripHost& host_;
     QPushButton* solve_ = nullptr;

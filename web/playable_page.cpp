@@ -116,6 +116,22 @@ private:
 
 }  // namespace
 
+HintTiling hint_tiling(const solver::Problem& problem, std::stop_token stop) {
+    HintTiling hint;
+    // A proof spares a search that might never end.
+    hint.why_not = solver::why_not(problem);
+    if (!hint.why_not.reason.empty() && solver::problem_error(problem).empty()) return hint;
+    hint.why_not = {};
+    solver::SolveOptions first;
+    first.max_solutions = 1;
+    first.stop = stop;
+    solver::SolveResult result = solver::solve(problem, first);
+    if (result.status == solver::Status::invalid) hint.error = result.error;
+    if (!result.solutions.empty()) hint.tiling = std::move(result.solutions.front());
+    hint.stopped = result.status == solver::Status::cancelled;
+    return hint;
+}
+
 PlayablePage editor_page(const Puzzle& puzzle, std::string title, const solver::Solution* hints) {
     PlayablePage page;
     page.puzzle = &puzzle;

@@ -6,12 +6,15 @@
 // and the player's style and script, inline. The page asks for nothing from
 // any address and runs under a policy that allows inline code alone.
 
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
 #include "model/puzzle.h"
 #include "render/scene.h"
 #include "solver/solve.h"
+#include "solver/why_not.h"
 
 namespace web {
 
@@ -23,6 +26,16 @@ struct PlayablePage {
     // One tiling of the puzzle for the visitor's hints, or none.
     const solver::Solution* hints = nullptr;
 };
+
+// The tiling a page's hints come from: the first the solver finds, unless a
+// simple reason proves there is none.
+struct HintTiling {
+    std::optional<solver::Solution> tiling;
+    solver::WhyNot why_not;  // the proof, when there was one
+    std::string error;       // why the puzzle cannot be searched as given
+    bool stopped = false;    // before the search came to an end
+};
+HintTiling hint_tiling(const solver::Problem& problem, std::stop_token stop = {});
 
 // The page of a puzzle as the editor holds it, each hole in the colour it
 // was painted in.
