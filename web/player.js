@@ -374,12 +374,14 @@
             area.append(boardBox, this.tray);
             this.root.append(bar, this.status, area);
 
-            this.layer.addEventListener("pointerdown", (e) => {
-                const element = e.target.closest(".piece");
+            // Listeners on the board rather than its layer of pieces: Chromium
+            // lets an SVG group with focus listeners take the focus.
+            board.addEventListener("pointerdown", (e) => {
+                const element = e.target.closest("svg.board .pieces .piece");
                 if (element) this.press(e, { id: Number(element.dataset.id) });
             });
-            this.layer.addEventListener("focusin", (e) => {
-                const element = e.target.closest(".piece");
+            board.addEventListener("focusin", (e) => {
+                const element = e.target.closest("svg.board .pieces .piece");
                 const id = Number(element?.dataset.id);
                 if (element && this.last?.id !== id) this.choose({ id });
             });

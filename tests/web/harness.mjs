@@ -27,6 +27,10 @@ export function scratch() {
     return fs.mkdtempSync(path.join(os.tmpdir(), "tilewright-web-"));
 }
 
+export function removeScratch(folder) {
+    fs.rmSync(folder, { recursive: true, force: true });
+}
+
 export async function launch() {
     const profile = scratch();
     const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
@@ -40,7 +44,7 @@ export async function launch() {
     const close = browser.close.bind(browser);
     browser.close = async () => {
         await close();
-        fs.rmSync(profile, { recursive: true, force: true });
+        removeScratch(profile);
     };
     return browser;
 }
@@ -79,27 +83,61 @@ export function playablePage(folder, name, puzzle, { hints = false, colours = nu
 export function tilings(page, how = "--all") {
     const run = spawnSync(solver, [how, page], { encoding: "utf8" });
     if (run.status !== 0) throw new Error(`tilewright-solve ${how} ${page}: ${run.stderr}`);
+    const shapes = pieceShapes(fs.readFileSync(page, "latin1"));
     const grids = run.stdout.trim().split(/\r?\n\r?\n/).slice(0, -1);
-    return grids.map((grid) => pieces(grid.split(/\r?\n/)));
+    return grids.map((grid) => pieces(grid.split(/\r?\n/), shapes));
 }
 
-// The pieces of a grid of letters: cells of one letter that touch.
-function pieces(lines) {
+// Each piece row's shapes under the motions its R&R allows, by letter.
+function pieceShapes(text) {
+    const shapes = new Map();
+    for (const [, row, value] of text.matchAll(/NAME="Piece(\d+)" VALUE="([^"]*)"/g)) {
+        const [rr, , n, ...xy] = value.split(",").map(Number);
+        const cells = Array.from({ length: n }, (_, k) => [xy[2 * k], xy[2 * k + 1]]);
+        const motions = { 1: [0], 2: [0, 2], 4: [0, 1, 2, 3] }[rr] ?? [0, 1, 2, 3, 4, 5, 6, 7];
+        const letter = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"[row - 1];
+        shapes.set(letter, motions.map((t) => cells.map(([x, y]) => {
+            for (let k = 0; k < (t & 3); ++k) [x, y] = [-y, x];
+            return [t >= 4 ? -x : x, y];
+        })));
+    }
+    return shapes;
+}
+
+// The pieces of a grid of letters. Copies of a row that touch make one
+// region of their letter, which is cut into copies of the row's shapes.
+function pieces(lines, shapes) {
     const seen = new Set(), found = new Map();
     lines.forEach((line, y) => [...line].forEach((letter, x) => {
         if (letter === "." || seen.has(`${x},${y}`)) return;
-        const cells = [], todo = [[x, y]];
+        const region = new Set(), todo = [[x, y]];
         seen.add(`${x},${y}`);
         while (todo.length) {
             const [cx, cy] = todo.pop();
-            cells.push([cx, cy]);
+            region.add(`${cx},${cy}`);
             for (const [nx, ny] of [[cx + 1, cy], [cx - 1, cy], [cx, cy + 1], [cx, cy - 1]])
                 if (lines[ny]?.[nx] === letter && !seen.has(`${nx},${ny}`)) seen.add(`${nx},${ny}`), todo.push([nx, ny]);
         }
         if (!found.has(letter)) found.set(letter, []);
-        found.get(letter).push(cells);
+        found.get(letter).push(...cut(region, shapes.get(letter)));
     }));
     return found;
+}
+
+function cut(region, shapes) {
+    if (region.size === 0) return [];
+    const cells = [...region].map((c) => c.split(",").map(Number));
+    const [fx, fy] = cells.reduce((a, c) => (c[1] < a[1] || (c[1] === a[1] && c[0] < a[0]) ? c : a));
+    for (const shape of shapes) {
+        const [lx, ly] = shape.reduce((a, c) => (c[1] < a[1] || (c[1] === a[1] && c[0] < a[0]) ? c : a));
+        const piece = shape.map(([x, y]) => [x - lx + fx, y - ly + fy]);
+        if (!piece.every(([x, y]) => region.has(`${x},${y}`))) continue;
+        const rest = new Set(region);
+        piece.forEach(([x, y]) => rest.delete(`${x},${y}`));
+        const others = cut(rest, shapes);
+        if (others) return [piece, ...others];
+    }
+    return null;
 }
 
 // Cells shifted to start at 0, as one comparable text.

@@ -10,7 +10,10 @@ before(async () => {
     browser = await h.launch();
     folder = h.scratch();
 });
-after(() => browser?.close());
+after(async () => {
+    await browser?.close();
+    if (folder) h.removeScratch(folder);
+});
 
 async function open(url) {
     const page = await browser.newPage();
