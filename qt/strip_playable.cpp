@@ -38,7 +38,7 @@ std::optional<PageChoices> ask_choices(QWidget* parent, const QString& title) {
     auto* heading = new QLineEdit(title, &dialog);
     heading->setObjectName("PlayableTitle");
     form->addRow("Title:", heading);
-    auto* hints = new QCheckBox("Hints: the page holds one tiling, for Hint and Show a solution", &dialog);
+    auto* hints = new QCheckBox("Hints: put one tiling in the page", &dialog);
     hints->setObjectName("PlayableHints");
     form->addRow(hints);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
