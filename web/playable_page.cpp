@@ -40,7 +40,8 @@ std::string heading_text(const std::string& title) {
     return out;
 }
 
-std::string hex(Rgb c) {
+// The colour as a JSON string, "#rrggbb".
+std::string json_colour(Rgb c) {
     constexpr char Digits[] = "0123456789abcdef";
     std::string out = "\"#";
     for (std::uint8_t v : {c.r, c.g, c.b}) {
@@ -50,7 +51,8 @@ std::string hex(Rgb c) {
     return out + '"';
 }
 
-void pair(std::string& out, int x, int y) {
+// "[x,y" of an entry that the caller closes, with or without more in it.
+void open_pair(std::string& out, int x, int y) {
     out.append("[").append(std::to_string(x)).append(",").append(std::to_string(y));
 }
 
@@ -60,10 +62,10 @@ void pair(std::string& out, int x, int y) {
 // carries it cannot be ended early.
 std::string puzzle_json(const PlayablePage& page) {
     std::string out = "{\"palette\":[";
-    for (int n = 1; n <= 8; ++n) out.append(n > 1 ? "," : "").append(hex(render::hole_colour(n)));
+    for (int n = 1; n <= 8; ++n) out.append(n > 1 ? "," : "").append(json_colour(render::hole_colour(n)));
     out += "],\"hatch\":[";
     for (int n = 1; n <= 8; ++n)
-        out.append(n > 1 ? "," : "").append(hex(render::hatch_colour(render::hole_colour(n))));
+        out.append(n > 1 ? "," : "").append(json_colour(render::hatch_colour(render::hole_colour(n))));
     out += "],\"holes\":[";
     const render::Holes& holes = page.holes;
     bool first = true;
@@ -73,7 +75,7 @@ std::string puzzle_json(const PlayablePage& page) {
             if (colour == 0) continue;
             if (!first) out += ',';
             first = false;
-            pair(out, x + 1, y + 1);
+            open_pair(out, x + 1, y + 1);
             out.append(",").append(std::to_string(colour)).append("]");
         }
     const double rows = page.puzzle->Num_Pezzi;
@@ -82,7 +84,7 @@ std::string puzzle_json(const PlayablePage& page) {
         out.append(row > 1 ? "," : "").append("\"").append(piece_name(row)).append("\"");
     out += "],\"colours\":[";
     for (int row = 1; row <= rows && row <= Max_Pezzi; ++row)
-        out.append(row > 1 ? "," : "").append(hex(render::piece_colour(row)));
+        out.append(row > 1 ? "," : "").append(json_colour(render::piece_colour(row)));
     out += "]";
     if (page.hints) {
         out += ",\"solution\":[";
@@ -93,7 +95,7 @@ std::string puzzle_json(const PlayablePage& page) {
             first = false;
             for (std::size_t k = 0; k < placement.cells.size(); ++k) {
                 if (k > 0) out += ',';
-                pair(out, placement.cells[k].x + 1, placement.cells[k].y + 1);
+                open_pair(out, placement.cells[k].x + 1, placement.cells[k].y + 1);
                 out += ']';
             }
             out += "]}";
