@@ -73,9 +73,11 @@ void SolveStrip::export_playable_page() {
     // window does while the tiling is looked for.
     const auto puzzle = std::make_unique<Puzzle>(host_.editor().P);
     const std::string page_name = std::filesystem::path(puzzle->Nome_File_HTML).stem().string();
-    const std::optional<PageChoices> choices =
-        ask_choices(this, QString::fromStdString(page_name.empty() ? "Puzzle" : page_name));
+    const QString usual_title = QString::fromStdString(page_name.empty() ? "Puzzle" : page_name);
+    std::optional<PageChoices> choices = ask_choices(this, usual_title);
     if (!choices) return;
+    // A page needs a heading, as tilewright-solve gives one.
+    if (choices->title.trimmed().isEmpty()) choices->title = usual_title;
     const QString offered = QString::fromStdString((page_name.empty() ? "puzzle" : page_name) + "-play.html");
     QString path = QFileDialog::getSaveFileName(this, "Export a playable page", offered,
                                                 "Web page (*.html *.htm)");
