@@ -25,7 +25,9 @@ const std::vector<std::string> Usage_Lines = {
     "       tilewright-solve --card FILE PAGE.htm",
     "       tilewright-solve --play FILE.html [--title TEXT] [--hints] PAGE.htm",
     "       tilewright-solve --sum FILE...",
-    "       tilewright-solve --variants FAMILY [--at-most M] [--write DIR] [--threads N] PAGE.htm"};
+    "       tilewright-solve --variants FAMILY [--at-most M] [--write DIR] [--threads N] PAGE.htm",
+    "       tilewright-solve --make PAGE.htm TEXT",
+    "       tilewright-solve --text PAGE.htm"};
 
 std::string sample(const char* name) { return std::string(TILEWRIGHT_RUN_FOLDER) + "/" + name; }
 
@@ -301,6 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "--play takes only --title and --hints", true},
         FailureCase{"play of an empty name", {"--play=", "ring.htm"}, "--play needs a file name", true},
         FailureCase{"title alone", {"--title", "Ring", "ring.htm"}, "--title and --hints need --play", true},
+        FailureCase{"play with a text", {"--text", "--play", "p.html", "ring.htm"},
+                    "--text takes no other option", true},
         FailureCase{"hints alone", {"--hints", "ring.htm"}, "--title and --hints need --play", true},
         FailureCase{"title without a text", {"--play", "p.html", "ring.htm", "--title"},
                     "--title needs a text", true},
@@ -438,6 +442,13 @@ TEST_F(SolveCommand, HelpAndVersionNeedNoPage) {
     const Outcome version = solve({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("tilewright-solve ", 0), 0u);
+    // Onto a full disk they fail as every other mode does.
+    for (const char* option : {"--help", "--version"}) {
+        const Outcome full = run_program({"/bin/sh", "-c", std::string("exec \"$0\" ") + option + " > /dev/full",
+                                          TILEWRIGHT_SOLVE});
+        EXPECT_EQ(full.status, 2) << option;
+        EXPECT_EQ(full.err.rfind("tilewright-solve: cannot write", 0), 0u) << option << ": " << full.err;
+    }
 }
 
 }  // namespace
