@@ -11,6 +11,7 @@
     const Default_Palette = ["#c0c0ff", "#ff0000", "#ff8000", "#ffff00", "#00ff00", "#00ffff", "#0000ff", "#ff00ff"];
     const Largest_Cell = 40;
     const Smallest_Cell = 4;
+    const Drawn_At_Once = 4000;
     const here = document.currentScript;
 
     // ---- The puzzle, as the page carries it ----------------------------------------------
@@ -357,11 +358,25 @@
             board.append(this.layer, this.heldLayer);
 
             this.tray = html("div", { class: "tray", role: "group", "aria-label": "Pieces to lay" });
+            this.rowOf = new Map();
+            // The first rows are drawn at once; the others, which a large
+            // puzzle has thousands of cells of, as they scroll into view.
+            let budget = Drawn_At_Once;
+            const later = new IntersectionObserver((seen) => {
+                for (const entry of seen)
+                    if (entry.isIntersecting) {
+                        later.unobserve(entry.target);
+                        const row = this.rowOf.get(entry.target);
+                        if (row && !row.drawn) this.drawTrayPiece(row);
+                    }
+            }, { rootMargin: "400px" });
             for (const row of this.p.rows) {
                 const item = html("div", { class: "tray-item" });
                 row.element = svgElement("svg", { class: "piece", "data-piece": row.letter, role: "button" });
                 row.count = html("span", { class: "tw-left", "aria-hidden": "true" });
-                this.drawTrayPiece(row);
+                this.rowOf.set(row.element, row);
+                if (budget > 0) (budget -= row.cells.length), this.drawTrayPiece(row);
+                else this.sizeTrayPiece(row), this.countTray(row), later.observe(row.element);
                 item.append(row.element, row.count);
                 this.tray.append(item);
                 row.element.addEventListener("pointerdown", (e) => this.press(e, { row }));
@@ -404,24 +419,37 @@
                     `<path d="M0 0H${w}L0 ${w}ZM${p} 0V${w}L${w} ${p}H0Z" fill="${hatch[k]}"/></pattern>`;
             });
             defs += "</defs>";
-            const cells = [];
+            // Every cell is a rect of its own, to find it by; what shows is
+            // drawn over them in a few paths, since forty thousand rects each
+            // filled with a pattern or stroked take seconds to paint.
+            const cells = [], holes = palette.map(() => []);
             for (let y = 0; y < height; ++y)
                 for (let x = 0; x < width; ++x) {
                     const c = board[y * width + x];
-                    cells.push(c === 0
-                        ? `<rect class="cell" data-x="${x + 1}" data-y="${y + 1}" x="${x}" y="${y}" width="1" height="1"/>`
-                        : `<rect class="hole" data-x="${x + 1}" data-y="${y + 1}" x="${x}" y="${y}" width="1" height="1" fill="url(#tw-hole-${c})"/>`);
+                    const at = `data-x="${x + 1}" data-y="${y + 1}" x="${x}" y="${y}" width="1" height="1"`;
+                    if (c === 0) cells.push(`<rect class="cell" ${at}/>`);
+                    else cells.push(`<rect class="hole" data-colour="${c}" ${at} fill="transparent"/>`), holes[c - 1].push(`M${x} ${y}h1v1h-1z`);
                 }
-            return `${defs}<g class="cells">${cells.join("")}</g>`;
+            let grid = "";
+            for (let x = 0; x <= width; ++x) grid += `M${x} 0V${height}`;
+            for (let y = 0; y <= height; ++y) grid += `M0 ${y}H${width}`;
+            return `${defs}<g class="cells" fill="#fbfbfd">${cells.join("")}</g>` +
+                `<path class="grid" d="${grid}"/>` +
+                holes.map((d, k) => (d.length ? `<path class="holes" d="${d.join("")}" fill="url(#tw-hole-${k + 1})"/>` : "")).join("");
         }
 
-        drawTrayPiece(row) {
+        sizeTrayPiece(row) {
             const shape = shapeOf(row, row.turn);
             const element = row.element;
             element.setAttribute("viewBox", `0 0 ${shape.w} ${shape.h}`);
             element.setAttribute("width", shape.w * this.side);
             element.setAttribute("height", shape.h * this.side);
-            element.innerHTML = pieceMarkup(row, shape);
+            return shape;
+        }
+
+        drawTrayPiece(row) {
+            row.element.innerHTML = pieceMarkup(row, this.sizeTrayPiece(row));
+            row.drawn = true;
             this.countTray(row);
         }
 
@@ -924,7 +952,7 @@
             const element = target instanceof Element ? target.closest(".piece") : null;
             if (!element) return null;
             if (element.dataset.id) return { id: Number(element.dataset.id) };
-            const row = this.p.rows.find((r) => r.element === element);
+            const row = this.rowOf.get(element);
             return row ? { row } : null;
         }
 

@@ -6,6 +6,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
+import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -222,3 +223,49 @@ export const state = (page) => page.evaluate(() => document.body.dataset.state);
 export const status = (page) => page.$eval(".tw-status", (s) => s.textContent);
 export const left = (page, letter) => page.$eval(trayPiece(letter), (p) => Number(p.dataset.left));
 export const onBoard = (page) => page.$$eval("svg.board .piece", (all) => all.map((p) => p.dataset.piece).sort().join(""));
+
+// The colours painted inside a board cell (its edges left out), as "#rrggbb"
+// texts from a screenshot of it, the most painted first.
+export async function paintedIn(page, cell) {
+    const box = await page.$eval(`svg.board [data-x="${cell[0] + 1}"][data-y="${cell[1] + 1}"]`, (r) => {
+        const b = r.getBoundingClientRect();
+        return { x: b.left + 2, y: b.top + 2, width: b.width - 4, height: b.height - 4 };
+    });
+    const { width, height, pixel } = png(Buffer.from(await page.screenshot({ clip: box })));
+    const seen = new Map();
+    for (let y = 0; y < height; ++y) for (let x = 0; x < width; ++x) seen.set(pixel(x, y), (seen.get(pixel(x, y)) || 0) + 1);
+    return [...seen.keys()].sort((a, b) => seen.get(b) - seen.get(a));
+}
+
+// Reads the 8-bit RGB or RGBA PNG Chromium's screenshots are.
+function png(data) {
+    let at = 8, width = 0, height = 0, channels = 0;
+    const parts = [];
+    while (at < data.length) {
+        const length = data.readUInt32BE(at), type = data.toString("latin1", at + 4, at + 8);
+        const body = data.subarray(at + 8, at + 8 + length);
+        if (type === "IHDR") {
+            width = body.readUInt32BE(0);
+            height = body.readUInt32BE(4);
+            channels = { 2: 3, 6: 4 }[body[9]];
+            if (body[8] !== 8 || !channels) throw new Error("not an 8-bit RGB or RGBA PNG");
+        } else if (type === "IDAT") parts.push(body);
+        at += 12 + length;
+    }
+    const raw = zlib.inflateSync(Buffer.concat(parts)), line = width * channels;
+    const image = Buffer.alloc(height * line);
+    for (let y = 0; y < height; ++y) {
+        const filter = raw[y * (line + 1)];
+        for (let i = 0; i < line; ++i) {
+            const v = raw[y * (line + 1) + 1 + i];
+            const a = i >= channels ? image[y * line + i - channels] : 0;
+            const b = y > 0 ? image[(y - 1) * line + i] : 0;
+            const c = i >= channels && y > 0 ? image[(y - 1) * line + i - channels] : 0;
+            const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+            const predicted = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+            image[y * line + i] = (v + predicted) & 255;
+        }
+    }
+    const pixel = (x, y) => "#" + [0, 1, 2].map((k) => image[y * line + x * channels + k].toString(16).padStart(2, "0")).join("");
+    return { width, height, pixel };
+}

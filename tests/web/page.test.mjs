@@ -119,9 +119,14 @@ test("the page asks for nothing but itself, and keeps to its own policy", async 
         p.on("request", (r) => asked.push(r.url()));
         p.on("console", (m) => /Content Security Policy/i.test(m.text()) && refused.push(m.text()));
     });
-    // The colour file beside the page painted the centre holes 1, 2, 2, 1.
-    const holes = await page.$$eval("svg.board rect.hole", (all) => all.map((r) => `${r.dataset.x},${r.dataset.y} ${r.getAttribute("fill")}`));
-    assert.deepEqual(holes, ["4,4 url(#tw-hole-1)", "5,4 url(#tw-hole-2)", "4,5 url(#tw-hole-2)", "5,5 url(#tw-hole-1)"]);
+    // The colour file beside the page painted the centre holes 1, 2, 2, 1,
+    // each hatched in a darker shade of its colour.
+    const lilac = ["#c0c0ff", "#565672"], red = ["#ff0000", "#720000"];
+    for (const [cell, [colour, hatch]] of [[[3, 3], lilac], [[4, 3], red], [[3, 4], red], [[4, 4], lilac]]) {
+        const painted = await h.paintedIn(page, cell);
+        assert.equal(painted[0], colour, `hole ${cell}`);
+        assert.ok(painted.includes(hatch), `hole ${cell} hatched`);
+    }
     const tiling = h.tilings(path.join(folder, "quiet.htm"), "--first")[0];
     for (const [letter, copies] of [...tiling].slice(0, 3)) await h.layFromTray(page, letter, copies[0]);
     await page.click('button[aria-label^="Hint"]');
@@ -140,8 +145,10 @@ test("an old solver page with the player's script and style pasted in plays, its
     const file = path.join(folder, "pasted.htm");
     fs.writeFileSync(file, classic.replace("</BODY>", `<style>${style}</style><script>${script}</script></BODY>`));
     const page = await fresh(pathToFileURL(file).href);
-    const holes = await page.$$eval("svg.board rect.hole", (all) => [...new Set(all.map((r) => r.getAttribute("fill")))]);
-    assert.deepEqual(holes, ["url(#tw-hole-1)"]);
+    for (const cell of [[3, 3], [4, 3], [3, 4], [4, 4]]) {
+        const painted = await h.paintedIn(page, cell);
+        assert.deepEqual([painted[0], painted.includes("#565672")], ["#c0c0ff", true], `hole ${cell}`);
+    }
     assert.equal(await page.$$eval(".tray .piece", (all) => all.length), 12);
     const tiling = h.tilings(file, "--first")[0];
     for (const [letter, copies] of tiling) await h.layFromTray(page, letter, copies[0]);
