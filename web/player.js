@@ -422,18 +422,18 @@
             // Every cell is a rect of its own, to find it by; what shows is
             // drawn over them in a few paths, since forty thousand rects each
             // filled with a pattern or stroked take seconds to paint.
-            const cells = [], holes = palette.map(() => []);
+            const cells = [], holeCells = [], holes = palette.map(() => []);
             for (let y = 0; y < height; ++y)
                 for (let x = 0; x < width; ++x) {
                     const c = board[y * width + x];
                     const at = `data-x="${x + 1}" data-y="${y + 1}" x="${x}" y="${y}" width="1" height="1"`;
                     if (c === 0) cells.push(`<rect class="cell" ${at}/>`);
-                    else cells.push(`<rect class="hole" data-colour="${c}" ${at} fill="transparent"/>`), holes[c - 1].push(`M${x} ${y}h1v1h-1z`);
+                    else holeCells.push(`<rect class="hole" data-colour="${c}" ${at}/>`), holes[c - 1].push(`M${x} ${y}h1v1h-1z`);
                 }
             let grid = "";
             for (let x = 0; x <= width; ++x) grid += `M${x} 0V${height}`;
             for (let y = 0; y <= height; ++y) grid += `M0 ${y}H${width}`;
-            return `${defs}<g class="cells" fill="#fbfbfd">${cells.join("")}</g>` +
+            return `${defs}<g class="cells" fill="#fbfbfd">${cells.join("")}</g><g class="cells" fill="transparent">${holeCells.join("")}</g>` +
                 `<path class="grid" d="${grid}"/>` +
                 holes.map((d, k) => (d.length ? `<path class="holes" d="${d.join("")}" fill="url(#tw-hole-${k + 1})"/>` : "")).join("");
         }

@@ -41,6 +41,7 @@ describe("the 6 x 10 pentominoes", () => {
         assert.equal(await h.state(page), "solved");
         assert.match(await h.status(page), /^Solved in \d+ s\.$/);
         assert.deepEqual(page.errors, []);
+        await page.close();
     });
 });
 
@@ -58,6 +59,7 @@ describe("a drop the board refuses sends the piece back to the tray", () => {
         await h.drag(page, await h.pieceCellCentre(page, h.trayPiece("A"), [0, 0]), await h.boardCellCentre(page, [0, 0]));
         assert.equal(await h.onBoard(page), "A");
     });
+    after(() => page.close());
     for (const [what, cell] of [["a covered cell", [1, 0]], ["a hole", [2, 0]], ["the edge", [3, 2]]])
         test(`over ${what}`, async () => {
             // The domino's left cell is held, so its right cell lands one further on.
@@ -88,6 +90,20 @@ describe("a drop the board refuses sends the piece back to the tray", () => {
         assert.equal(await h.onBoard(page), "");
         assert.equal(await h.left(page, "A"), 2);
     });
+});
+
+test("a finger lays a piece as the mouse does", async () => {
+    const context = await browser.createBrowserContext();
+    const touch = await context.newPage();
+    await touch.goto(h.playablePage(folder, "touch", small));
+    const [fx, fy] = await h.pieceCellCentre(touch, h.trayPiece("A"), [1, 0]);
+    const [tx, ty] = await h.boardCellCentre(touch, [1, 2]);
+    await touch.touchscreen.touchStart(fx, fy);
+    await touch.touchscreen.touchMove((fx + tx) / 2, (fy + ty) / 2);
+    await touch.touchscreen.touchMove(tx, ty);
+    await touch.touchscreen.touchEnd();
+    assert.deepEqual(await touch.$eval("svg.board .piece", (p) => [p.getAttribute("x"), p.getAttribute("y")]), ["0", "2"]);
+    await context.close();
 });
 
 // The motions reached with R and F from the tray, against the shapes a piece
