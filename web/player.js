@@ -697,7 +697,7 @@
                 row: row.row, t, from: place ? place.id : null, grip, pointer: e.pointerId,
                 within: [fx - Math.floor(fx), fy - Math.floor(fy)], at: [e.clientX, e.clientY], wheel: 0,
             };
-            if (place) place.element.classList.add("tw-lifted");
+            this.lifted(true);
             this.ghost = svgElement("svg", { class: "ghost", "aria-hidden": "true" });
             document.body.append(this.ghost);
             this.drawMoving();
@@ -828,8 +828,15 @@
                 window.removeEventListener("pointercancel", this.onCancel);
                 window.removeEventListener("wheel", this.onWheel, { passive: false });
             }
-            if (m.from !== null) this.placed.get(m.from)?.element.classList.remove("tw-lifted");
+            this.lifted(false, m);
             this.motionButtons();
+        }
+
+        // The piece in hand fades where it came from: its place on the board,
+        // or the tray when it is the row's last copy.
+        lifted(on, m = this.moving) {
+            const element = m.from !== null ? this.placed.get(m.from)?.element : this.byRow.get(m.row).left === 1 ? this.byRow.get(m.row).element : null;
+            element?.classList.toggle("tw-lifted", on);
         }
 
         // ---- A piece in hand: by keyboard --------------------------------------------------
@@ -849,7 +856,7 @@
                 [x, y] = [(free % this.p.width) - lx, Math.floor(free / this.p.width) - ly];
             }
             this.moving = { row: row.row, t, x, y, from: place ? place.id : null, keys: true, back: what };
-            if (place) place.element.classList.add("tw-lifted");
+            this.lifted(true);
             this.held = svgElement("svg", { class: "held", "aria-hidden": "true" });
             this.heldLayer.append(this.held);
             this.drawMoving();

@@ -11,7 +11,7 @@ import puppeteer from "puppeteer-core";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const runFolder = path.resolve(here, "../../run");
-const solver = process.env.TILEWRIGHT_SOLVE;
+const solver = process.env.TILEWRIGHT_SOLVE && path.resolve(process.env.TILEWRIGHT_SOLVE);
 
 // Chromium from TILEWRIGHT_CHROMIUM, else the first on the PATH.
 export function chromium() {
