@@ -693,6 +693,8 @@
             if (grip < 0 || (!place && row.left === 0)) return;
             e.preventDefault();
             element.focus({ preventScroll: true });
+            // Held so that a release outside the window still ends the drag.
+            element.setPointerCapture?.(e.pointerId);
             this.moving = {
                 row: row.row, t, from: place ? place.id : null, grip, pointer: e.pointerId,
                 within: [fx - Math.floor(fx), fy - Math.floor(fy)], at: [e.clientX, e.clientY], wheel: 0,
@@ -917,6 +919,8 @@
 
         key(e) {
             const k = e.key;
+            // Keys typed into a field of the page around the player are the field's.
+            if (e.target instanceof Element && e.target.closest("input, textarea, select, [contenteditable]")) return;
             if ((e.ctrlKey || e.metaKey) && !e.altKey && (k === "z" || k === "Z" || k === "y" || k === "Y")) {
                 e.preventDefault();
                 if (k.toLowerCase() === "y" || e.shiftKey) this.redo();
