@@ -106,6 +106,23 @@ test("a finger lays a piece as the mouse does", async () => {
     await context.close();
 });
 
+test("the wheel turns the piece in hand, and the Turn button the piece last pressed", async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(h.playablePage(folder, "wheel", { width: 3, height: 3, pieces: [{ rr: 4, copies: 2, cells: [[0, 0], [1, 0]] }] }));
+    await page.mouse.move(...(await h.pieceCellCentre(page, h.trayPiece("A"), [0, 0])));
+    await page.mouse.down();
+    await page.mouse.move(...(await h.boardCellCentre(page, [1, 0])), { steps: 3 });
+    await page.mouse.wheel({ deltaY: 100 });
+    await page.mouse.up();
+    // A quarter clockwise about the cell held: the domino hangs down from it.
+    const box = () => page.$eval("svg.board .piece", (p) => ["x", "y", "width", "height"].map((a) => Number(p.getAttribute(a))));
+    assert.deepEqual(await box(), [1, 0, 1, 2]);
+    await page.click('button[aria-label^="Turn"]');
+    assert.deepEqual(await box(), [0, 0, 2, 1]);
+    await context.close();
+});
+
 // The motions reached with R and F from the tray, against the shapes a piece
 // takes in the tilings tilewright-solve finds of a 3 x 3 board with it and
 // monominoes: each motion the solver uses fits there.
