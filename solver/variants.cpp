@@ -321,6 +321,16 @@ Family parse_family(std::string_view text) {
     throw FamilyError("unknown family \"" + std::string(text) + "\": the families are " + Family_Forms);
 }
 
+std::span<const FamilyForm> family_forms() {
+    static constexpr FamilyForm forms[] = {
+        {"holes", FamilyForm::Takes::count, "Add holes"},
+        {"without", FamilyForm::Takes::count, "Leave out pieces"},
+        {"place", FamilyForm::Takes::letter, "Place the current piece"},
+        {"givens", FamilyForm::Takes::count, "Give pieces of a tiling"},
+    };
+    return forms;
+}
+
 std::vector<Variant> list_variants(const Problem& problem, const Family& family) {
     switch (family.kind) {
         case Family::Kind::holes: return hole_sets(problem, family);

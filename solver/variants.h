@@ -33,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <stop_token>
 #include <string>
@@ -59,6 +60,17 @@ struct Family {
 // "holes:K", "without:K", "givens:K" (K from 1), "givens" or "place:LETTER";
 // throws FamilyError.
 Family parse_family(std::string_view text);
+
+// The families as a front end offers them, in the order to offer them: the
+// name parse_family takes before the colon, what it takes after it, and a
+// caption for a choice of families.
+struct FamilyForm {
+    enum class Takes { count, letter };
+    std::string_view name;
+    Takes takes;
+    std::string_view caption;
+};
+std::span<const FamilyForm> family_forms();
 
 // What a variant changes in the puzzle.
 struct Variant {

@@ -30,6 +30,17 @@ Problem on_board(const std::vector<std::string>& rows, std::vector<Piece> pieces
     return p;
 }
 
+// A front end builds "name:value" from the forms; each must be a family
+// that lists variants of a puzzle with a piece A and a tiling.
+TEST(FamilyForms, EachParsesAsTheFamilyItNames) {
+    const Problem problem = on_board({"..", ".."}, {domino(1, 2)});
+    for (const solver::FamilyForm& form : solver::family_forms()) {
+        const std::string text = std::string(form.name) + ':' +
+                                 (form.takes == solver::FamilyForm::Takes::letter ? "A" : "1");
+        EXPECT_FALSE(descriptions(problem, text).empty()) << text;
+    }
+}
+
 struct ListCase {
     const char* name;
     Problem problem;
