@@ -325,8 +325,6 @@
         build() {
             const { width, height } = this.p;
             const s = this.side;
-            this.root.style.setProperty("--cell", `${s}px`);
-
             const bar = html("div", { class: "tw-controls", role: "toolbar", "aria-label": "Puzzle controls" });
             const button = (text, label, action, keys) => {
                 const b = html("button", { type: "button", "aria-label": label }, text);
@@ -463,7 +461,7 @@
         }
 
         motionsText(row) {
-            return row.rr === 1 ? ", as drawn" : row.rr === 2 ? ", turns by halves" : row.rr === 4 ? ", turns" : ", turns and mirrors";
+            return [", as drawn", ", half turns", ", quarter turns", ", turns and mirrors"][[1, 2, 4, 8].indexOf(row.allowed.length)];
         }
 
         placedElement(place) {
@@ -621,13 +619,13 @@
 
         motionButtons() {
             const row = this.target()?.row;
-            this.turnButton.disabled = !row || row.rr === 1;
-            this.mirrorButton.disabled = !row || row.rr === 1 || row.rr === 2 || row.rr === 4;
+            this.turnButton.disabled = !row || row.allowed.length === 1;
+            this.mirrorButton.disabled = !row || row.allowed.length !== 8;
         }
 
         turn(times) {
             const aim = this.target();
-            if (!aim || aim.row.rr === 1) return;
+            if (!aim || aim.row.allowed.length === 1) return;
             let t = aim.t;
             // R&R 2 has only the half turn: each turn is one.
             for (let k = 0; k < (aim.row.rr === 2 ? 1 : times); ++k) t = aim.row.rr === 2 ? t ^ 2 : turned(t);
