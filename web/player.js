@@ -694,7 +694,7 @@
             // Held so that a release outside the window still ends the drag.
             element.setPointerCapture?.(e.pointerId);
             this.moving = {
-                row: row.row, t, from: place ? place.id : null, grip, pointer: e.pointerId,
+                row: row.row, t, from: place ? place.id : null, grip,
                 within: [fx - Math.floor(fx), fy - Math.floor(fy)], at: [e.clientX, e.clientY], wheel: 0,
             };
             this.lifted(true);
