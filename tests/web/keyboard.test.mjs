@@ -87,21 +87,16 @@ test("every control and piece has an accessible name", async () => {
     const page = await browser.newPage();
     await page.goto(h.playablePage(folder, "named", "pentominoes-6x10.htm", { hints: true }));
     await h.layFromTray(page, "B", [[0, 0], [1, 0], [2, 0], [3, 0], [4, 0]]);
-    const unnamed = [];
-    const walk = (node) => {
-        if (["button", "group", "toolbar"].includes(node.role) && !node.name) unnamed.push(node.role);
+    // Every button, toolbar and group the accessibility tree shows, by role
+    // and name; and every button of the page is among them.
+    const named = [];
+    (function walk(node) {
+        if (["button", "group", "toolbar"].includes(node.role)) named.push([node.role, node.name]);
         (node.children || []).forEach(walk);
-    };
-    const tree = await page.accessibility.snapshot();
-    walk(tree);
-    assert.deepEqual(unnamed, []);
-    const buttons = await page.$$eval("button, [role=button]", (all) => all.length);
-    const names = [];
-    (function collect(node) {
-        if (node.role === "button") names.push(node.name);
-        (node.children || []).forEach(collect);
-    })(tree);
-    assert.equal(names.length, buttons);
+    })(await page.accessibility.snapshot());
+    assert.deepEqual(named.filter(([, name]) => !name), []);
+    const names = named.filter(([role]) => role === "button").map(([, name]) => name);
+    assert.equal(names.length, await page.$$eval("button, [role=button]", (all) => all.length));
     assert.ok(names.includes("Piece B on the board at column 1, row 1"), names.join(" | "));
     assert.ok(names.includes("Piece A, 1 of 1 left, turns and mirrors"));
     await page.close();
