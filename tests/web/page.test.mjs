@@ -83,6 +83,9 @@ describe("hints", () => {
         const hinted = await page.$eval("svg.board .piece", (p) => [p.dataset.piece, p.getAttribute("x"), p.getAttribute("y")]);
         const first = solution[0].cells;
         assert.deepEqual(hinted, ["ABCDEFGHIJKL"[solution[0].piece - 1], String(Math.min(...first.map((c) => c[0])) - 1), String(Math.min(...first.map((c) => c[1])) - 1)]);
+        // With a piece of the tiling on the board, the next hint is another.
+        await page.click('button[aria-label^="Hint"]');
+        assert.equal(await h.onBoard(page), [solution[0].piece, solution[1].piece].map((r) => "ABCDEFGHIJKL"[r - 1]).sort().join(""));
 
         // B, the straight piece, along a row where the page's tiling has it not.
         await page.click('button[aria-label^="Reset"]');
