@@ -14,22 +14,22 @@
 import fs from "node:fs";
 import * as h from "../tests/web/harness.mjs";
 
-const Rows = 1000, Copies = 100, Cells = 198, Grid = 100, Side = 200;
-const Moves = 300;
+const pieceRows = 1000, copiesEach = 100, pieceCells = 198, pieceGrid = 100, boardSide = 200;
+const moveCount = 300;
 
 function largestPuzzle(holes) {
     const pieces = [];
-    for (let row = 1; row <= Rows; ++row) {
+    for (let row = 1; row <= pieceRows; ++row) {
         const shift = row % 50, cells = [];
-        for (let k = 0; k < Cells; ++k) {
-            const at = Math.floor((k * Grid * Grid) / Cells) + shift;
-            cells.push([Math.floor(at / Grid), at % Grid]);
+        for (let k = 0; k < pieceCells; ++k) {
+            const at = Math.floor((k * pieceGrid * pieceGrid) / pieceCells) + shift;
+            cells.push([Math.floor(at / pieceGrid), at % pieceGrid]);
         }
-        pieces.push({ rr: 8, copies: Copies, cells });
+        pieces.push({ rr: 8, copies: copiesEach, cells });
     }
     const all = [];
-    if (holes) for (let x = 1; x <= Side; ++x) for (let y = 1; y <= Side; ++y) all.push([x, y]);
-    return { width: Side, height: Side, holes: all, pieces };
+    if (holes) for (let x = 1; x <= boardSide; ++x) for (let y = 1; y <= boardSide; ++y) all.push([x, y]);
+    return { width: boardSide, height: boardSide, holes: all, pieces };
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -68,12 +68,12 @@ async function dragTimes(page) {
     await page.evaluate(() => window.addEventListener("pointermove", () => window.benchMoves.push(performance.now() - window.benchStart)));
     const board = await page.$eval("svg.board", (b) => { const r = b.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
     const started = Date.now();
-    for (let k = 0; k < Moves; ++k) {
+    for (let k = 0; k < moveCount; ++k) {
         // Across the board and back, over holes, open cells and laid pieces.
-        const t = k / Moves;
+        const t = k / moveCount;
         await page.mouse.move(board[0] + board[2] * (0.05 + 0.9 * t), board[1] + board[3] * (0.5 + 0.4 * Math.sin(t * 12)));
     }
-    const wall = (Date.now() - started) / Moves;
+    const wall = (Date.now() - started) / moveCount;
     await page.mouse.move(board[0] + board[2] * 0.3, board[1] + board[3] * 0.3);
     const dropped = Date.now();
     await page.mouse.up();

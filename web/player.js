@@ -8,10 +8,10 @@
     "use strict";
 
     const SVG = "http://www.w3.org/2000/svg";
-    const Default_Palette = ["#c0c0ff", "#ff0000", "#ff8000", "#ffff00", "#00ff00", "#00ffff", "#0000ff", "#ff00ff"];
-    const Largest_Cell = 40;
-    const Smallest_Cell = 4;
-    const Drawn_At_Once = 4000;
+    const defaultPalette = ["#c0c0ff", "#ff0000", "#ff8000", "#ffff00", "#00ff00", "#00ffff", "#0000ff", "#ff00ff"];
+    const largestCell = 40;
+    const smallestCell = 4;
+    const drawnAtOnce = 4000;
     const here = document.currentScript;
 
     // ---- The puzzle, as the page carries it ----------------------------------------------
@@ -110,7 +110,7 @@
                 board[at] = colour;
         }
 
-        const palette = Default_Palette.map((fallback, k) => (isColour(data.palette?.[k]) ? data.palette[k] : fallback));
+        const palette = defaultPalette.map((fallback, k) => (isColour(data.palette?.[k]) ? data.palette[k] : fallback));
         const hatch = palette.map((colour, k) => (isColour(data.hatch?.[k]) ? data.hatch[k] : hatchOf(colour)));
         const letters = Array.isArray(data.letters) ? data.letters : [];
         const colours = Array.isArray(data.colours) ? data.colours : [];
@@ -300,7 +300,7 @@
             const across = Math.max(window.innerWidth - 40, 200);
             const share = across > 700 ? 0.6 : 1;
             const fit = Math.min((across * share) / width, (Math.max(window.innerHeight, 400) * 0.75) / height);
-            return Math.max(Smallest_Cell, Math.min(Largest_Cell, Math.floor(fit)));
+            return Math.max(smallestCell, Math.min(largestCell, Math.floor(fit)));
         }
 
         // The embedded tiling as placements of rows and motions; entries that
@@ -359,7 +359,7 @@
             this.rowOf = new Map();
             // The first rows are drawn at once; the others, which a large
             // puzzle has thousands of cells of, as they scroll into view.
-            let budget = Drawn_At_Once;
+            let budget = drawnAtOnce;
             const later = new IntersectionObserver((seen) => {
                 for (const entry of seen)
                     if (entry.isIntersecting) {
