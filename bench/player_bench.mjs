@@ -75,6 +75,8 @@ async function dragTimes(page) {
     }
     const wall = (Date.now() - started) / moveCount;
     await page.mouse.move(board[0] + board[2] * 0.3, board[1] + board[3] * 0.3);
+    // The last move's frame ends before the drop, which is timed alone.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 20))));
     const dropped = Date.now();
     await page.mouse.up();
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));

@@ -358,28 +358,24 @@
             this.tray = html("div", { class: "tray", role: "group", "aria-label": "Pieces to lay" });
             this.rowOf = new Map();
             // The first rows are drawn at once; the others, which a large
-            // puzzle has thousands of cells of, as they scroll into view.
+            // puzzle has hundreds of thousands of cells of, a few at a time
+            // while the browser is idle, so that the page shows at once.
             let budget = drawnAtOnce;
-            const later = new IntersectionObserver((seen) => {
-                for (const entry of seen)
-                    if (entry.isIntersecting) {
-                        later.unobserve(entry.target);
-                        const row = this.rowOf.get(entry.target);
-                        if (row && !row.drawn) this.drawTrayPiece(row);
-                    }
-            }, { rootMargin: "400px" });
+            const undrawn = [];
             for (const row of this.p.rows) {
                 const item = html("div", { class: "tray-item" });
                 row.element = svgElement("svg", { class: "piece", "data-piece": row.letter, role: "button" });
                 row.count = html("span", { class: "tw-left", "aria-hidden": "true" });
                 this.rowOf.set(row.element, row);
                 if (budget > 0) (budget -= row.cells.length), this.drawTrayPiece(row);
-                else this.sizeTrayPiece(row), this.countTray(row), later.observe(row.element);
+                else this.sizeTrayPiece(row), this.countTray(row), undrawn.push(row);
                 item.append(row.element, row.count);
                 this.tray.append(item);
                 row.element.addEventListener("pointerdown", (e) => this.press(e, { row }));
                 row.element.addEventListener("focus", () => this.last?.row !== row && this.choose({ row }));
             }
+
+            this.drawLater(undrawn);
 
             const area = html("div", { class: "tw-area" });
             const boardBox = html("div", { class: "tw-board" });
@@ -434,6 +430,19 @@
             return `${defs}<g class="cells" fill="#fbfbfd">${cells.join("")}</g><g class="cells" fill="transparent">${holeCells.join("")}</g>` +
                 `<path class="grid" d="${grid}"/>` +
                 holes.map((d, k) => (d.length ? `<path class="holes" d="${d.join("")}" fill="url(#tw-hole-${k + 1})"/>` : "")).join("");
+        }
+
+        drawLater(rows) {
+            const idle = window.requestIdleCallback ?? ((work) => setTimeout(() => work({ timeRemaining: () => 8 }), 0));
+            let next = 0;
+            const work = (deadline) => {
+                while (next < rows.length && deadline.timeRemaining() > 1) {
+                    const row = rows[next++];
+                    if (!row.drawn) this.drawTrayPiece(row);
+                }
+                if (next < rows.length) idle(work);
+            };
+            if (rows.length) idle(work);
         }
 
         sizeTrayPiece(row) {
