@@ -2,13 +2,18 @@
 
 #include <charconv>
 #include <optional>
+#include <tuple>
+
+#include "render/picture_file.h"
 
 const char* const Usage =
     "usage: tilewright-solve [--count] [--distinct] [--first | --all | --limit N] "
     "[--threads N]\n"
-    "                        [--svg FILE] [--png FILE] [--part K/N]\n"
-    "                        [--checkpoint FILE [--checkpoint-every S]] PAGE.htm\n"
-    "       tilewright-solve --card FILE PAGE.htm\n"
+    "                        [--svg FILE] [--png FILE] [--pdf FILE] [--paper a4|letter]\n"
+    "                        [--cell N] [--letters] [--title TEXT] [--names row|shape]\n"
+    "                        [--part K/N] [--checkpoint FILE [--checkpoint-every S]] PAGE.htm\n"
+    "       tilewright-solve --card FILE [--cell N] [--title TEXT] [--names row|shape]\n"
+    "                        [--paper a4|letter] PAGE.htm\n"
     "       tilewright-solve --sum FILE...\n"
     "       tilewright-solve --variants FAMILY [--at-most M] [--write DIR] [--threads N] PAGE.htm";
 
@@ -49,9 +54,21 @@ const std::string Solve_Help =
     "  --svg FILE     also draw the printed solutions, the first 100 of them, in\n"
     "                 the editor's colours, as one SVG picture\n"
     "  --png FILE     the same as a PNG picture\n"
+    "  --pdf FILE     a booklet to print: the puzzle card on page 1, then the first\n"
+    "                 100 printed solutions several to a page, each numbered with\n"
+    "                 the count (\"Solution 3 of 2339 distinct\"); after a search cut\n"
+    "                 short by --first or --limit, the count is finished first\n"
+    "  --paper P      the booklet's paper: a4 (the default) or letter\n"
+    "  --cell N       a cell N pixels (PNG) or points (SVG, PDF) across, 1 to 400\n"
+    "  --letters      write each piece's letter on it in the pictures\n"
+    "  --title TEXT   the card's title (default: the page's name)\n"
+    "  --names N      row: each piece by its row letter (the default); shape: the\n"
+    "                 pentominoes and tetrominoes by their usual letters (F I L N\n"
+    "                 P T U V W X Y Z, I O T S L), other pieces by their row\n"
+    "                 letter, unless two pieces would show alike\n"
     "  --card FILE    draw the puzzle card instead of searching: the empty board and\n"
-    "                 each piece with its letter and copies, as SVG, or as PNG for a\n"
-    "                 name ending in .png\n"
+    "                 each piece with its letter and copies, as SVG, as PNG for a\n"
+    "                 name ending in .png, or as one page of PDF for .pdf\n"
     "  --part K/N     search only part K of N (0 <= K < N) and end with the line\n"
     "                 \"part K/N solutions: C page DIGEST\", for a job array\n"
     "  --sum FILE...  add up the part lines in the files: every part of one page,\n"
@@ -94,6 +111,7 @@ const std::string& help_text(bool mpi) { return mpi ? Mpi_Help : Solve_Help; }
 namespace {
 
 constexpr unsigned Max_Threads = 1024;
+constexpr int Largest_Cell = 400;
 // A cap this high is a full count of every variant.
 constexpr std::uint64_t Most_Cap = 1'000'000'000'000;
 
@@ -137,13 +155,15 @@ public:
             return a;
         }
         if (!a.card.empty() && (a.count || a.distinct || !mode_.empty() || a.threads || a.part ||
-                                checkpoint_options_ || !a.svg.empty() || !a.png.empty()))
-            throw UsageError("--card takes no other option");
+                                checkpoint_options_ || !a.svg.empty() || !a.png.empty() || !a.pdf.empty() ||
+                                a.letters))
+            throw UsageError("--card takes only --cell, --title, --names and --paper");
+        check_picture_options(a);
         check_split_options(a);
         check_variant_options(a);
         if (pages.empty()) throw UsageError("no page given");
-        if (a.count && !(a.svg.empty() && a.png.empty()))
-            throw UsageError("--count prints no solutions for --svg or --png to draw");
+        if (a.count && !(a.svg.empty() && a.png.empty() && a.pdf.empty()))
+            throw UsageError("--count prints no solutions for --svg, --png or --pdf to draw");
         if (pages.size() > 1) throw UsageError("one page at a time: \"" + pages[1] + "\" is one more");
         a.page = pages.front();
         return a;
@@ -159,7 +179,9 @@ private:
         const bool takes_value = name == "--limit" || name == "--threads" || name == "--svg" ||
                                  name == "--png" || name == "--card" || name == "--part" ||
                                  name == "--checkpoint" || name == "--checkpoint-every" ||
-                                 name == "--variants" || name == "--at-most" || name == "--write";
+                                 name == "--variants" || name == "--at-most" || name == "--write" ||
+                                 name == "--pdf" || name == "--paper" || name == "--cell" || name == "--title" ||
+                                 name == "--names";
         if (inline_value && !takes_value) throw UsageError(name + " takes no value");
 
         if (name == "--help" || name == "-h") a.help = true;
@@ -173,7 +195,24 @@ private:
             a.threads = static_cast<unsigned>(whole_number(name, value(name, inline_value, "a number"), Max_Threads));
         else if (name == "--svg") a.svg = file_name(name, inline_value);
         else if (name == "--png") a.png = file_name(name, inline_value);
+        else if (name == "--pdf") a.pdf = file_name(name, inline_value);
         else if (name == "--card") a.card = file_name(name, inline_value);
+        else if (name == "--paper") {
+            const std::string paper = value(name, inline_value, "a4 or letter");
+            if (paper != "a4" && paper != "letter") throw UsageError("--paper needs a4 or letter, not \"" + paper + "\"");
+            a.letter_paper = paper == "letter";
+            paper_ = true;
+        } else if (name == "--cell")
+            a.cell = static_cast<int>(whole_number(name, value(name, inline_value, "a number"), Largest_Cell));
+        else if (name == "--letters") a.letters = true;
+        else if (name == "--title") {
+            a.title = value(name, inline_value, "a text");
+            title_ = true;
+        } else if (name == "--names") {
+            const std::string names = value(name, inline_value, "row or shape");
+            if (names != "row" && names != "shape") throw UsageError("--names needs row or shape, not \"" + names + "\"");
+            a.names_by_shape = names == "shape";
+        }
         else if (name == "--part") a.part = part(name, value(name, inline_value, "K/N"));
         else if (name == "--sum") sum_ = true;
         else if (name == "--checkpoint") a.checkpoint = file_name(name, inline_value);
@@ -248,12 +287,34 @@ private:
             return;
         }
         if (a.count || a.distinct || !mode_.empty() || a.part || checkpoint_options_ ||
-            !a.svg.empty() || !a.png.empty())
-            throw UsageError("--variants takes only --at-most, --write and --threads");
+            !a.svg.empty() || !a.png.empty() || !a.pdf.empty() || !a.card.empty() || a.cell || a.letters || title_ ||
+            paper_)
+            throw UsageError("--variants takes only --at-most, --write, --threads and --names");
+    }
+
+    // A picture's ending, where it names a format, is the option's; the
+    // picture options need a picture.
+    void check_picture_options(const Arguments& a) const {
+        using render::PictureFormat;
+        for (const auto& [option, file, format] : {std::tuple{"--svg", &a.svg, PictureFormat::svg},
+                                                   {"--png", &a.png, PictureFormat::png},
+                                                   {"--pdf", &a.pdf, PictureFormat::pdf}}) {
+            const PictureFormat named = render::format_named(*file);
+            if (named != PictureFormat::unnamed && named != format)
+                throw UsageError(std::string(option) + " writes " + render::format_ending(format) + ", not " +
+                                 render::format_ending(named) + ": \"" + *file + "\"");
+        }
+        const bool picture = !a.svg.empty() || !a.png.empty() || !a.pdf.empty() || !a.card.empty();
+        if (!picture && (a.cell || a.letters || title_))
+            throw UsageError("--cell, --letters and --title need a picture to draw");
+        if (paper_ && a.pdf.empty() && render::format_named(a.card) != render::PictureFormat::pdf)
+            throw UsageError("--paper needs --pdf, or --card with a name ending in .pdf");
     }
 
     const std::vector<std::string>& args_;
     std::size_t next_ = 0;
+    bool paper_ = false;
+    bool title_ = false;
     std::string mode_;
     bool sum_ = false;
     bool checkpoint_options_ = false;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-GridText::GridText(const solver::Problem& problem) : board_(problem.board) {
+GridText::GridText(const solver::Problem& problem, PieceNames names)
+    : board_(problem.board), names_(std::move(names)) {
     int highest = 0;
     for (const solver::Piece& piece : problem.pieces)
         if (piece.present()) highest = std::max(highest, piece.id);
@@ -10,7 +11,7 @@ GridText::GridText(const solver::Problem& problem) : board_(problem.board) {
 }
 
 std::string GridText::cell(int row) const {
-    if (column_width_ == 0) return std::string(1, row == 0 ? '.' : piece_letter(row));
+    if (column_width_ == 0) return row == 0 ? "." : names_(row);
     const std::string text = row == 0 ? "." : std::to_string(row);
     return std::string(column_width_ - text.size(), ' ') + text;
 }

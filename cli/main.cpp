@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,7 @@
 #include "cli/split_count.h"
 #include "cli/why_not_text.h"
 #include "cli/variant_sweep.h"
+#include "solver/shape_names.h"
 #include "solver/solve.h"
 #include "solver/why_not.h"
 
@@ -34,8 +37,46 @@ int fail(const std::string& message) {
 
 void write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+// The names the grids and pictures give the pieces; a reason to keep the
+// row letters goes to standard error.
+PieceNames names_of(const Arguments& args, const solver::Problem& problem) {
+    if (!args.names_by_shape) return {};
+    solver::ShapeNames shapes = solver::shape_names(problem);
+    if (!shapes.clash.empty()) std::fprintf(stderr, "tilewright-solve: %s\n", shapes.clash.c_str());
+    return shapes.names;
+}
+
+PictureOptions picture_options(const Arguments& args, const solver::Problem& problem) {
+    PictureOptions options;
+    options.cell = args.cell;
+    options.letters = args.letters;
+    options.card.title = args.title.empty() ? std::filesystem::path(args.page).stem().string() : args.title;
+    options.card.cell = args.cell;
+    options.card.names = names_of(args, problem);
+    options.paper = args.letter_paper ? render::Letter : render::A4;
+    return options;
+}
+
+// The booklet's count line under tiling i: of all the tilings, which a
+// search cut short by its limit has yet to count.
+std::function<std::string(std::size_t)> count_lines(const Arguments& args, const solver::Problem& problem,
+                                                    const solver::SolveResult& result, ProgressLine& progress) {
+    solver::Count total = result.count;
+    if (result.status == solver::Status::limit_reached) {
+        solver::SolveOptions options;
+        options.distinct = args.distinct;
+        options.threads = args.threads;
+        options.keep_solutions = false;
+        options.on_progress = [&](const solver::Progress& p) { progress.update(p); };
+        total = solver::solve(problem, options).count;
+        progress.erase();
+    }
+    const std::string of = " of " + total.str() + (args.distinct ? " distinct" : "");
+    return [of](std::size_t i) { return "Solution " + std::to_string(i + 1) + of; };
+}
+
 int solve_page(const Arguments& args) {
-    for (const std::string* picture : {&args.svg, &args.png, &args.card})
+    for (const std::string* picture : {&args.svg, &args.png, &args.pdf, &args.card})
         if (!picture->empty())
             if (const std::string refusal = picture_refusal(*picture, args.page); !refusal.empty())
                 return fail(refusal);
@@ -45,16 +86,17 @@ int solve_page(const Arguments& args) {
     } catch (const std::exception& e) {
         return fail(e.what());
     }
+    const PictureOptions pictures = picture_options(args, problem);
     if (!args.card.empty()) {
-        const std::string error = write_card(args.card, args.page, problem);
+        const std::string error = write_card(args.card, args.page, problem, pictures);
         return error.empty() ? Found : fail(error);
     }
 
     ProgressLine progress(stderr, isatty(STDERR_FILENO));
     const bool stdout_terminal = isatty(STDOUT_FILENO);
-    GridText grid(problem);
+    GridText grid(problem, pictures.card.names);
     std::optional<PictureSheet> sheet;
-    if (!args.svg.empty() || !args.png.empty()) sheet.emplace(args.page, problem);
+    if (!args.svg.empty() || !args.png.empty() || !args.pdf.empty()) sheet.emplace(args.page, problem, pictures);
 
     solver::SolveOptions options;
     options.max_solutions = args.limit;
@@ -112,6 +154,10 @@ int solve_page(const Arguments& args) {
         if (const std::string error = sheet->write_svg(args.svg); !error.empty()) return fail(error);
     if (!args.png.empty())
         if (const std::string error = sheet->write_png(args.png); !error.empty()) return fail(error);
+    if (!args.pdf.empty())
+        if (const std::string error = sheet->write_pdf(args.pdf, count_lines(args, problem, result, progress));
+            !error.empty())
+            return fail(error);
     std::fprintf(stderr, "time: %.3f s, %s nodes\n", progress.elapsed().count(),
                  short_count(result.nodes).c_str());
     // A part without solutions has done its work as well as one with them.

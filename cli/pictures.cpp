@@ -42,25 +42,39 @@ render::Holes page_holes(const std::string& page, const solver::Problem& problem
     return render::holes_of(problem.board, &colours->Griglia_Shape);
 }
 
-PictureSheet::PictureSheet(const std::string& page, const solver::Problem& problem)
-    : holes_(page_holes(page, problem)) {}
+PictureSheet::PictureSheet(const std::string& page, const solver::Problem& problem, PictureOptions options)
+    : problem_(problem), options_(std::move(options)), holes_(page_holes(page, problem)) {}
 
 bool PictureSheet::add(const solver::Solution& solution) {
     if (full()) return false;
-    sheet_.push_back(render::tiling_panel(solution, holes_, {}));
+    sheet_.push_back(render::tiling_panel(solution, holes_, {true, options_.letters}));
     return true;
 }
 
 render::Scene PictureSheet::scene() const {
-    return render::sheet_scene(sheet_.size(), holes_, [this](std::size_t i) { return sheet_[i]; });
+    render::Scene scene =
+        render::sheet_scene(sheet_.size(), holes_, [this](std::size_t i) { return sheet_[i]; }, options_.cell);
+    scene.names = options_.card.names;
+    scene.title = options_.card.title;
+    return scene;
+}
+
+std::string PictureSheet::write_pdf(const std::string& path,
+                                    const std::function<std::string(std::size_t)>& caption) const {
+    render::Pages pages = render::booklet_pages(
+        render::card_scene(problem_, holes_, options_.card), sheet_.size(), holes_,
+        [this](std::size_t i) { return sheet_[i]; }, caption, options_.paper, options_.cell);
+    return render::write_pdf(path, pages);
 }
 
 std::string PictureSheet::write_svg(const std::string& path) const { return render::write_svg(path, scene()); }
 
 std::string PictureSheet::write_png(const std::string& path) const { return render::write_png(path, scene()); }
 
-std::string write_card(const std::string& path, const std::string& page, const solver::Problem& problem) {
-    return render::write_picture(path, render::card_scene(problem, page_holes(page, problem)));
+std::string write_card(const std::string& path, const std::string& page, const solver::Problem& problem,
+                       const PictureOptions& options) {
+    return render::write_picture(path, render::card_scene(problem, page_holes(page, problem), options.card),
+                                 options.paper);
 }
 
 std::string picture_refusal(const std::string& picture, const std::string& page) {

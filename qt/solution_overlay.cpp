@@ -16,7 +16,7 @@ SolutionOverlay::SolutionOverlay(QWidget* board) : QWidget(board) {
 void SolutionOverlay::show_panel(render::Panel panel, double side) {
     panel_ = std::move(panel);
     const render::Scene scene = render::overlay_scene(panel_, side);
-    image_ = QImage(scene.width, scene.height, QImage::Format_ARGB32);
+    image_ = QImage(scene.width, scene.height, QImage::Format_ARGB32_Premultiplied);
     render::Raster raster(scene);
     for (int y = 0; y < scene.height; ++y) raster.next_row(reinterpret_cast<std::uint32_t*>(image_.scanLine(y)));
     show();

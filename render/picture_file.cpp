@@ -8,15 +8,31 @@
 
 namespace render {
 
-bool names_png(const std::string& path) {
-    if (path.size() < 4) return false;
+PictureFormat format_named(const std::string& path) {
+    if (path.size() < 4) return PictureFormat::unnamed;
     std::string end = path.substr(path.size() - 4);
     std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::tolower(c); });
-    return end == ".png";
+    for (const PictureFormat format : {PictureFormat::svg, PictureFormat::png, PictureFormat::pdf})
+        if (end == format_ending(format)) return format;
+    return PictureFormat::unnamed;
 }
 
-std::string write_picture(const std::string& path, const Scene& scene) {
-    return names_png(path) ? write_png(path, scene) : write_svg(path, scene);
+const char* format_ending(PictureFormat format) {
+    switch (format) {
+    case PictureFormat::svg: return ".svg";
+    case PictureFormat::png: return ".png";
+    case PictureFormat::pdf: return ".pdf";
+    case PictureFormat::unnamed: break;
+    }
+    return "";
+}
+
+std::string write_picture(const std::string& path, const Scene& scene, Paper paper) {
+    switch (format_named(path)) {
+    case PictureFormat::png: return write_png(path, scene);
+    case PictureFormat::pdf: return write_pdf(path, card_pages(scene, paper));
+    default: return write_svg(path, scene);
+    }
 }
 
 std::string xml_escaped(const std::string& text) {
