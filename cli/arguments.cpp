@@ -15,7 +15,8 @@ const char* const Usage =
     "       tilewright-solve --card FILE [--cell N] [--title TEXT] [--names row|shape]\n"
     "                        [--paper a4|letter] PAGE.htm\n"
     "       tilewright-solve --sum FILE...\n"
-    "       tilewright-solve --variants FAMILY [--at-most M] [--write DIR] [--threads N] PAGE.htm";
+    "       tilewright-solve --variants FAMILY [--at-most M] [--write DIR] [--threads N]\n"
+    "                        [--names row|shape] PAGE.htm";
 
 const char* const Mpi_Usage =
     "usage: mpirun [-np RANKS] tilewright-solve-mpi --count [--distinct] "

@@ -1,6 +1,9 @@
 #include "cli/grid_text.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "solver/shape_names.h"
 
 GridText::GridText(const solver::Problem& problem, PieceNames names)
     : board_(problem.board), names_(std::move(names)) {
@@ -31,4 +34,11 @@ std::string GridText::operator()(const solver::Solution& solution) {
         text += '\n';
     }
     return text;
+}
+
+PieceNames chosen_names(bool by_shape, const solver::Problem& problem) {
+    if (!by_shape) return {};
+    solver::ShapeNames shapes = solver::shape_names(problem);
+    if (!shapes.clash.empty()) std::fprintf(stderr, "tilewright-solve: %s\n", shapes.clash.c_str());
+    return shapes.names;
 }

@@ -27,3 +27,8 @@ private:
     int column_width_ = 0;  // 0: one letter per cell
     std::vector<int> rows_;  // piece row per cell, reused from grid to grid
 };
+
+// The names the grids, pictures and descriptions give the pieces: the row
+// letters, or by shape. Why the row letters are kept after all goes to
+// standard error.
+PieceNames chosen_names(bool by_shape, const solver::Problem& problem);

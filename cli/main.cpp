@@ -21,7 +21,6 @@
 #include "cli/split_count.h"
 #include "cli/why_not_text.h"
 #include "cli/variant_sweep.h"
-#include "solver/shape_names.h"
 #include "solver/solve.h"
 #include "solver/why_not.h"
 
@@ -37,22 +36,13 @@ int fail(const std::string& message) {
 
 void write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-// The names the grids and pictures give the pieces; a reason to keep the
-// row letters goes to standard error.
-PieceNames names_of(const Arguments& args, const solver::Problem& problem) {
-    if (!args.names_by_shape) return {};
-    solver::ShapeNames shapes = solver::shape_names(problem);
-    if (!shapes.clash.empty()) std::fprintf(stderr, "tilewright-solve: %s\n", shapes.clash.c_str());
-    return shapes.names;
-}
-
 PictureOptions picture_options(const Arguments& args, const solver::Problem& problem) {
     PictureOptions options;
     options.cell = args.cell;
     options.letters = args.letters;
     options.card.title = args.title.empty() ? std::filesystem::path(args.page).stem().string() : args.title;
     options.card.cell = args.cell;
-    options.card.names = names_of(args, problem);
+    options.card.names = chosen_names(args.names_by_shape, problem);
     options.paper = args.letter_paper ? render::Letter : render::A4;
     return options;
 }

@@ -285,21 +285,21 @@ Problem variant_problem(const Problem& problem, const Variant& variant) {
     return p;
 }
 
-std::string describe(const Family& family, const Variant& variant) {
+std::string describe(const Family& family, const Variant& variant, const PieceNames& names) {
     switch (family.kind) {
         case Family::Kind::holes: return "holes" + cells_text(variant.holes);
         case Family::Kind::without: {
             std::string text = "without";
             for (int id : variant.left_out) {
                 text += ' ';
-                text += piece_name(id);
+                text += names(id);
             }
             return text;
         }
         case Family::Kind::place: break;
     }
     std::string text = "place ";
-    text += piece_name(variant.left_out.at(0));
+    text += names(variant.left_out.at(0));
     return text + cells_text(variant.holes);
 }
 

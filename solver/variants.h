@@ -32,6 +32,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/piece_names.h"
+
 #include "solver/problem.h"
 
 namespace solver {
@@ -73,8 +75,8 @@ std::vector<Variant> list_variants(const Problem& problem, const Family& family)
 Problem variant_problem(const Problem& problem, const Variant& variant);
 
 // "holes 1,2 3,4", "without B B E" or "place B 1,1 1,2 ...": cells 1-based
-// as in the page, pieces by their letters.
-std::string describe(const Family& family, const Variant& variant);
+// as in the page, pieces by their names.
+std::string describe(const Family& family, const Variant& variant, const PieceNames& names = {});
 
 struct VariantCount {
     bool done = false;        // counted; false where the sweep ended first
