@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -48,20 +50,33 @@ PictureOptions picture_options(const Arguments& args, const solver::Problem& pro
 }
 
 // The booklet's count line under tiling i: of all the tilings, which a
-// search cut short by its limit has yet to count.
+// search cut short by its limit has yet to count. That count gets a few
+// seconds; a puzzle with more tilings than it can count in them is shown
+// with the count as far as it came.
+constexpr std::chrono::seconds Booklet_Count_Time{10};
+
 std::function<std::string(std::size_t)> count_lines(const Arguments& args, const solver::Problem& problem,
                                                     const solver::SolveResult& result, ProgressLine& progress) {
     solver::Count total = result.count;
+    bool whole = true;
     if (result.status == solver::Status::limit_reached) {
+        std::stop_source stop;
+        const auto start = std::chrono::steady_clock::now();
         solver::SolveOptions options;
         options.distinct = args.distinct;
         options.threads = args.threads;
         options.keep_solutions = false;
-        options.on_progress = [&](const solver::Progress& p) { progress.update(p); };
-        total = solver::solve(problem, options).count;
+        options.stop = stop.get_token();
+        options.on_progress = [&](const solver::Progress& p) {
+            progress.update(p);
+            if (std::chrono::steady_clock::now() - start > Booklet_Count_Time) stop.request_stop();
+        };
+        const solver::SolveResult counted = solver::solve(problem, options);
         progress.erase();
+        whole = counted.status == solver::Status::complete;
+        if (counted.count > total) total = counted.count;
     }
-    const std::string of = " of " + total.str() + (args.distinct ? " distinct" : "");
+    const std::string of = (whole ? " of " : " of at least ") + total.str() + (args.distinct ? " distinct" : "");
     return [of](std::size_t i) { return "Solution " + std::to_string(i + 1) + of; };
 }
 
