@@ -16,18 +16,6 @@ namespace {
 
 constexpr int Colour_File = 1;
 
-bool same_file(const std::string& a, const std::string& b) {
-    namespace fs = std::filesystem;
-    std::error_code missing;
-    if (fs::equivalent(a, b, missing)) return true;
-    std::error_code ec;
-    // Either may not exist yet: the same place by name, links followed as
-    // far as they go.
-    const fs::path left = fs::weakly_canonical(fs::absolute(a, ec), ec).lexically_normal();
-    const fs::path right = fs::weakly_canonical(fs::absolute(b, ec), ec).lexically_normal();
-    return !ec && left == right;
-}
-
 }  // namespace
 
 render::Holes page_holes(const std::string& page, const solver::Problem& problem) {
@@ -78,8 +66,5 @@ std::string write_card(const std::string& path, const std::string& page, const s
 }
 
 std::string picture_refusal(const std::string& picture, const std::string& page) {
-    if (same_file(picture, page)) return "a picture cannot be written over the page " + page;
-    if (same_file(picture, colour_file_of(page)))
-        return "a picture cannot be written over the colour file " + colour_file_of(page);
-    return "";
+    return render::picture_refusal(picture, page, colour_file_of(page));
 }

@@ -2,11 +2,34 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <new>
 
 #include "files/file_table.h"
 
 namespace render {
+namespace {
+
+bool same_file(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code missing;
+    if (fs::equivalent(a, b, missing)) return true;
+    std::error_code ec;
+    // Either may not exist yet: the same place by name, links followed as
+    // far as they go.
+    const fs::path left = fs::weakly_canonical(fs::absolute(a, ec), ec).lexically_normal();
+    const fs::path right = fs::weakly_canonical(fs::absolute(b, ec), ec).lexically_normal();
+    return !ec && left == right;
+}
+
+}  // namespace
+
+std::string picture_refusal(const std::string& picture, const std::string& page, const std::string& colour_file) {
+    if (!page.empty() && same_file(picture, page)) return "a picture cannot be written over the page " + page;
+    if (!colour_file.empty() && same_file(picture, colour_file))
+        return "a picture cannot be written over the colour file " + colour_file;
+    return "";
+}
 
 PictureFormat format_named(const std::string& path) {
     if (path.size() < 4) return PictureFormat::unnamed;
