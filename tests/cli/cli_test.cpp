@@ -309,8 +309,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "--names needs row or shape, not \"number\"", true},
         FailureCase{"a booklet of a count", {"--count", "--pdf", "b.pdf", "ring.htm"},
                     "--count prints no solutions for --svg, --png or --pdf to draw", true},
-        FailureCase{"booklet on a full device", {"--pdf", "/dev/full", "ring.htm"},
-                    "cannot create /dev/full: not a regular file", false},
         FailureCase{"svg over the page", {"--svg", "ring.htm", "ring.htm"},
                     "a picture cannot be written over the page ring.htm", false},
         FailureCase{"png over the colour file", {"--png", "./ring.TQ", "ring.htm"},

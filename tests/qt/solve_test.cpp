@@ -24,6 +24,7 @@
 #include <set>
 #include <thread>
 
+#include "support/colour_blend.h"
 #include "support/failing_allocation.h"
 #include "support/saved_pages.h"
 #include "support/temp_dir.h"
@@ -767,13 +768,17 @@ TEST_F(Solving, HolesUnderATilingAreHatchedInTheirPaletteColour) {
             const render::CellPaint& c = shown().at(x, y);
             if (c.fill != render::Fill::hole) continue;
             ++holes;
-            std::set<QRgb> seen;
-            for (int dy = 3; dy < side - 3; ++dy)
-                for (int dx = 3; dx < side - 3; ++dx)
-                    seen.insert(image.pixel(Canvas_Border + side * x + dx, Canvas_Border + side * y + dy));
+            // The colour, the hatch and the smoothed edges between them.
             const Rgb hatch = render::hatch_colour(c.colour);
-            EXPECT_EQ(seen, (std::set<QRgb>{qRgb(c.colour.r, c.colour.g, c.colour.b), qRgb(hatch.r, hatch.g, hatch.b)}))
-                << x << "," << y;
+            std::set<QRgb> pure;
+            for (int dy = 3; dy < side - 3; ++dy)
+                for (int dx = 3; dx < side - 3; ++dx) {
+                    const QRgb p = image.pixel(Canvas_Border + side * x + dx, Canvas_Border + side * y + dy);
+                    EXPECT_TRUE(blend_of(qRed(p), qGreen(p), qBlue(p), hatch, c.colour)) << x << "," << y;
+                    if (p == qRgb(c.colour.r, c.colour.g, c.colour.b) || p == qRgb(hatch.r, hatch.g, hatch.b))
+                        pure.insert(p);
+                }
+            EXPECT_EQ(pure.size(), 2u) << x << "," << y;
         }
     EXPECT_EQ(holes, 4);
 }

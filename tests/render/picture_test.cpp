@@ -16,6 +16,7 @@
 #include "render/outline.h"
 #include "render/picture_file.h"
 #include "render/raster.h"
+#include "support/colour_blend.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -111,11 +112,7 @@ TEST_F(EightByEight, HolesAreOneHatchedPathPerRegionOfAColour) {
     for (int y = 3; y < 30; ++y)
         for (int x = 3; x < 30; ++x) {
             const QRgb p = png.pixel(f.left + 3 * 32 + x, f.top + 3 * 32 + y);
-            // Every channel the same share of the way from the hatch to the
-            // hole's colour.
-            const double share = double(qRed(p) - hatch.r) / (red.r - hatch.r);
-            EXPECT_NEAR(qGreen(p), hatch.g + share * (red.g - hatch.g), 2) << x << "," << y;
-            EXPECT_NEAR(qBlue(p), hatch.b + share * (red.b - hatch.b), 2) << x << "," << y;
+            EXPECT_TRUE(blend_of(qRed(p), qGreen(p), qBlue(p), hatch, red)) << x << "," << y;
             if (p == qRgb(red.r, red.g, red.b) || p == qRgb(hatch.r, hatch.g, hatch.b)) pure.insert(p);
         }
     EXPECT_EQ(pure.size(), 2u) << "both the colour and the hatch";
