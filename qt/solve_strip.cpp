@@ -330,6 +330,9 @@ PieceNames SolveStrip::piece_names(const solver::ShapeNames& shapes) {
 
 void SolveStrip::names_changed() {
     export_note_.clear();
+    host_.names_chosen(names_->currentIndex() == 1);
+    // Says at once when the puzzle's pieces keep their row letters.
+    piece_names(solver::shape_names(solver::from_puzzle(host_.editor().P)));
     if (steps() > 0) show_tiling();
     show_state();
 }

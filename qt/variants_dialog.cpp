@@ -18,6 +18,7 @@
 #include "qt/background_sweep.h"
 #include "qt/text_convert.h"
 #include "solver/from_puzzle.h"
+#include "solver/shape_names.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ public:
         switch (index.column()) {
             case 0: return to_qt(solver::count_text(c.distinct, c.capped, d_.at_most_));
             case 1: return to_qt(solver::count_text(c.all, c.capped, d_.at_most_));
-            case 2: return to_qt(solver::describe(d_.family_made_, d_.variants_[v]));
+            case 2: return to_qt(solver::describe(d_.family_made_, d_.variants_[v], d_.names_made_));
             default: return to_qt(c.reason);
         }
     }
@@ -208,6 +209,7 @@ void VariantsDialog::start() {
     sweep_.reset();  // a sweep ends within a tenth of a second
     made_from_ = std::make_unique<Puzzle>(puzzle);
     family_made_ = family;
+    names_made_ = names_by_shape ? solver::shape_names(problem).names : PieceNames{};
     at_most_ = static_cast<std::uint64_t>(cap_->value());
     counted_ = 0;
     error_.clear();

@@ -715,6 +715,18 @@ TEST_F(Solving, ExportWritesABookletAndNamesByShapeGoIntoThePictures) {
     EXPECT_EQ(names, (std::set<QString>{"F", "I", "L", "N", "P", "T", "U", "V", "W", "X", "Y", "Z"}));
 }
 
+TEST_F(Solving, NamesByShapeSayWhenEveryPieceKeepsItsRowLetter) {
+    // The I tetromino in row A and a domino in row I.
+    std::vector<std::string> rows(9, "1,0,1,0,0");
+    rows[0] = "1,1,4,0,0,1,0,2,0,3,0";
+    rows[8] = "1,2,2,0,0,1,0";
+    load_page("clash", saved_page(4, 2, "", rows));
+    child<QComboBox>("NamesBox")->setCurrentIndex(1);
+    EXPECT_EQ(status(), "Names by shape not used: rows A and I would both show as I");
+    child<QComboBox>("NamesBox")->setCurrentIndex(0);
+    EXPECT_NE(status(), "Names by shape not used: rows A and I would both show as I");
+}
+
 TEST_F(Solving, APieceRowKeepsItsColourInEveryTilingAndTheCheckBoxesRedrawIt) {
     load_sample("pentominoes-6x10");
     click("SolveButton");
