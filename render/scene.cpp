@@ -97,7 +97,11 @@ int label_width(const Label& label) {
     return characters * label.size * 2 / 3;
 }
 
-int outline_width(double side) { return side >= 12 ? 2 : 1; }
+int outline_width(double side) {
+    // Heavier for print-sized cells, so that a large picture reads as a
+    // small one does.
+    return side < 12 ? 1 : std::max(2, static_cast<int>(std::lround(side / 24)));
+}
 
 int hatch_period(double side) { return std::max(4, static_cast<int>(std::lround(side / 3))); }
 
