@@ -30,6 +30,8 @@ struct Arguments {
     std::string variants;          // --variants: the family of variants to count
     std::uint64_t at_most = 2;     // the cap on each variant's distinct count
     std::string write_dir;         // --write: the folder for the unique variants
+    std::string make;              // --make: the page to write from the text in `page`
+    bool text = false;             // --text: print the page as text
     bool help = false;
     bool version = false;
 };
@@ -44,8 +46,9 @@ struct UsageError : std::runtime_error {
 // solution, and a checkpoint keeps counts, not grids: --part and
 // --checkpoint refuse --first and --limit, and --checkpoint wants --count.
 // --variants takes only --at-most, --write, --threads and --names; --at-most
-// and --write need it. A picture's name may not end in another format's
-// ending, and the picture options need a picture to draw.
+// and --write need it. --make and --text take no other option. A picture's
+// name may not end in another format's ending, and the picture options need
+// a picture to draw.
 Arguments parse_arguments(const std::vector<std::string>& args);
 
 // The usage of tilewright-solve and of tilewright-solve-mpi, no line end.
