@@ -10,7 +10,6 @@ namespace render {
 namespace {
 
 constexpr Rgb Grid_Grey{140, 140, 140};
-constexpr const char* Font = "DejaVu Sans";
 
 // What an outline goes round: each piece, the holes and the open cells of
 // an empty board; nothing outside the panel.
@@ -215,7 +214,7 @@ void SceneDrawing::marks(const Grid& g, const Panel& panel, int first, int end) 
 }
 
 void SceneDrawing::text_centred(const std::string& text, double x, double y, double size) const {
-    c_.cairo_select_font_face(cr_, Font, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    c_.cairo_set_font_face(cr_, c_.bold);
     c_.cairo_set_font_size(cr_, size);
     cairo_text_extents_t extents;
     c_.cairo_text_extents(cr_, text.c_str(), &extents);
@@ -226,7 +225,7 @@ void SceneDrawing::text_centred(const std::string& text, double x, double y, dou
 }
 
 void SceneDrawing::label(const Label& label) const {
-    c_.cairo_select_font_face(cr_, Font, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    c_.cairo_set_font_face(cr_, c_.regular);
     c_.cairo_set_font_size(cr_, label.size - 2);
     colour(Black);
     c_.cairo_move_to(cr_, label.left, label.top + label.size - 3);

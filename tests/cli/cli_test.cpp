@@ -541,6 +541,9 @@ TEST_F(SolveCommand, CellSizeSetsThePicturesScale) {
 }
 
 TEST_F(SolveCommand, ASheetOfAHundredLargeTilingsIsWrittenInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
     write_file("large.htm", saved_page(200, 200, "", {"4,20000,2,0,0,1,0"}));
     const Outcome run = run_program({"/bin/sh", "-c",
                                      std::string("ulimit -v 2000000; exec ") + TILEWRIGHT_SOLVE +
