@@ -20,7 +20,7 @@ const char* const Usage =
     "       tilewright-solve --make PAGE.htm TEXT\n"
     "       tilewright-solve --text PAGE.htm";
 
-const char* const Mpi_Usage =
+const char* const mpi_usage =
     "usage: mpirun [-np RANKS] tilewright-solve-mpi --count [--distinct] "
     "[--first | --all | --limit N]\n"
     "                        [--threads N] [--checkpoint FILE [--checkpoint-every S]] PAGE.htm";
@@ -28,7 +28,7 @@ const char* const Mpi_Usage =
 namespace {
 
 // What both programs' help says alike.
-const std::string Checkpoint_Help =
+const std::string checkpoint_help =
     "  --checkpoint FILE\n"
     "                 keep the finished share of the count in FILE, and on a new\n"
     "                 start with the same FILE go on from there\n"
@@ -38,7 +38,7 @@ const std::string Checkpoint_Help =
     "  --version      show the version\n"
     "\n";
 
-const std::string Solve_Help =
+const std::string solve_help =
     "Finds the ways to cover the open cells of a board saved by tilewright with its\n"
     "pieces, and prints each as a grid of letters: A-Z for piece rows 1-26, a-z for\n"
     "27-52, 0-9 for 53-62 and . for a hole. A puzzle with a piece row above 62 is\n"
@@ -97,13 +97,13 @@ const std::string Solve_Help =
     "                 them; see the man page for the text\n"
     "  --text PAGE.htm\n"
     "                 print the puzzle of a page as such a text\n" +
-    Checkpoint_Help +
+    checkpoint_help +
     "Exit status: 0 solutions found (with --variants: a unique variant), 1 none, 2 a\n"
     "page that cannot be read, a puzzle that cannot be solved as given, a family the\n"
     "puzzle cannot take, a folder that cannot be written, a text that is no puzzle,\n"
     "or bad arguments.\n";
 
-const std::string Mpi_Help =
+const std::string mpi_help =
     "Counts the ways to cover the open cells of a board saved by tilewright with its\n"
     "pieces, as tilewright-solve --count does, sharing the search out among the ranks\n"
     "of an MPI run. The last line gives the number of solutions; the time taken and\n"
@@ -115,20 +115,20 @@ const std::string Mpi_Help =
     "  --first        stop at the first solution\n"
     "  --limit N      stop after N solutions\n"
     "  --threads N    search threads on each rank (default 1)\n" +
-    Checkpoint_Help +
+    checkpoint_help +
     "Exit status: 0 solutions found, 1 none, 2 a page that cannot be read, a puzzle\n"
     "that cannot be solved as given, bad arguments, or a rank that failed.\n";
 
 }  // namespace
 
-const std::string& help_text(bool mpi) { return mpi ? Mpi_Help : Solve_Help; }
+const std::string& help_text(bool mpi) { return mpi ? mpi_help : solve_help; }
 
 namespace {
 
-constexpr unsigned Max_Threads = 1024;
-constexpr int Largest_Cell = 400;
+constexpr unsigned max_threads = 1024;
+constexpr int largest_cell = 400;
 // A cap this high is a full count of every variant.
-constexpr std::uint64_t Most_Cap = 1'000'000'000'000;
+constexpr std::uint64_t most_cap = 1'000'000'000'000;
 
 std::uint64_t whole_number(const std::string& option, const std::string& text,
                            std::uint64_t most) {
@@ -220,7 +220,7 @@ private:
         else if (name == "--first") mode(name, 1, a);
         else if (name == "--limit") mode(name, whole_number(name, value(name, inline_value, "a number"), UINT64_MAX), a);
         else if (name == "--threads")
-            a.threads = static_cast<unsigned>(whole_number(name, value(name, inline_value, "a number"), Max_Threads));
+            a.threads = static_cast<unsigned>(whole_number(name, value(name, inline_value, "a number"), max_threads));
         else if (name == "--svg") a.svg = file_name(name, inline_value);
         else if (name == "--png") a.png = file_name(name, inline_value);
         else if (name == "--pdf") a.pdf = file_name(name, inline_value);
@@ -231,7 +231,7 @@ private:
             a.letter_paper = paper == "letter";
             paper_ = true;
         } else if (name == "--cell")
-            a.cell = static_cast<int>(whole_number(name, value(name, inline_value, "a number"), Largest_Cell));
+            a.cell = static_cast<int>(whole_number(name, value(name, inline_value, "a number"), largest_cell));
         else if (name == "--letters") a.letters = true;
         else if (name == "--title") {
             a.title = value(name, inline_value, "a text");
@@ -250,7 +250,7 @@ private:
             a.variants = value(name, inline_value, "a family");
             if (a.variants.empty()) throw UsageError("--variants needs a family");
         } else if (name == "--at-most") {
-            a.at_most = whole_number(name, value(name, inline_value, "a number"), Most_Cap);
+            a.at_most = whole_number(name, value(name, inline_value, "a number"), most_cap);
             if (a.at_most < 2) throw UsageError("--at-most needs 2 or more to tell a unique variant");
         } else if (name == "--write") {
             a.write_dir = value(name, inline_value, "a folder");

@@ -53,7 +53,7 @@ Arguments parse_arguments(const std::vector<std::string>& args);
 
 // The usage of tilewright-solve and of tilewright-solve-mpi, no line end.
 extern const char* const Usage;
-extern const char* const Mpi_Usage;
+extern const char* const mpi_usage;
 // What --help prints after the usage line: tilewright-solve's, or with
 // `mpi` tilewright-solve-mpi's.
 const std::string& help_text(bool mpi);

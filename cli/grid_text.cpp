@@ -10,7 +10,7 @@ GridText::GridText(const solver::Problem& problem, PieceNames names)
     int highest = 0;
     for (const solver::Piece& piece : problem.pieces)
         if (piece.present()) highest = std::max(highest, piece.id);
-    if (highest > Piece_Letters) column_width_ = static_cast<int>(std::to_string(highest).size());
+    if (highest > piece_letters) column_width_ = static_cast<int>(std::to_string(highest).size());
 }
 
 std::string GridText::cell(int row) const {
@@ -23,7 +23,7 @@ std::string GridText::operator()(const solver::Solution& solution) {
     const int width = board_.width, height = board_.height;
     rows_.assign(static_cast<std::size_t>(width) * height, 0);
     for (const solver::Placement& p : solution.placements)
-        for (const solver::Cell& c : p.cells) rows_[static_cast<std::size_t>(c.y) * width + c.x] = p.piece;
+        for (const Cell& c : p.cells) rows_[static_cast<std::size_t>(c.y) * width + c.x] = p.piece;
 
     std::string text;
     for (int y = 0; y < height; ++y) {

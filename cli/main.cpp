@@ -54,7 +54,7 @@ PictureOptions picture_options(const Arguments& args, const solver::Problem& pro
 // search cut short by its limit has yet to count. That count gets a few
 // seconds; a puzzle with more tilings than it can count in them is shown
 // with the count as far as it came.
-constexpr std::chrono::seconds Booklet_Count_Time{10};
+constexpr std::chrono::seconds booklet_count_time{10};
 
 std::function<std::string(std::size_t)> count_lines(const Arguments& args, const solver::Problem& problem,
                                                     const solver::SolveResult& result, ProgressLine& progress) {
@@ -70,7 +70,7 @@ std::function<std::string(std::size_t)> count_lines(const Arguments& args, const
         options.stop = stop.get_token();
         options.on_progress = [&](const solver::Progress& p) {
             progress.update(p);
-            if (std::chrono::steady_clock::now() - start > Booklet_Count_Time) stop.request_stop();
+            if (std::chrono::steady_clock::now() - start > booklet_count_time) stop.request_stop();
         };
         const solver::SolveResult counted = solver::solve(problem, options);
         progress.erase();
@@ -153,9 +153,9 @@ int solve_page(const Arguments& args) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("cannot write the solutions");
     if (split && !split->unwritten().empty())
         fail(args.page + ": the count is whole, but the checkpoint was not written: " + split->unwritten());
-    if (sheet && result.count > PictureSheet::Most_Tilings)
+    if (sheet && result.count > PictureSheet::most_tilings)
         std::fprintf(stderr, "tilewright-solve: the pictures hold the first %zu solutions\n",
-                     PictureSheet::Most_Tilings);
+                     PictureSheet::most_tilings);
     if (!args.svg.empty())
         if (const std::string error = sheet->write_svg(args.svg); !error.empty()) return fail(error);
     if (!args.png.empty())

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "files/colour_format.h"
-#include "files/file_table.h"
+#include "files/file_io.h"
 #include "render/card.h"
 #include "render/picture_file.h"
 
@@ -12,17 +12,11 @@ std::string colour_file_of(const std::string& page) {
     return std::filesystem::path(page).replace_extension(".TQ").string();
 }
 
-namespace {
-
-constexpr int Colour_File = 1;
-
-}  // namespace
-
 render::Holes page_holes(const std::string& page, const solver::Problem& problem) {
-    FileTable files;
     auto colours = std::make_unique<Puzzle>();
     try {
-        read_colour_file(files, Colour_File, colour_file_of(page), *colours);
+        FieldReader in(colour_file_of(page));
+        read_colour_records(in, *colours);
     } catch (const Failure&) {
         // A page saved without its colour file still draws, in one colour.
         return render::holes_of(problem.board, nullptr);

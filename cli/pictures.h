@@ -23,13 +23,13 @@ struct PictureOptions {
 class PictureSheet {
 public:
     // A sheet of more tilings than this is no longer a picture to look at.
-    static constexpr std::size_t Most_Tilings = 100;
+    static constexpr std::size_t most_tilings = 100;
 
     PictureSheet(const std::string& page, const solver::Problem& problem, PictureOptions options);
 
     // Keeps the tiling while there is room; true when it was kept.
     bool add(const solver::Solution& solution);
-    bool full() const { return sheet_.size() >= Most_Tilings; }
+    bool full() const { return sheet_.size() >= most_tilings; }
     // "" when written, else why not. A sheet without tilings shows the empty
     // board.
     std::string write_svg(const std::string& path) const;

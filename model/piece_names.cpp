@@ -3,7 +3,7 @@
 char piece_letter(int row) {
     if (row >= 1 && row <= 26) return static_cast<char>('A' + row - 1);
     if (row >= 27 && row <= 52) return static_cast<char>('a' + row - 27);
-    if (row >= 53 && row <= Piece_Letters) return static_cast<char>('0' + row - 53);
+    if (row >= 53 && row <= piece_letters) return static_cast<char>('0' + row - 53);
     return 0;
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-// Rows 1 .. Piece_Letters have a letter.
-constexpr int Piece_Letters = 26 + 26 + 10;
+// Rows 1 .. piece_letters have a letter.
+constexpr int piece_letters = 26 + 26 + 10;
 
 // The one-character name of piece row 1..62: A-Z, a-z, then 0-9; 0 beyond.
 char piece_letter(int row);

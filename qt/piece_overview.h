@@ -13,7 +13,7 @@ class Form1;
 class PieceOverview : public QAbstractScrollArea {
 public:
     // Tiles are at least this wide and share the width between them.
-    static constexpr int Tile_Width = 42, Tile_Height = 60;
+    static constexpr int least_tile_width = 42, tile_height = 60;
 
     PieceOverview(const Form1& editor, QWidget* parent);
 

@@ -8,8 +8,8 @@
 SolutionOverlay::SolutionOverlay(QWidget* board) : QWidget(board) {
     setObjectName("SolutionOverlay");
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setGeometry(Canvas_Border, Canvas_Border, board->width() - 2 * Canvas_Border,
-                board->height() - 2 * Canvas_Border);
+    setGeometry(canvas_border, canvas_border, board->width() - 2 * canvas_border,
+                board->height() - 2 * canvas_border);
     hide();
 }
 

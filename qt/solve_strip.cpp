@@ -25,10 +25,10 @@ namespace {
 
 // Memory for the tilings kept for browsing. At four bytes a placement, the
 // 12 pentominoes keep five million tilings in it; past it they are counted.
-constexpr std::size_t Kept_Bytes = std::size_t{256} << 20;
+constexpr std::size_t kept_bytes = std::size_t{256} << 20;
 
-constexpr int Row_Height = 25;
-constexpr int Top_Row = 3, Bottom_Row = 30, Picture_Row = 55;
+constexpr int row_height = 25;
+constexpr int top_row = 3, bottom_row = 30, picture_row = 55;
 
 }  // namespace
 
@@ -36,7 +36,7 @@ SolveStrip::SolveStrip(QWidget& parent, StripHost& host, QWidget& board,
                        const std::vector<QWidget*>& key_sources)
     : QWidget(&parent), host_(host) {
     setObjectName("SolveStrip");
-    setGeometry(0, Window_Height, Window_Width, Height);
+    setGeometry(0, window_height, window_width, Height);
     build_widgets();
     // The designed window's Tab cycle runs from Text6 round to Picture1:
     // the strip's controls take the focus only by a click, and F5 reaches
@@ -60,7 +60,7 @@ void SolveStrip::build_widgets() {
     auto button = [this](const char* caption, const char* name, int left, int width) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
-        b->setGeometry(left, Top_Row, width, Row_Height);
+        b->setGeometry(left, top_row, width, row_height);
         return b;
     };
     solve_ = button("SOLVE", "SolveButton", 2, 64);
@@ -69,7 +69,7 @@ void SolveStrip::build_widgets() {
     previous_ = button("Previous", "PreviousSolutionButton", 114, 58);
     number_ = new QLineEdit(this);
     number_->setObjectName("SolutionNumber");
-    number_->setGeometry(174, Top_Row, 48, Row_Height);
+    number_->setGeometry(174, top_row, 48, row_height);
     number_->setAlignment(Qt::AlignCenter);
     number_->setValidator(new QIntValidator(1, INT_MAX, number_));
     number_->setToolTip("Type a solution's number and press Enter");
@@ -90,29 +90,29 @@ void SolveStrip::build_widgets() {
     every_ = new QCheckBox("Every turn and mirror", this);
     every_->setObjectName("EveryTilingBox");
     every_->setToolTip("Step through every tiling, not one of each class of symmetric tilings");
-    every_->setGeometry(374, Top_Row, 134, Row_Height);
+    every_->setGeometry(374, top_row, 134, row_height);
     count_only_ = new QCheckBox("Count only", this);
     count_only_->setObjectName("CountOnlyBox");
     count_only_->setToolTip("Count the tilings without keeping them, for puzzles with millions");
-    count_only_->setGeometry(512, Top_Row, 96, Row_Height);
+    count_only_->setGeometry(512, top_row, 96, row_height);
     by_piece_ = new QCheckBox("Colour by piece", this);
     by_piece_->setObjectName("ColourByPieceBox");
     by_piece_->setToolTip("Give each piece the colour of its row, the same in every tiling");
     by_piece_->setChecked(true);
-    by_piece_->setGeometry(4, Picture_Row, 118, Row_Height);
+    by_piece_->setGeometry(4, picture_row, 118, row_height);
     letters_ = new QCheckBox("Letters", this);
     letters_->setObjectName("LettersBox");
     letters_->setToolTip("Draw each piece's letter on it");
-    letters_->setGeometry(126, Picture_Row, 70, Row_Height);
+    letters_->setGeometry(126, picture_row, 70, row_height);
     auto* names_label = new QLabel("Names", this);
     names_label->setObjectName("NamesLabel");
-    names_label->setGeometry(308, Picture_Row, 38, Row_Height);
+    names_label->setGeometry(308, picture_row, 38, row_height);
     names_ = new QComboBox(this);
     names_->setObjectName("NamesBox");
     names_->addItems({"By row", "By shape"});
     names_->setToolTip("Call each piece by its row letter, or the pentominoes and tetrominoes by their usual "
                        "letters (F I L N P T U V W X Y Z, I O T S L)");
-    names_->setGeometry(348, Picture_Row + 1, 84, Row_Height - 2);
+    names_->setGeometry(348, picture_row + 1, 84, row_height - 2);
     names_label->setBuddy(names_);
 
     status_ = new QLabel(this);
@@ -120,26 +120,26 @@ void SolveStrip::build_widgets() {
     status_->setTextFormat(Qt::PlainText);
     // Two lines where a reason why there is no tiling needs them.
     status_->setWordWrap(true);
-    status_->setGeometry(4, Bottom_Row, 420, Row_Height);
+    status_->setGeometry(4, bottom_row, 420, row_height);
     auto* threads_label = new QLabel("Threads", this);
     threads_label->setObjectName("ThreadsLabel");
-    threads_label->setGeometry(210, Picture_Row, 42, Row_Height);
+    threads_label->setGeometry(210, picture_row, 42, row_height);
     threads_ = new QSpinBox(this);
     threads_->setObjectName("ThreadsBox");
-    threads_->setGeometry(254, Picture_Row + 1, 44, Row_Height - 2);
+    threads_->setGeometry(254, picture_row + 1, 44, row_height - 2);
     threads_->setRange(1, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     threads_->setValue(threads_->maximum());
     threads_->setToolTip("Cores the search takes; fewer leave the machine free for other work");
     threads_label->setBuddy(threads_);
     bar_ = new QProgressBar(this);
     bar_->setObjectName("SolveProgress");
-    bar_->setGeometry(428, Bottom_Row + 4, 90, Row_Height - 8);
+    bar_->setGeometry(428, bottom_row + 4, 90, row_height - 8);
     bar_->setRange(0, 1000);
     bar_->setTextVisible(false);
     time_left_ = new QLabel(this);
     time_left_->setObjectName("SolveTimeLeft");
     time_left_->setTextFormat(Qt::PlainText);
-    time_left_->setGeometry(522, Bottom_Row, 86, Row_Height);
+    time_left_->setGeometry(522, bottom_row, 86, row_height);
 
     QObject::connect(solve_, &QPushButton::clicked, this, [this] { solve_clicked(); });
     QObject::connect(first_, &QPushButton::clicked, this, [this] { go_to(0); });
@@ -231,7 +231,7 @@ void SolveStrip::start() {
     std::size_t placements = 0;
     for (const solver::Piece& piece : problem.pieces)
         if (piece.present()) placements += static_cast<std::size_t>(piece.copies);
-    store_ = std::make_unique<TilingStore>(placements, Kept_Bytes);
+    store_ = std::make_unique<TilingStore>(placements, kept_bytes);
     counting_ = count_only_->isChecked();
     const std::size_t keep = counting_ ? 0 : store_->capacity();
     const std::uint64_t generation = generation_;

@@ -23,9 +23,9 @@
 namespace {
 
 // A sheet bigger than this is no longer a picture one looks at.
-constexpr int Most_On_Sheet = 400;
-constexpr int Usual_Sheet = 24, Usual_Booklet = 12;
-constexpr int Largest_Cell = 400;
+constexpr int most_on_sheet = 400;
+constexpr int usual_sheet = 24, usual_booklet = 12;
+constexpr int largest_cell = 400;
 
 QString filter_of(render::PictureFormat format) {
     switch (format) {
@@ -44,7 +44,7 @@ std::string write_as(render::PictureFormat format, const std::string& file, cons
 }  // namespace
 
 int SolveStrip::ask_count(const QString& title, const QString& label, int usual) {
-    const int most = static_cast<int>(std::min<std::size_t>(store_->kept(), Most_On_Sheet));
+    const int most = static_cast<int>(std::min<std::size_t>(store_->kept(), most_on_sheet));
     bool chosen = false;
     const int count = QInputDialog::getInt(this, title, label, std::min(most, usual), 1, most, 1, &chosen);
     return chosen ? count : 0;
@@ -65,7 +65,7 @@ void SolveStrip::export_tiling() {
 
 void SolveStrip::export_sheet() {
     if (steps() == 0) return;
-    const int count = ask_count("Export a sheet", "Distinct tilings on the sheet:", Usual_Sheet);
+    const int count = ask_count("Export a sheet", "Distinct tilings on the sheet:", usual_sheet);
     if (count == 0) return;
     const PieceNames names = piece_names(shape_names_);
     // Each tiling is decoded when its row of the sheet is drawn.
@@ -97,7 +97,7 @@ void SolveStrip::export_card() {
 
 void SolveStrip::export_booklet() {
     if (steps() == 0) return;
-    const int count = ask_count("Export a booklet", "Distinct tilings in the booklet:", Usual_Booklet);
+    const int count = ask_count("Export a booklet", "Distinct tilings in the booklet:", usual_booklet);
     if (count == 0) return;
     const Puzzle& puzzle = host_.editor().P;
     const solver::Problem problem = solver::from_puzzle(puzzle);
@@ -124,7 +124,7 @@ void SolveStrip::write_picture(const QString& title, const render::Holes& holes,
     bool chosen = false;
     const int usual = render::board_side(holes.width, holes.height);
     const int cell = QInputDialog::getInt(this, title, "Cell size (pixels in PNG, points in SVG and PDF):",
-                                          cell_ > 0 ? cell_ : usual, 1, Largest_Cell, 1, &chosen);
+                                          cell_ > 0 ? cell_ : usual, 1, largest_cell, 1, &chosen);
     if (!chosen) return;
     cell_ = cell;
 

@@ -9,7 +9,7 @@
 namespace render {
 namespace {
 
-constexpr Rgb Grid_Grey{140, 140, 140};
+constexpr Rgb grid_grey{140, 140, 140};
 
 // What an outline goes round: each piece, the holes and the open cells of
 // an empty board; nothing outside the panel.
@@ -131,7 +131,7 @@ void SceneDrawing::hatch(const Grid& g, const Panel& panel, int first, int end) 
 void SceneDrawing::lines(const Grid& g, const Panel& panel, int first, int end) const {
     c_.cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
     // The grid where an open cell is, and each card piece's cells.
-    colour(Grid_Grey);
+    colour(grid_grey);
     c_.cairo_set_line_width(cr_, g.thick(1, 0.5));
     const bool inner = g.f.kind == FrameKind::card_piece;
     auto gridded = [&](int x, int y) { return open_at(panel, x, y) || (inner && outline_key(panel, x, y) >= 0); };

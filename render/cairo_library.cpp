@@ -12,8 +12,8 @@
 namespace render {
 namespace {
 
-constexpr const char* Regular_Font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* Bold_Font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* regular_font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* bold_font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 // FreeType, which Cairo itself links: the calls that read a font file.
 struct FreeType {
@@ -77,8 +77,8 @@ bool open_cairo(std::string& error) {
         error = "cannot draw pictures: FreeType would not start";
         return false;
     }
-    calls.regular = font_face(Regular_Font, freetype.faces[0], error);
-    calls.bold = calls.regular ? font_face(Bold_Font, freetype.faces[1], error) : nullptr;
+    calls.regular = font_face(regular_font, freetype.faces[0], error);
+    calls.bold = calls.regular ? font_face(bold_font, freetype.faces[1], error) : nullptr;
     if (!calls.bold) return false;
     std::atexit(close_at_exit);
     return true;

@@ -7,13 +7,13 @@
 namespace render {
 namespace {
 
-constexpr int Margin = 16, Gap = 16, Title_Height = 24;
+constexpr int Margin = 16, Gap = 16, title_height = 24;
 // A piece is drawn at the board's scale where it fits this many pixels.
-constexpr int Largest_Piece = 160;
+constexpr int largest_piece = 160;
 
 struct CardPiece {
     int row, copies;
-    std::vector<solver::Cell> cells;  // normalised
+    std::vector<Cell> cells;  // normalised
     int width, height;
 };
 
@@ -27,8 +27,8 @@ Scene card_scene(const solver::Problem& problem, const Holes& holes, const CardO
     auto pieces = std::make_shared<std::vector<CardPiece>>();
     for (const solver::Piece& piece : problem.pieces) {
         if (!piece.present()) continue;
-        CardPiece p{piece.id, piece.copies, solver::normalised(piece.cells), 0, 0};
-        for (const solver::Cell& c : p.cells) {
+        CardPiece p{piece.id, piece.copies, normalised(piece.cells), 0, 0};
+        for (const Cell& c : p.cells) {
             p.width = std::max(p.width, c.x + 1);
             p.height = std::max(p.height, c.y + 1);
         }
@@ -38,8 +38,8 @@ Scene card_scene(const solver::Problem& problem, const Holes& holes, const CardO
     Scene scene;
     scene.names = options.names;
     scene.title = options.title;
-    const int top = options.title.empty() ? Margin : Margin + Title_Height + Gap / 2;
-    if (!options.title.empty()) scene.labels.push_back({Margin, Margin, options.title, Title_Height});
+    const int top = options.title.empty() ? Margin : Margin + title_height + Gap / 2;
+    if (!options.title.empty()) scene.labels.push_back({Margin, Margin, options.title, title_height});
     const int w = holes.width, h = holes.height;
     const int side = board_side(w, h, options.cell);
     const int board_w = w * side + 1, board_h = h * side + 1;
@@ -52,10 +52,10 @@ Scene card_scene(const solver::Problem& problem, const Holes& holes, const CardO
     int x = 0, y = 0, shelf = 0, used_width = 0;
     for (const CardPiece& p : *pieces) {
         const int biggest = std::max(p.width, p.height);
-        const int ps = options.cell > 0 ? side : std::max(4, std::min(std::max(side, 8), Largest_Piece / biggest));
+        const int ps = options.cell > 0 ? side : std::max(4, std::min(std::max(side, 8), largest_piece / biggest));
         const Label label{0, 0, label_of(p, options.names)};
         const int tile_w = std::max(p.width * ps + 1, label_width(label));
-        const int tile_h = p.height * ps + 1 + 4 + Label_Height;
+        const int tile_h = p.height * ps + 1 + 4 + label_height;
         if (x > 0 && x + tile_w > area_width) {
             x = 0;
             y += shelf + Gap;
@@ -76,7 +76,7 @@ Scene card_scene(const solver::Problem& problem, const Holes& holes, const CardO
         const CardPiece& p = (*pieces)[i - 1];
         Panel panel(p.width, p.height);
         panel.rows = {p.row};
-        for (const solver::Cell& c : p.cells) panel.at(c.x, c.y) = {Fill::piece, piece_colour(p.row), 0, false};
+        for (const Cell& c : p.cells) panel.at(c.x, c.y) = {Fill::piece, piece_colour(p.row), 0, false};
         return panel;
     };
     return scene;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "files/file_table.h"
+#include "files/file_io.h"
 #include "render/booklet.h"
 #include "render/cairo_draw.h"
 #include "render/picture_file.h"
@@ -12,13 +12,12 @@
 namespace render {
 namespace {
 
-constexpr double Page_Margin = 36;
+constexpr double page_margin = 36;
 
 // Where Cairo's bytes go. An error cannot pass through Cairo's C frames: it
 // is kept, and Cairo is told the write failed.
 struct Sink {
-    FileTable& files;
-    int file;
+    FileWriter& file;
     std::exception_ptr error;
 };
 
@@ -26,7 +25,7 @@ cairo_status_t take_bytes(void* closure, const unsigned char* data, unsigned int
     Sink& sink = *static_cast<Sink*>(closure);
     if (sink.error) return CAIRO_STATUS_WRITE_ERROR;
     try {
-        sink.files.write_bytes(sink.file, std::string_view(reinterpret_cast<const char*>(data), length));
+        sink.file.write(std::string_view(reinterpret_cast<const char*>(data), length));
         return CAIRO_STATUS_SUCCESS;
     } catch (...) {
         sink.error = std::current_exception();
@@ -37,10 +36,10 @@ cairo_status_t take_bytes(void* closure, const unsigned char* data, unsigned int
 // The scene on the page: at its own size where it fits inside the margins,
 // else scaled down to fit, centred across.
 void draw_page(const Cairo& c, cairo_t* cr, const Scene& scene, const Paper& paper) {
-    const double room_w = paper.width - 2 * Page_Margin, room_h = paper.height - 2 * Page_Margin;
+    const double room_w = paper.width - 2 * page_margin, room_h = paper.height - 2 * page_margin;
     const double scale = std::min({1.0, room_w / std::max(scene.width, 1), room_h / std::max(scene.height, 1)});
     c.cairo_save(cr);
-    c.cairo_translate(cr, (paper.width - scale * scene.width) / 2, Page_Margin);
+    c.cairo_translate(cr, (paper.width - scale * scene.width) / 2, page_margin);
     c.cairo_scale(cr, scale, scale);
     const SceneDrawing drawing(c, cr, false);
     for (std::size_t i = 0; i < scene.frames.size(); ++i) {
@@ -56,9 +55,9 @@ void draw_page(const Cairo& c, cairo_t* cr, const Scene& scene, const Paper& pap
 }  // namespace
 
 std::string write_pdf(const std::string& path, const Pages& pages) {
-    return write_through(path, [&](FileTable& files, int file) {
+    return write_through(path, [&](FileWriter& file) {
         const Cairo& c = cairo();
-        Sink sink{files, file, nullptr};
+        Sink sink{file, nullptr};
         cairo_surface_t* surface =
             c.cairo_pdf_surface_create_for_stream(take_bytes, &sink, pages.paper.width, pages.paper.height);
         c.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, pages.title.c_str());

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <new>
 
-#include "files/file_table.h"
+#include "files/file_io.h"
 
 namespace render {
 namespace {
@@ -100,13 +100,11 @@ std::string xml_escaped(const std::string& text) {
 
 // Shared by both writers: the file, and the failures that say why not.
 std::string write_through(const std::string& path,
-                          const std::function<void(FileTable&, int)>& write) {
-    constexpr int Picture_File = 1;
+                          const std::function<void(FileWriter&)>& write) {
     try {
-        FileTable files;
-        files.Apri_In_Scrittura(Picture_File, path);
-        write(files, Picture_File);
-        files.Chiudi_File(Picture_File);
+        FileWriter out(path);
+        write(out);
+        out.commit();
         return "";
     } catch (const Failure& e) {
         return e.what();

@@ -17,7 +17,7 @@
 #include "render/booklet.h"
 #include "render/scene.h"
 
-class FileTable;
+class FileWriter;
 
 namespace render {
 
@@ -41,9 +41,9 @@ std::string picture_refusal(const std::string& picture, const std::string& page,
 // escaped, and control characters and bytes that are not UTF-8 replaced.
 std::string xml_escaped(const std::string& text);
 
-// What both writers share: opens the file under a number of its own table,
-// lets `write` fill it, and closes it; a Failure or a failed allocation on
-// the way is the reason returned.
-std::string write_through(const std::string& path, const std::function<void(FileTable&, int)>& write);
+// What both writers share: opens the file, lets `write` fill it, and puts it
+// in place; a Failure or a failed allocation on the way is the reason
+// returned, and the file stays as it was.
+std::string write_through(const std::string& path, const std::function<void(FileWriter&)>& write);
 
 }  // namespace render

@@ -11,8 +11,8 @@ namespace {
 
 // A band holds about this many pixels, and Cairo takes at most this many
 // across in one surface: wider scenes are drawn in tiles side by side.
-constexpr std::size_t Band_Pixels = 1 << 22;
-constexpr int Widest_Tile = 4096;
+constexpr std::size_t band_pixels = 1 << 22;
+constexpr int widest_tile = 4096;
 
 int frame_bottom(const Frame& f) { return f.top + edge(f.side, f.height) + 1; }
 
@@ -29,7 +29,7 @@ Raster::Raster(const Scene& scene) : scene_(scene) {
     std::stable_sort(by_top_.begin(), by_top_.end(),
                      [&](std::size_t a, std::size_t b) { return scene.frames[a].top < scene.frames[b].top; });
     const std::size_t width = std::max(scene.width, 1);
-    band_rows_ = static_cast<int>(std::clamp<std::size_t>(Band_Pixels / width, 1, 512));
+    band_rows_ = static_cast<int>(std::clamp<std::size_t>(band_pixels / width, 1, 512));
     band_top_ = -band_rows_;
 }
 
@@ -57,8 +57,8 @@ void Raster::draw_band() {
     }
     band_.assign(static_cast<std::size_t>(scene_.width) * band_rows_, scene_.opaque ? 0xffffffffu : 0u);
     const int stride = scene_.width * 4;
-    for (int left = 0; left < scene_.width; left += Widest_Tile) {
-        const int right = std::min(left + Widest_Tile, scene_.width);
+    for (int left = 0; left < scene_.width; left += widest_tile) {
+        const int right = std::min(left + widest_tile, scene_.width);
         cairo_surface_t* surface = c.cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(band_.data() + left), CAIRO_FORMAT_ARGB32, right - left, bottom - top,
             stride);

@@ -4,19 +4,19 @@
 #include <cmath>
 #include <utility>
 
-#include "form1/layout.h"
+#include "model/colours.h"
 
 namespace render {
 namespace {
 
 // Twelve colours that tell each other apart, and apart from black outlines,
 // for colouring pieces by their neighbours.
-constexpr Rgb Neighbour_Colours[] = {
+constexpr Rgb neighbour_palette[] = {
     {239, 83, 80},  {255, 167, 38}, {255, 238, 88},  {156, 204, 101},
     {38, 166, 154}, {79, 195, 247}, {92, 107, 192},  {171, 71, 188},
     {240, 98, 146}, {141, 110, 99}, {212, 225, 87},  {255, 204, 188},
 };
-constexpr int Neighbour_Count = sizeof Neighbour_Colours / sizeof Neighbour_Colours[0];
+constexpr int neighbour_count = sizeof neighbour_palette / sizeof neighbour_palette[0];
 
 Rgb from_hsl(double hue, double saturation, double lightness) {
     const double c = (1 - std::abs(2 * lightness - 1)) * saturation;
@@ -57,12 +57,12 @@ std::vector<Rgb> neighbour_colours(const Panel& panel, int count) {
         }
     std::vector<int> chosen(count, -1);
     for (int k = 0; k < count; ++k) {
-        bool used[Neighbour_Count] = {};
+        bool used[neighbour_count] = {};
         for (int n : neighbours[k])
             if (chosen[n] >= 0) used[chosen[n]] = true;
-        chosen[k] = k % Neighbour_Count;
-        for (int step = 0; step < Neighbour_Count; ++step) {
-            const int c = (k + step) % Neighbour_Count;
+        chosen[k] = k % neighbour_count;
+        for (int step = 0; step < neighbour_count; ++step) {
+            const int c = (k + step) % neighbour_count;
             if (!used[c]) {
                 chosen[k] = c;
                 break;
@@ -70,7 +70,7 @@ std::vector<Rgb> neighbour_colours(const Panel& panel, int count) {
         }
     }
     std::vector<Rgb> colours;
-    for (int c : chosen) colours.push_back(Neighbour_Colours[c]);
+    for (int c : chosen) colours.push_back(neighbour_palette[c]);
     return colours;
 }
 
@@ -153,7 +153,7 @@ Panel tiling_panel(const solver::Solution& solution, const Holes& holes, Colouri
     const int count = static_cast<int>(solution.placements.size());
     for (int k = 0; k < count; ++k) {
         panel.rows.push_back(solution.placements[k].piece);
-        for (const solver::Cell& c : solution.placements[k].cells)
+        for (const Cell& c : solution.placements[k].cells)
             panel.at(c.x, c.y) = {Fill::piece, {}, k, false};
     }
     std::vector<Rgb> colours;
@@ -175,9 +175,9 @@ Panel board_panel(const Holes& holes) {
     return panel;
 }
 
-Panel why_not_panel(const std::vector<solver::Cell>& cells, int width, int height) {
+Panel why_not_panel(const std::vector<Cell>& cells, int width, int height) {
     Panel panel(width, height);
-    for (const solver::Cell& c : cells) panel.at(c.x, c.y).marked = true;
+    for (const Cell& c : cells) panel.at(c.x, c.y).marked = true;
     return panel;
 }
 

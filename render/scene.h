@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "form1/controls.h"
+#include "model/colours.h"
 #include "model/piece_names.h"
 #include "model/puzzle.h"
 #include "solver/solve.h"
@@ -74,7 +74,7 @@ Panel tiling_panel(const solver::Solution& solution, const Holes& holes, Colouri
 // The board before any piece is placed: open cells white, holes.
 Panel board_panel(const Holes& holes);
 // Only the cells a reason is about, marked, over a board of that size.
-Panel why_not_panel(const std::vector<solver::Cell>& cells, int width, int height);
+Panel why_not_panel(const std::vector<Cell>& cells, int width, int height);
 
 // Where each owner's letter goes: the cell of the piece nearest its middle.
 struct LetterCell {
@@ -105,13 +105,13 @@ int outline_width(double side);
 int hatch_period(double side);
 int hatch_width(int period);
 
-constexpr int Label_Height = 16;
+constexpr int label_height = 16;
 // A line of black text whose box, `size` high, has its top left corner at
 // (left, top).
 struct Label {
     int left = 0, top = 0;
     std::string text;
-    int size = Label_Height;
+    int size = label_height;
 };
 // About how wide a label's text is: layouts are made before any font is
 // opened, and leave room for the widest letters.

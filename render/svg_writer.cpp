@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <numeric>
 
-#include "files/file_table.h"
+#include "files/file_io.h"
 #include "render/outline.h"
 #include "render/picture_file.h"
 
@@ -26,20 +26,19 @@ std::string number(double v) {
 
 class SvgOut {
 public:
-    SvgOut(FileTable& files, int number) : files_(files), number_(number) {}
+    explicit SvgOut(FileWriter& file) : file_(file) {}
     SvgOut& operator<<(const std::string& text) {
         buffer_ += text;
         if (buffer_.size() >= Chunk) flush();
         return *this;
     }
     void flush() {
-        files_.write_bytes(number_, buffer_);
+        file_.write(buffer_);
         buffer_.clear();
     }
 
 private:
-    FileTable& files_;
-    int number_;
+    FileWriter& file_;
     std::string buffer_;
 };
 
@@ -94,10 +93,10 @@ void write_holes(SvgOut& out, const Panel& panel, double side) {
             return x >= 0 && y >= 0 && x < panel.width && y < panel.height && panel.at(x, y).fill == Fill::hole &&
                    panel.at(x, y).colour == colour;
         };
-        std::vector<solver::Cell> region{{static_cast<int>(start % panel.width), static_cast<int>(start / panel.width)}};
+        std::vector<Cell> region{{static_cast<int>(start % panel.width), static_cast<int>(start / panel.width)}};
         seen[start] = true;
         for (std::size_t k = 0; k < region.size(); ++k) {
-            const solver::Cell c = region[k];
+            const Cell c = region[k];
             for (const auto& [x, y] : {std::pair{c.x + 1, c.y}, {c.x - 1, c.y}, {c.x, c.y + 1}, {c.x, c.y - 1}})
                 if (same(x, y) && !seen[static_cast<std::size_t>(y) * panel.width + x]) {
                     seen[static_cast<std::size_t>(y) * panel.width + x] = true;
@@ -136,7 +135,7 @@ void write_inner_lines(SvgOut& out, const Panel& panel, double side) {
 
 // The board's edge: round every cell of it, open or hole.
 void write_board_outline(SvgOut& out, const Panel& panel, double side) {
-    std::vector<solver::Cell> cells;
+    std::vector<Cell> cells;
     for (int y = 0; y < panel.height; ++y)
         for (int x = 0; x < panel.width; ++x)
             if (panel.at(x, y).fill != Fill::none) cells.push_back({x, y});
@@ -155,7 +154,7 @@ void write_pieces(SvgOut& out, const Panel& panel, const PieceNames& names, doub
     for (const CellPaint& c : panel.cells)
         if (c.owner >= 0 && c.fill == Fill::piece) ++start[c.owner + 1];
     std::partial_sum(start.begin(), start.end(), start.begin());
-    std::vector<solver::Cell> cells(start.back());
+    std::vector<Cell> cells(start.back());
     std::vector<std::size_t> next(start.begin(), start.end() - 1);
     for (int y = 0; y < panel.height; ++y)
         for (int x = 0; x < panel.width; ++x)
@@ -163,7 +162,7 @@ void write_pieces(SvgOut& out, const Panel& panel, const PieceNames& names, doub
     const std::string stroke = number(outline_width(side));
     for (std::size_t k = 0; k < owners; ++k) {
         if (start[k] == start[k + 1]) continue;
-        const std::vector<solver::Cell> own(cells.begin() + start[k], cells.begin() + start[k + 1]);
+        const std::vector<Cell> own(cells.begin() + start[k], cells.begin() + start[k + 1]);
         const int owner = static_cast<int>(k);
         auto inside = [&](int x, int y) {
             return x >= 0 && y >= 0 && x < panel.width && y < panel.height && panel.at(x, y).fill == Fill::piece &&
@@ -205,8 +204,8 @@ const char* group_class(FrameKind kind) {
 }  // namespace
 
 std::string write_svg(const std::string& path, const Scene& scene) {
-    return write_through(path, [&](FileTable& files, int file) {
-        SvgOut out(files, file);
+    return write_through(path, [&](FileWriter& file) {
+        SvgOut out(file);
         const std::string w = std::to_string(scene.width), h = std::to_string(scene.height);
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +

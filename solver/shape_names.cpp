@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "model/cells.h"
+
 namespace solver {
 namespace {
 
@@ -35,31 +37,13 @@ const std::vector<NamedShape>& named_shapes() {
     return shapes;
 }
 
-// The same cells for a shape however it is turned or mirrored: the least of
-// its eight normalised forms.
-std::vector<Cell> free_form(const std::vector<Cell>& cells) {
-    std::vector<Cell> least;
-    for (Transform t = 0; t < 8; ++t) {
-        std::vector<Cell> moved;
-        for (const Cell& c : cells) moved.push_back(transformed(t, c));
-        moved = normalised(std::move(moved));
-        if (least.empty() || moved < least) least = std::move(moved);
-    }
-    return least;
-}
-
 }  // namespace
 
 std::string shape_name(const std::vector<Cell>& cells) {
-    static const auto by_form = [] {
-        std::map<std::vector<Cell>, std::string> forms;
-        for (const NamedShape& shape : named_shapes()) forms[free_form(shape.cells)] = shape.name;
-        return forms;
-    }();
-    const std::vector<Cell> form = free_form(normalised(cells));
-    if (form.size() != 4 && form.size() != 5) return "";
-    const auto found = by_form.find(form);
-    return found == by_form.end() ? "" : found->second;
+    const Cells shape = normalised(cells);
+    for (const NamedShape& named : named_shapes())
+        if (same_free_shape(shape, named.cells)) return named.name;
+    return "";
 }
 
 ShapeNames shape_names(const Problem& problem) {

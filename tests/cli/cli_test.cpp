@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> Usage_Lines = {
+const std::vector<std::string> usage_lines = {
     "usage: tilewright-solve [--count] [--distinct] [--first | --all | --limit N] [--threads N]",
     "                        [--svg FILE] [--png FILE] [--pdf FILE] [--paper a4|letter]",
     "                        [--cell N] [--letters] [--title TEXT] [--names row|shape]",
@@ -39,11 +39,11 @@ std::string sample(const char* name) { return std::string(TILEWRIGHT_RUN_FOLDER)
 // 3 x 3 with the middle a hole: two ways round, each with two dominoes lying
 // (A, R&R 1) and two standing (B, R&R 1).
 const std::string Ring = saved_page(3, 3, "2,2", {"1,2,2,0,0,1,0", "1,2,2,0,0,0,1"});
-const std::set<std::string> Ring_Tilings = {"AAB\nB.B\nBAA\n", "BAA\nB.B\nAAB\n"};
+const std::set<std::string> ring_tilings = {"AAB\nB.B\nBAA\n", "BAA\nB.B\nAAB\n"};
 
 // 4 x 2 and four dominoes, each a row of its own that may stand up: 5
 // tilings, each with the 24 orders of the dominoes.
-const std::string Four_Dominoes = saved_page(4, 2, "", std::vector<std::string>(4, "4,1,2,0,0,1,0"));
+const std::string four_dominoes = saved_page(4, 2, "", std::vector<std::string>(4, "4,1,2,0,0,1,0"));
 
 class SolveCommand : public TempDirTest {
 protected:
@@ -89,7 +89,7 @@ TEST_F(SolveCommand, PrintsEveryTilingAsRowsOfLettersWithDotsForHoles) {
     const Outcome all = solve({"ring.htm"});
     EXPECT_EQ(all.status, 0) << all.err;
     const Output o = split(all.out);
-    EXPECT_EQ(std::set<std::string>(o.grids.begin(), o.grids.end()), Ring_Tilings);
+    EXPECT_EQ(std::set<std::string>(o.grids.begin(), o.grids.end()), ring_tilings);
     EXPECT_EQ(o.grids.size(), 2u);
     EXPECT_EQ(o.summary, "solutions: 2");
     ASSERT_EQ(lines_of(all.err).size(), 1u) << all.err;
@@ -99,7 +99,7 @@ TEST_F(SolveCommand, PrintsEveryTilingAsRowsOfLettersWithDotsForHoles) {
     EXPECT_EQ(first.status, 0);
     const Output one = split(first.out);
     ASSERT_EQ(one.grids.size(), 1u);
-    EXPECT_TRUE(Ring_Tilings.count(one.grids[0])) << one.grids[0];
+    EXPECT_TRUE(ring_tilings.count(one.grids[0])) << one.grids[0];
     EXPECT_EQ(one.summary, "solutions: 1");
 }
 
@@ -120,7 +120,7 @@ std::string domino_fault(const std::string& grid) {
 }
 
 TEST_F(SolveCommand, EveryGridCoversTheBoardOnceAndLimitStopsEarly) {
-    write_file("dominoes.htm", Four_Dominoes);
+    write_file("dominoes.htm", four_dominoes);
     for (const auto& [args, expected] :
          std::vector<std::pair<std::vector<std::string>, std::size_t>>{
              {{"--all", "dominoes.htm"}, 120}, {{"--limit", "3", "dominoes.htm"}, 3},
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                   saved_page(14, 14, "", {"4,98,2,0,0,1,0"}), "solutions: 112202208776036178000000", 0},
         CountCase{"tetrominoes 4 x 5", {"PAGE"}, tetrominoes_4x5_page(), "solutions: 0", 1},
         CountCase{"tetrominoes 4 x 5 counted", {"--count", "PAGE"}, tetrominoes_4x5_page(), "solutions: 0", 1},
-        CountCase{"first counted", {"--first", "--count", "PAGE"}, Four_Dominoes, "solutions: 1", 0},
+        CountCase{"first counted", {"--first", "--count", "PAGE"}, four_dominoes, "solutions: 1", 0},
         CountCase{"ring distinct", {"--distinct", "--count", "--", "PAGE"}, Ring,
                   "distinct solutions: 1", 0}));
 
@@ -223,7 +223,7 @@ TEST_P(Failures, ExitTwoWithOneLineOnStandardError) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     std::vector<std::string> expected = {"tilewright-solve: " + c.message};
-    if (c.usage) expected.insert(expected.end(), Usage_Lines.begin(), Usage_Lines.end());
+    if (c.usage) expected.insert(expected.end(), usage_lines.begin(), usage_lines.end());
     EXPECT_EQ(lines_of(run.err), expected);
 }
 
@@ -555,7 +555,7 @@ TEST_F(SolveCommand, ASheetOfAHundredLargeTilingsIsWrittenInBoundedMemory) {
 TEST_F(SolveCommand, HelpAndVersionNeedNoPage) {
     const Outcome help = solve({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(lines_of(help.out).front(), Usage_Lines.front());
+    EXPECT_EQ(lines_of(help.out).front(), usage_lines.front());
     EXPECT_NE(help.out.find("--threads N"), std::string::npos);
     const Outcome version = solve({"--version"});
     EXPECT_EQ(version.status, 0);

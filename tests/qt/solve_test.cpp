@@ -41,16 +41,16 @@ namespace fs = std::filesystem;
 
 // Searches here end in well under a second on a desktop; the sanitizers on
 // a small machine take many times longer.
-constexpr int Patience_Ms = 120000;
+constexpr int patience_ms = 120000;
 
-const fs::path Run_Folder = fs::path(__FILE__).parent_path().parent_path().parent_path() / "run";
+const fs::path run_folder = fs::path(__FILE__).parent_path().parent_path().parent_path() / "run";
 
 // 3 x 3 with the middle a hole, four dominoes: two tilings, mirror images.
 const std::string Ring = saved_page(3, 3, "2,2", {"4,4,2,0,0,1,0"});
 // Two holes in a corner leave the board without symmetry: two tilings.
 const std::string Notched = saved_page(4, 2, "1,1,2,1", {"4,3,2,0,0,1,0"});
 // Far more tilings than any test waits for.
-const std::string Dominoes_12x12 = saved_page(12, 12, "", {"4,72,2,0,0,1,0"});
+const std::string dominoes_12x12 = saved_page(12, 12, "", {"4,72,2,0,0,1,0"});
 
 class Solving : public WindowInFolder {
 public:  // the command tables below drive the window through these
@@ -68,13 +68,13 @@ public:  // the command tables below drive the window through these
         load(name);
     }
     void load_sample(const std::string& name) {
-        for (const char* ext : {".htm", ".TQ"}) fs::copy_file(Run_Folder / (name + ext), name + ext);
+        for (const char* ext : {".htm", ".TQ"}) fs::copy_file(run_folder / (name + ext), name + ext);
         load(name);
     }
 
     QString status() { return child<QLabel>("SolveStatus")->text(); }
     bool wait_for_status(const std::function<bool(const QString&)>& done) {
-        const bool reached = QTest::qWaitFor([&] { return done(status()); }, Patience_Ms);
+        const bool reached = QTest::qWaitFor([&] { return done(status()); }, patience_ms);
         EXPECT_TRUE(reached) << status().toStdString();
         return reached;
     }
@@ -87,8 +87,8 @@ public:  // the command tables below drive the window through these
     // The colour in the middle of board cell (x, y) as the widget shows it.
     QColor cell(const QImage& board, int x, int y) {
         const double side = window->form().P.Lato_Shape;
-        return board.pixelColor(int(Canvas_Border + side * x + side / 2),
-                                int(Canvas_Border + side * y + side / 2));
+        return board.pixelColor(int(canvas_border + side * x + side / 2),
+                                int(canvas_border + side * y + side / 2));
     }
     void key(const char* widget, Qt::Key k) { QTest::keyClick(child(widget), k); }
     // Clicks board cell (0, 0), through the tiling over it; gives the cell after.
@@ -99,12 +99,12 @@ public:  // the command tables below drive the window through these
 };
 
 TEST_F(Solving, TheStripLiesBelowTheDesignedAreaAndWaitsForSolve) {
-    EXPECT_EQ(window->size(), QSize(Window_Width + SidePanel::Width, Window_Height + SolveStrip::Height));
+    EXPECT_EQ(window->size(), QSize(window_width + SidePanel::Width, window_height + SolveStrip::Height));
     auto* strip = child("SolveStrip");
-    EXPECT_EQ(strip->geometry(), QRect(0, Window_Height, Window_Width, SolveStrip::Height));
+    EXPECT_EQ(strip->geometry(), QRect(0, window_height, window_width, SolveStrip::Height));
     for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (w == strip || w->geometry().left() >= Window_Width) continue;  // the drawing panel
-        EXPECT_LT(w->geometry().bottom(), Window_Height) << w->objectName().toStdString();
+        if (w == strip || w->geometry().left() >= window_width) continue;  // the drawing panel
+        EXPECT_LT(w->geometry().bottom(), window_height) << w->objectName().toStdString();
     }
     for (QWidget* w : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         EXPECT_TRUE(strip->rect().contains(w->geometry())) << w->objectName().toStdString();
@@ -261,7 +261,7 @@ TEST_F(Solving, ACellNoPieceCoversIsCrossHatchedInBlackAndWhite) {
     std::set<QRgb> marks;
     const int side = static_cast<int>(window->form().P.Lato_Shape);
     for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) marks.insert(shown.pixel(Canvas_Border + x, Canvas_Border + y));
+        for (int x = 0; x < side; ++x) marks.insert(shown.pixel(canvas_border + x, canvas_border + y));
     EXPECT_TRUE(marks.count(QColor(Qt::black).rgb()) && marks.count(QColor(Qt::white).rgb()));
     for (auto [x, y] : {std::pair{2, 0}, {3, 0}, {0, 1}}) EXPECT_EQ(cell(shown, x, y), QColor(Qt::white));
     EXPECT_FALSE(child("NextSolutionButton")->isEnabled());
@@ -290,7 +290,7 @@ TEST_P(Colourings, ProveThereIsNoTilingAndShowTheCellsOfOneColour) {
     auto marked = [&](int x, int y) {
         for (int dy = 3; dy < side - 3; ++dy)
             for (int dx = 3; dx < side - 3; ++dx)
-                if (shown.pixelColor(Canvas_Border + side * x + dx, Canvas_Border + side * y + dy) != QColor(Qt::white))
+                if (shown.pixelColor(canvas_border + side * x + dx, canvas_border + side * y + dy) != QColor(Qt::white))
                     return true;
         return false;
     };
@@ -383,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
         Command{"load the same puzzle again", [](Solving& t) { t.click("Command6"); }, true}));
 
 TEST_F(Solving, SolveReadsStopWhileItSearchesAndStopKeepsWhatWasFound) {
-    load_page("dominoes", Dominoes_12x12);
+    load_page("dominoes", dominoes_12x12);
     click("SolveButton");
     ASSERT_TRUE(wait_for_status([](const QString& s) { return s.startsWith("Solution 1 of "); }));
     EXPECT_TRUE(status().endsWith(" so far")) << status().toStdString();
@@ -407,7 +407,7 @@ TEST_F(Solving, SolveReadsStopWhileItSearchesAndStopKeepsWhatWasFound) {
 // Memory for the tilings runs out while the search goes on: the strip says
 // so, keeps the tilings it has and counts on; the puzzle stays.
 TEST_F(Solving, RunningOutOfMemoryForTilingsKeepsThoseFoundAndCountsOn) {
-    load_page("dominoes", Dominoes_12x12);
+    load_page("dominoes", dominoes_12x12);
     const Puzzle before = window->form().P;
     // "Solution 1 of N distinct ...": N found so far.
     const auto counted = [&] { return status().section(' ', 3, 3).toULongLong(); };
@@ -430,7 +430,7 @@ TEST_F(Solving, RunningOutOfMemoryForTilingsKeepsThoseFoundAndCountsOn) {
 }
 
 TEST_F(Solving, F5StartsAndStopsTheSearchWhereverTheFocusIs) {
-    load_page("dominoes", Dominoes_12x12);
+    load_page("dominoes", dominoes_12x12);
     child("Text6")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     ASSERT_TRUE(wait_for_status([](const QString& s) { return s.startsWith("Solution 1 of "); }));
@@ -447,7 +447,7 @@ class ClosingMidSearch : public Solving, public ::testing::WithParamInterface<co
 
 TEST_P(ClosingMidSearch, EndsWithinASecond) {
     const std::string page = std::string(GetParam()) == "dominoes"
-                                 ? Dominoes_12x12
+                                 ? dominoes_12x12
                                  : saved_page(200, 200, "", {"8,8000,5,0,0,0,1,0,2,0,3,1,3"});
     load_page("big", page);
     click("SolveButton");
@@ -785,7 +785,7 @@ TEST_F(Solving, HolesUnderATilingAreHatchedInTheirPaletteColour) {
             std::set<QRgb> pure;
             for (int dy = 3; dy < side - 3; ++dy)
                 for (int dx = 3; dx < side - 3; ++dx) {
-                    const QRgb p = image.pixel(Canvas_Border + side * x + dx, Canvas_Border + side * y + dy);
+                    const QRgb p = image.pixel(canvas_border + side * x + dx, canvas_border + side * y + dy);
                     EXPECT_TRUE(blend_of(qRed(p), qGreen(p), qBlue(p), hatch, c.colour)) << x << "," << y;
                     if (p == qRgb(c.colour.r, c.colour.g, c.colour.b) || p == qRgb(hatch.r, hatch.g, hatch.b))
                         pure.insert(p);

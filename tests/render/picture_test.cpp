@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "files/file_system.h"
-#include "form1/layout.h"
+#include "model/colours.h"
 #include "model/piece_names.h"
 #include "picture_support.h"
 #include "render/card.h"
@@ -25,7 +25,7 @@ using Cells = std::set<std::pair<int, int>>;
 
 Cells cells_of(const solver::Placement& p) {
     Cells cells;
-    for (const solver::Cell& c : p.cells) cells.insert({c.x, c.y});
+    for (const Cell& c : p.cells) cells.insert({c.x, c.y});
     return cells;
 }
 
@@ -126,7 +126,7 @@ TEST_F(EightByEight, ThePngIsTheSameSceneCellByCell) {
     for (std::size_t t = 0; t < 3; ++t) {
         const render::Frame& f = scene.frames[t];
         for (const solver::Placement& p : tilings[t].placements)
-            for (const solver::Cell& c : p.cells) {
+            for (const Cell& c : p.cells) {
                 const Rgb colour = render::piece_colour(p.piece);
                 EXPECT_EQ(png.pixel(f.left + 32 * c.x + 16, f.top + 32 * c.y + 16), qRgb(colour.r, colour.g, colour.b));
             }
@@ -198,7 +198,7 @@ void PrintTo(const Shape& s, std::ostream* os) { *os << s.label; }
 class Outlines : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(Outlines, FillExactlyTheCellsWithARingPerBoundary) {
-    std::vector<solver::Cell> cells;
+    std::vector<Cell> cells;
     const std::vector<std::string>& rows = GetParam().rows;
     for (int y = 0; y < static_cast<int>(rows.size()); ++y)
         for (int x = 0; x < static_cast<int>(rows[y].size()); ++x)
@@ -223,7 +223,7 @@ TEST_P(Outlines, FillExactlyTheCellsWithARingPerBoundary) {
         d << 'Z';
     }
     Cells expected;
-    for (const solver::Cell& c : cells) expected.insert({c.x, c.y});
+    for (const Cell& c : cells) expected.insert({c.x, c.y});
     EXPECT_EQ(covered_cells(d.str(), 1, 6, 6), expected);
 }
 

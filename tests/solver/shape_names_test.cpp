@@ -11,8 +11,6 @@
 
 namespace {
 
-using solver::Cell;
-
 // A shape drawn as rows of '#'.
 std::vector<Cell> drawn(const std::vector<std::string>& rows) {
     std::vector<Cell> cells;
@@ -33,10 +31,10 @@ class ShapeName : public ::testing::TestWithParam<Named> {};
 
 TEST_P(ShapeName, IsTheSameInEveryOrientationAndAnywhere) {
     const std::vector<Cell> cells = drawn(GetParam().rows);
-    for (solver::Transform t = 0; t < 8; ++t) {
+    for (Transform t = 0; t < 8; ++t) {
         std::vector<Cell> moved;
         for (const Cell& c : cells) {
-            const Cell m = solver::transformed(t, c);
+            const Cell m = transformed(t, c);
             moved.push_back({m.x + 7, m.y - 3});
         }
         EXPECT_EQ(solver::shape_name(moved), GetParam().name) << "motion " << t;
