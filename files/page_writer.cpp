@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr std::string_view Line_End = "\r\n";
+constexpr std::string_view line_end = "\r\n";
 
-constexpr std::string_view First_Line = "<HTML>";
+constexpr std::string_view first_line = "<HTML>";
 
 // Lines 2 to 5: the heading.
-constexpr std::string_view Heading_Lines[] = {
+constexpr std::string_view heading_lines[] = {
     "<BODY>",
     "<center><p><b><font SIZE=+2>Quorvane</font></b><br><i>(with a little help from "
     "Ostelmir)</i></p>",
@@ -23,11 +23,11 @@ constexpr std::string_view Heading_Lines[] = {
 };
 
 // The applet element, which the classic page leaves open, and a blank line.
-constexpr std::string_view Applet_Lines =
+constexpr std::string_view applet_lines =
     "<APPLET CODE=\"Tessarin.class\" archive=\"vandrel.jar\" WIDTH=400 HEIGHT=300 "
     "ALIGN=bottom>\r\n\r\n";
 
-constexpr std::string_view Closing_Block = "\r\n<HR></P></center>\r\n</BODY>\r\n</HTML>\r\n";
+constexpr std::string_view closing_block = "\r\n<HR></P></center>\r\n</BODY>\r\n</HTML>\r\n";
 
 // The whole "Holes" line with its line end: 1-based x,y of every hole on
 // the board, column by column.
@@ -44,7 +44,7 @@ void holes_line(std::string& out, const BoardGrid& shape, double max_x, double m
             append_number(out, y + 1);
         }
     }
-    out.append("\">").append(Line_End);
+    out.append("\">").append(line_end);
 }
 
 // The line of piece p with its line end: R&R, copies, count, then the pairs.
@@ -69,14 +69,14 @@ void piece_line(std::string& out, const PieceTable& table, long p) {
         out.push_back(',');
         append_number(out, row.y(k));
     }
-    out.append("\">").append(Line_End);
+    out.append("\">").append(line_end);
 }
 
 // Room for the piece lines and the closing block, so that the text grows
 // once instead of doubling its way up. Captured cells lie on the 101-cell
 // piece grid: at most 8 characters a pair with their commas.
 std::size_t piece_lines_estimate(const PieceTable& table, double piece_count) {
-    std::size_t bytes = 64 + Closing_Block.size();
+    std::size_t bytes = 64 + closing_block.size();
     for (long p = 1; p <= piece_count && p <= Max_Pezzi; ++p)
         bytes += 48 + 8 * std::size_t(piece_row(table, p).stored_cells());
     return bytes;
@@ -95,24 +95,24 @@ public:
 
 void write_page(const Puzzle& puzzle, std::string_view width_text, std::string_view height_text,
                 PageTextSink& sink) {
-    std::string line(First_Line);
-    line.append(Line_End);
+    std::string line(first_line);
+    line.append(line_end);
     sink.start(line);
-    for (std::string_view heading : Heading_Lines) {
+    for (std::string_view heading : heading_lines) {
         sink.append(heading);
-        sink.append(Line_End);
+        sink.append(line_end);
     }
     write_applet(puzzle, width_text, height_text, sink);
-    sink.append(Closing_Block);
+    sink.append(closing_block);
 }
 
 void write_applet(const Puzzle& puzzle, std::string_view width_text, std::string_view height_text,
                   PageTextSink& sink) {
-    sink.append(Applet_Lines);
+    sink.append(applet_lines);
     std::string line;
-    line.assign("<PARAM NAME=PuzzleWidth VALUE=").append(width_text).append(">").append(Line_End);
+    line.assign("<PARAM NAME=PuzzleWidth VALUE=").append(width_text).append(">").append(line_end);
     sink.append(line);
-    line.assign("<PARAM NAME=PuzzleHeight VALUE=").append(height_text).append(">").append(Line_End);
+    line.assign("<PARAM NAME=PuzzleHeight VALUE=").append(height_text).append(">").append(line_end);
     sink.append(line);
     sink.pause();
 
@@ -124,7 +124,7 @@ void write_applet(const Puzzle& puzzle, std::string_view width_text, std::string
     sink.reserve(piece_lines_estimate(puzzle.Dati_Pezzi, piece_count));
     line.assign("<PARAM NAME=NumPieces VALUE=");
     append_number(line, piece_count);
-    line.append(">").append(Line_End);
+    line.append(">").append(line_end);
     sink.append(line);
     for (long p = 1; p <= piece_count; ++p) {
         piece_line(line, puzzle.Dati_Pezzi, p);

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <new>
 
-#include "files/file_table.h"
+#include "files/file_io.h"
 #include "files/page_format.h"
 #include "model/numbers.h"
 #include "model/piece_names.h"
@@ -162,13 +162,11 @@ std::string playable_page_text(const PlayablePage& page) {
 }
 
 std::string write_playable_page(const std::string& path, const PlayablePage& page) {
-    constexpr int Page_File = 1;
     try {
         const std::string text = playable_page_text(page);
-        FileTable files;
-        files.Apri_In_Scrittura(Page_File, path);
-        files.write_bytes(Page_File, text);
-        files.Chiudi_File(Page_File);
+        FileWriter out(path);
+        out.write(text);
+        out.commit();
         return "";
     } catch (const Failure& e) {
         return e.what();

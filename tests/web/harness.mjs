@@ -89,6 +89,17 @@ export function tilings(page, how = "--all") {
     return grids.map((grid) => pieces(grid.split(/\r?\n/), shapes));
 }
 
+// The row and letter of the page's straight piece, its cells in one line.
+export function straightPiece(page) {
+    const text = fs.readFileSync(page, "latin1");
+    for (const [, row, value] of text.matchAll(/NAME="Piece(\d+)" VALUE="([^"]*)"/g)) {
+        const [, , n, ...xy] = value.split(",").map(Number);
+        const xs = new Set(xy.filter((_, k) => k % 2 === 0)), ys = new Set(xy.filter((_, k) => k % 2 === 1));
+        if (n > 1 && (xs.size === 1 || ys.size === 1)) return { row: Number(row), letter: "ABCDEFGHIJKLMNOPQRSTUVWXYZ"[row - 1] };
+    }
+    throw new Error(`${page} has no straight piece`);
+}
+
 // Each piece row's shapes under the motions its R&R allows, by letter.
 function pieceShapes(text) {
     const shapes = new Map();

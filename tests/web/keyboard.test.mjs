@@ -86,7 +86,8 @@ test("Enter where the piece does not fit keeps it in hand; Escape puts it back",
 test("every control and piece has an accessible name", async () => {
     const page = await browser.newPage();
     await page.goto(h.playablePage(folder, "named", "pentominoes-6x10.htm", { hints: true }));
-    await h.layFromTray(page, "B", [[0, 0], [1, 0], [2, 0], [3, 0], [4, 0]]);
+    const { letter } = h.straightPiece(path.join(folder, "named.htm"));
+    await h.layFromTray(page, letter, [[0, 0], [1, 0], [2, 0], [3, 0], [4, 0]]);
     // Every button, toolbar and group the accessibility tree shows, by role
     // and name; and every button of the page is among them.
     const named = [];
@@ -97,7 +98,7 @@ test("every control and piece has an accessible name", async () => {
     assert.deepEqual(named.filter(([, name]) => !name), []);
     const names = named.filter(([role]) => role === "button").map(([, name]) => name);
     assert.equal(names.length, await page.$$eval("button, [role=button]", (all) => all.length));
-    assert.ok(names.includes("Piece B on the board at column 1, row 1"), names.join(" | "));
-    assert.ok(names.includes("Piece A, 1 of 1 left, turns and mirrors"));
+    assert.ok(names.includes(`Piece ${letter} on the board at column 1, row 1`), names.join(" | "));
+    assert.ok(names.includes(`Piece ${letter}, 0 of 1 left, turns and mirrors`), names.join(" | "));
     await page.close();
 });

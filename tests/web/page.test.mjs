@@ -87,20 +87,21 @@ describe("hints", () => {
         await page.click('button[aria-label^="Hint"]');
         assert.equal(await h.onBoard(page), [solution[0].piece, solution[1].piece].map((r) => "ABCDEFGHIJKL"[r - 1]).sort().join(""));
 
-        // B, the straight piece, along a row where the page's tiling has it not.
+        // The straight piece along a row where the page's tiling has it not.
         await page.click('button[aria-label^="Reset"]');
-        const b = key(solution.find((p) => p.piece === 2).cells);
-        const row = [0, 1, 2, 3, 4, 5].find((y) => key([1, 2, 3, 4, 5].map((x) => [x, y + 1])) !== b);
-        await h.layFromTray(page, "B", [0, 1, 2, 3, 4].map((x) => [x, row]));
+        const straight = h.straightPiece(path.join(folder, "hinted.htm"));
+        const laid = key(solution.find((p) => p.piece === straight.row).cells);
+        const row = [0, 1, 2, 3, 4, 5].find((y) => key([1, 2, 3, 4, 5].map((x) => [x, y + 1])) !== laid);
+        await h.layFromTray(page, straight.letter, [0, 1, 2, 3, 4].map((x) => [x, row]));
         await page.click('button[aria-label^="Hint"]');
         assert.match(await h.status(page), /cannot be completed/);
-        assert.equal(await h.onBoard(page), "B");
+        assert.equal(await h.onBoard(page), straight.letter);
 
         await page.click('button[aria-label="Show a solution"]');
         assert.equal(await h.state(page), "solved");
         assert.match(await h.status(page), /^Solved: this is the solution the page holds\.$/);
         await page.click('button[aria-label="Undo"]');
-        assert.equal(await h.onBoard(page), "B");
+        assert.equal(await h.onBoard(page), straight.letter);
         await page.browserContext().close();
     });
 
