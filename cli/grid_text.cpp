@@ -1,8 +1,12 @@
 #include "cli/grid_text.h"
 
 #include <algorithm>
+#include <cstdio>
 
-GridText::GridText(const solver::Problem& problem) : board_(problem.board) {
+#include "solver/shape_names.h"
+
+GridText::GridText(const solver::Problem& problem, PieceNames names)
+    : board_(problem.board), names_(std::move(names)) {
     int highest = 0;
     for (const solver::Piece& piece : problem.pieces)
         if (piece.present()) highest = std::max(highest, piece.id);
@@ -10,7 +14,7 @@ GridText::GridText(const solver::Problem& problem) : board_(problem.board) {
 }
 
 std::string GridText::cell(int row) const {
-    if (column_width_ == 0) return std::string(1, row == 0 ? '.' : piece_letter(row));
+    if (column_width_ == 0) return row == 0 ? "." : names_(row);
     const std::string text = row == 0 ? "." : std::to_string(row);
     return std::string(column_width_ - text.size(), ' ') + text;
 }
@@ -30,4 +34,11 @@ std::string GridText::operator()(const solver::Solution& solution) {
         text += '\n';
     }
     return text;
+}
+
+PieceNames chosen_names(bool by_shape, const solver::Problem& problem) {
+    if (!by_shape) return {};
+    solver::ShapeNames shapes = solver::shape_names(problem);
+    if (!shapes.clash.empty()) std::fprintf(stderr, "tilewright-solve: %s\n", shapes.clash.c_str());
+    return shapes.names;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "cli/grid_text.h"
 #include "cli/page_loader.h"
 #include "cli/pictures.h"
 #include "cli/printable.h"
@@ -96,6 +97,7 @@ int sweep(const Arguments& args) {
         throw SweepFailure(args.page + ": " + e.what());
     }
     if (!args.write_dir.empty()) check_folder(args.write_dir);
+    const PieceNames names = chosen_names(args.names_by_shape, problem);
 
     ProgressLine progress(stderr, isatty(STDERR_FILENO));
     std::size_t done = 0, unique = 0;
@@ -137,7 +139,7 @@ int sweep(const Arguments& args) {
         none += !c.capped && c.distinct == 0;
         text += solver::count_text(c.distinct, c.capped, args.at_most) + "\t" +
                 solver::count_text(c.all, c.capped, args.at_most) +
-                "\t" + solver::describe(family, variants[i]) + "\n";
+                "\t" + solver::describe(family, variants[i], names) + "\n";
     }
     text += "variants: " + std::to_string(variants.size()) + "  unique: " + std::to_string(unique) +
             "  none: " + std::to_string(none);

@@ -11,3 +11,14 @@ std::string piece_name(int row) {
     const char letter = piece_letter(row);
     return letter != 0 ? std::string(1, letter) : std::to_string(row);
 }
+
+std::string PieceNames::operator()(int row) const {
+    if (row >= 0 && static_cast<std::size_t>(row) < names_.size() && !names_[row].empty()) return names_[row];
+    return piece_name(row);
+}
+
+void PieceNames::set(int row, std::string name) {
+    if (row < 0) return;
+    if (static_cast<std::size_t>(row) >= names_.size()) names_.resize(row + 1);
+    names_[row] = std::move(name);
+}

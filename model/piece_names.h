@@ -3,6 +3,7 @@
 // drawn: its letter while letters last, then its number.
 
 #include <string>
+#include <vector>
 
 // Rows 1 .. piece_letters have a letter.
 constexpr int piece_letters = 26 + 26 + 10;
@@ -12,3 +13,15 @@ char piece_letter(int row);
 
 // The letter of the row, or its number where letters have run out.
 std::string piece_name(int row);
+
+// What each piece row is called in a grid, a picture or a description: its
+// row's name, unless it was given one of its own (a piece's usual name by
+// its shape).
+class PieceNames {
+public:
+    std::string operator()(int row) const;
+    void set(int row, std::string name);
+
+private:
+    std::vector<std::string> names_;  // by row; "" keeps the row's name
+};

@@ -361,6 +361,8 @@ void MainWindow::run(const std::function<void()>& handler) {
 
 unsigned MainWindow::search_threads() const { return solve_strip_->threads(); }
 
+void MainWindow::names_chosen(bool by_shape) { side_panel_->show_names_by_shape(by_shape); }
+
 void MainWindow::hide_panel() {
     if (form_->Text1.visible()) run([this] { form_->Command11_Click(); });
 }

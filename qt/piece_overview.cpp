@@ -12,6 +12,8 @@
 #include "model/piece_row.h"
 #include "form1/form1.h"
 #include "qt/text_convert.h"
+#include "solver/from_puzzle.h"
+#include "solver/shape_names.h"
 #include "render/scene.h"
 
 namespace {
@@ -45,6 +47,8 @@ long PieceOverview::pieces() const {
 }
 
 void PieceOverview::refresh() {
+    names_ = names_by_shape ? solver::shape_names(solver::from_puzzle(editor_.P)).names : PieceNames{};
+    viewport()->update();
     const long rows = (pieces() + columns() - 1) / columns();
     QScrollBar* bar = verticalScrollBar();
     bar->setRange(0, std::max(0, static_cast<int>(rows * tile_height) - viewport()->height()));
@@ -146,7 +150,7 @@ void PieceOverview::paint_tile(QPainter& p, long row, QRect tile, bool current) 
     p.setFont(font);
     p.setPen(Qt::black);
     const QRect text = inner.adjusted(3, inner.height() - text_height, -2, 0);
-    p.drawText(text, Qt::AlignLeft | Qt::AlignTop, to_qt(piece_name(static_cast<int>(row))));
+    p.drawText(text, Qt::AlignLeft | Qt::AlignTop, to_qt(names_(static_cast<int>(row))));
     font.setBold(false);
     p.setFont(font);
     p.drawText(text, Qt::AlignRight | Qt::AlignTop, "\u00d7" + QString::number(piece.copies()));

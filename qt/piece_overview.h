@@ -6,6 +6,8 @@
 #include <QAbstractScrollArea>
 #include <functional>
 
+#include "model/piece_names.h"
+
 class Form1;
 
 class PieceOverview : public QAbstractScrollArea {
@@ -17,6 +19,8 @@ public:
 
     // A click on the tile of piece `row`.
     std::function<void(long row)> on_pick;
+    // Names by shape where they tell every piece apart, else row letters.
+    bool names_by_shape = false;
 
     // Follows the editor: the number of pieces, their cells, the current one.
     void refresh();
@@ -35,5 +39,6 @@ private:
     void paint_tile(QPainter& p, long row, QRect tile, bool current) const;
 
     const Form1& editor_;
+    PieceNames names_;
     long current_seen_ = 0;
 };

@@ -110,6 +110,7 @@ SidePanel::SidePanel(QWidget& window, StripHost& host, CanvasWidget& piece_canva
     variants->setToolTip("Count every variant of the puzzle: more holes, pieces left out, or the current piece placed");
     QObject::connect(variants, &QPushButton::clicked, this, [this, &window] {
         if (!variants_) variants_ = new VariantsDialog(window, host_);
+        variants_->names_by_shape = overview_->names_by_shape;
         variants_->show();
         variants_->raise();
         variants_->activateWindow();
@@ -212,6 +213,12 @@ void SidePanel::refresh() {
     show_save_warning();
     overview_->refresh();
     if (variants_) variants_->refresh();
+}
+
+void SidePanel::show_names_by_shape(bool by_shape) {
+    overview_->names_by_shape = by_shape;
+    if (variants_) variants_->names_by_shape = by_shape;
+    overview_->refresh();
 }
 
 void SidePanel::show_save_warning() {

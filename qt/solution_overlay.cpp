@@ -13,10 +13,11 @@ SolutionOverlay::SolutionOverlay(QWidget* board) : QWidget(board) {
     hide();
 }
 
-void SolutionOverlay::show_panel(render::Panel panel, double side) {
+void SolutionOverlay::show_panel(render::Panel panel, double side, const PieceNames& names) {
     panel_ = std::move(panel);
-    const render::Scene scene = render::overlay_scene(panel_, side);
-    image_ = QImage(scene.width, scene.height, QImage::Format_ARGB32);
+    render::Scene scene = render::overlay_scene(panel_, side);
+    scene.names = names;
+    image_ = QImage(scene.width, scene.height, QImage::Format_ARGB32_Premultiplied);
     render::Raster raster(scene);
     for (int y = 0; y < scene.height; ++y) raster.next_row(reinterpret_cast<std::uint32_t*>(image_.scanLine(y)));
     show();

@@ -1,6 +1,7 @@
 #include "qt/solve_strip.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +83,10 @@ void SolveStrip::build_widgets() {
     export_sheet_->setObjectName("ExportSheet");
     QAction* card = menu->addAction("Puzzle card…");
     card->setObjectName("ExportCard");
+    export_booklet_ = menu->addAction("Booklet (PDF)…");
+    export_booklet_->setObjectName("ExportBooklet");
+    QAction* playable = menu->addAction("Playable page…");
+    playable->setObjectName("ExportPlayable");
     export_->setMenu(menu);
 
     every_ = new QCheckBox("Every turn and mirror", this);
@@ -101,6 +106,16 @@ void SolveStrip::build_widgets() {
     letters_->setObjectName("LettersBox");
     letters_->setToolTip("Draw each piece's letter on it");
     letters_->setGeometry(126, picture_row, 70, row_height);
+    auto* names_label = new QLabel("Names", this);
+    names_label->setObjectName("NamesLabel");
+    names_label->setGeometry(308, picture_row, 38, row_height);
+    names_ = new QComboBox(this);
+    names_->setObjectName("NamesBox");
+    names_->addItems({"By row", "By shape"});
+    names_->setToolTip("Call each piece by its row letter, or the pentominoes and tetrominoes by their usual "
+                       "letters (F I L N P T U V W X Y Z, I O T S L)");
+    names_->setGeometry(348, picture_row + 1, 84, row_height - 2);
+    names_label->setBuddy(names_);
 
     status_ = new QLabel(this);
     status_->setObjectName("SolveStatus");
@@ -143,6 +158,9 @@ void SolveStrip::build_widgets() {
     QObject::connect(export_tiling_, &QAction::triggered, this, [this] { export_tiling(); });
     QObject::connect(export_sheet_, &QAction::triggered, this, [this] { export_sheet(); });
     QObject::connect(card, &QAction::triggered, this, [this] { export_card(); });
+    QObject::connect(export_booklet_, &QAction::triggered, this, [this] { export_booklet(); });
+    QObject::connect(names_, &QComboBox::currentIndexChanged, this, [this] { names_changed(); });
+    QObject::connect(playable, &QAction::triggered, this, [this] { export_playable_page(); });
 }
 
 void SolveStrip::add_keys(QWidget& source, Qt::ShortcutContext context) {
@@ -205,6 +223,7 @@ void SolveStrip::start() {
     board_height_ = problem.board.height;
     side_ = puzzle.Lato_Shape;
     holes_ = render::holes_of(problem.board, &puzzle.Griglia_Shape);
+    shape_names_ = solver::shape_names(problem);
     outcome_ = solver::Status::invalid;
     error_ = solver::problem_error(problem);
     if (!error_.empty()) {
@@ -302,8 +321,28 @@ void SolveStrip::colouring_changed() {
     if (steps() > 0) show_tiling();
 }
 
+PieceNames SolveStrip::piece_names(const solver::ShapeNames& shapes) {
+    if (names_->currentIndex() == 0) return {};
+    if (!shapes.clash.empty()) {
+        QString note = to_qt(shapes.clash);
+        note[0] = note[0].toUpper();
+        export_note_ = note;
+    }
+    return shapes.names;
+}
+
+void SolveStrip::names_changed() {
+    export_note_.clear();
+    host_.names_chosen(names_->currentIndex() == 1);
+    // Says at once when the puzzle's pieces keep their row letters.
+    piece_names(solver::shape_names(solver::from_puzzle(host_.editor().P)));
+    if (steps() > 0) show_tiling();
+    show_state();
+}
+
 void SolveStrip::show_tiling() {
-    overlay_->show_panel(render::tiling_panel(tiling_on_view(), holes_, colouring()), side_);
+    overlay_->show_panel(render::tiling_panel(tiling_on_view(), holes_, colouring()), side_,
+                         piece_names(shape_names_));
     // Only here, so that news of a running search never changes a number
     // being typed.
     number_->setText(QString::number(shown_ + 1));
@@ -317,6 +356,7 @@ void SolveStrip::show_state() {
     if (count == 0) number_->clear();
     export_tiling_->setEnabled(count > 0);
     export_sheet_->setEnabled(count > 0);
+    export_booklet_->setEnabled(count > 0);
     count_only_->setEnabled(!running_);
     threads_->setEnabled(!running_);
     QString status = export_note_.isEmpty() ? status_text() : export_note_;

@@ -19,6 +19,7 @@
 #include "qt/text_convert.h"
 #include "qt/variant_preview.h"
 #include "solver/from_puzzle.h"
+#include "solver/shape_names.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ public:
         switch (index.column()) {
             case 0: return to_qt(solver::count_text(c.distinct, c.capped, d_.at_most_));
             case 1: return to_qt(solver::count_text(c.all, c.capped, d_.at_most_));
-            case 2: return to_qt(solver::describe(d_.family_made_, d_.variants_[v]));
+            case 2: return to_qt(solver::describe(d_.family_made_, d_.variants_[v], d_.names_made_));
             default: return to_qt(c.reason);
         }
     }
@@ -231,6 +232,7 @@ void VariantsDialog::start() {
     applied_ = false;
     previewed_.reset();
     preview_->clear();
+    names_made_ = names_by_shape ? solver::shape_names(problem).names : PieceNames{};
     at_most_ = static_cast<std::uint64_t>(cap_->value());
     counted_ = 0;
     error_.clear();

@@ -87,9 +87,21 @@ Panel::Panel(int w, int h) : width(w), height(h), cells(static_cast<std::size_t>
 
 int edge(double side, int i) { return static_cast<int>(std::lround(side * i)); }
 
-int board_side(int width, int height) { return std::clamp(400 / std::max({width, height, 1}), 4, 32); }
+int board_side(int width, int height, int cell) {
+    return cell > 0 ? cell : std::clamp(400 / std::max({width, height, 1}), 4, 32);
+}
 
-int outline_width(double side) { return side >= 12 ? 2 : 1; }
+int label_width(const Label& label) {
+    int characters = 0;
+    for (const char c : label.text) characters += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    return characters * label.size * 2 / 3;
+}
+
+int outline_width(double side) {
+    // Heavier for print-sized cells, so that a large picture reads as a
+    // small one does.
+    return side < 12 ? 1 : std::max(2, static_cast<int>(std::lround(side / 24)));
+}
 
 int hatch_period(double side) { return std::max(4, static_cast<int>(std::lround(side / 3))); }
 
@@ -207,10 +219,10 @@ Scene overlay_scene(Panel panel, double side) {
     return scene;
 }
 
-Scene sheet_scene(std::size_t count, const Holes& holes, std::function<Panel(std::size_t)> tiling) {
+Scene sheet_scene(std::size_t count, const Holes& holes, std::function<Panel(std::size_t)> tiling, int cell) {
     Scene scene;
     const int w = holes.width, h = holes.height;
-    const int side = board_side(w, h);
+    const int side = board_side(w, h, cell);
     const int margin = std::max(side, 12);
     const std::size_t shown = std::max<std::size_t>(count, 1);
     const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(double(shown)))));

@@ -396,14 +396,14 @@ Problem variant_problem(const Problem& problem, const Variant& variant) {
     return p;
 }
 
-std::string describe(const Family& family, const Variant& variant) {
+std::string describe(const Family& family, const Variant& variant, const PieceNames& names) {
     switch (family.kind) {
         case Family::Kind::holes: return "holes" + cells_text(variant.holes);
         case Family::Kind::without: {
             std::string text = "without";
             for (int id : variant.left_out) {
                 text += ' ';
-                text += piece_name(id);
+                text += names(id);
             }
             return text;
         }
@@ -411,7 +411,7 @@ std::string describe(const Family& family, const Variant& variant) {
             std::string text = "givens";
             for (std::size_t i = 0; i < variant.given.size(); ++i) {
                 text += i == 0 ? " " : " ; ";
-                text += piece_name(variant.left_out.at(i));
+                text += names(variant.left_out.at(i));
                 text += cells_text(variant.given[i]);
             }
             return text;
@@ -419,7 +419,7 @@ std::string describe(const Family& family, const Variant& variant) {
         case Family::Kind::place: break;
     }
     std::string text = "place ";
-    text += piece_name(variant.left_out.at(0));
+    text += names(variant.left_out.at(0));
     return text + cells_text(variant.holes) + " (" + std::to_string(variant.stands_for) +
            (variant.stands_for == 1 ? " placement)" : " placements)");
 }

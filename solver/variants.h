@@ -40,6 +40,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/piece_names.h"
 #include "solver/problem.h"
 #include "solver/solve.h"
 
@@ -108,8 +109,8 @@ Problem variant_problem(const Problem& problem, const Variant& variant);
 
 // "holes 1,2 3,4", "without B B E", "place B 1,1 1,2 ... (8 placements)" or
 // "givens B 1,1 1,2 ... ; E 3,4 ...": cells 1-based as in the page, pieces
-// by their letters.
-std::string describe(const Family& family, const Variant& variant);
+// by their names.
+std::string describe(const Family& family, const Variant& variant, const PieceNames& names = {});
 
 struct VariantCount {
     bool done = false;        // counted; false where the sweep ended first

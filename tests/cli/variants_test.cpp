@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"a file for a folder", {"--variants", "without:6", "--write", "plain", "box.htm"},
                 "cannot write into plain: not a folder"},
         Refusal{"other options", {"--variants", "holes:1", "--count", "box.htm"},
-                "--variants takes only --at-most, --write and --threads"},
+                "--variants takes only --at-most, --write, --threads and --names"},
         Refusal{"a cap that tells nothing", {"--variants", "holes:1", "--at-most", "1", "box.htm"},
                 "--at-most needs 2 or more to tell a unique variant"},
         Refusal{"a cap without a family", {"--at-most", "3", "box.htm"}, "--at-most and --write need --variants"},

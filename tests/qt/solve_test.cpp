@@ -8,7 +8,10 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QFile>
@@ -21,6 +24,7 @@
 #include <set>
 #include <thread>
 
+#include "support/colour_blend.h"
 #include "support/failing_allocation.h"
 #include "support/saved_pages.h"
 #include "support/temp_dir.h"
@@ -534,6 +538,26 @@ std::function<void(QWidget*)> save_as(const QString& offered, const QString& nam
     };
 }
 
+// The cell size Export asks for, kept as offered or set to `side`; it
+// checks what was offered.
+std::function<void(QWidget*)> cell_size(int offered, int side = 0) {
+    return [=](QWidget* w) {
+        auto* dialog = qobject_cast<QInputDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->intValue(), offered);
+        if (side > 0) dialog->setIntValue(side);
+        dialog->accept();
+    };
+}
+
+std::function<void(QWidget*)> answer(QMessageBox::StandardButton button) {
+    return [=](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        box->button(button)->click();
+    };
+}
+
 // The frames of an SVG file: the class of each <g>, and the data-piece of
 // each piece path in it.
 std::vector<std::pair<QString, std::vector<QString>>> svg_frames(const QString& name) {
@@ -559,7 +583,7 @@ TEST_F(Solving, ExportWritesTheTilingOnViewASheetAndThePuzzleCardAndSaysSo) {
     click("NextSolutionButton");
     const render::Panel on_view = shown();
     {
-        DialogAnswers answers({save_as("pentominoes-6x10.svg", "tiling.png", "PNG picture (*.png)")});
+        DialogAnswers answers({cell_size(32), save_as("pentominoes-6x10.svg", "tiling.png", "PNG picture (*.png)")});
         child<QAction>("ExportTiling")->trigger();
         EXPECT_TRUE(answers.all_answered());
     }
@@ -584,11 +608,13 @@ TEST_F(Solving, ExportWritesTheTilingOnViewASheetAndThePuzzleCardAndSaysSo) {
                                    count->setIntValue(6);
                                    count->accept();
                                },
-                               save_as("pentominoes-6x10.svg", "sheet.svg", "SVG picture (*.svg)")});
+                               cell_size(32, 20), save_as("pentominoes-6x10.svg", "sheet.svg", "SVG picture (*.svg)")});
         child<QAction>("ExportSheet")->trigger();
         EXPECT_TRUE(answers.all_answered());
     }
     EXPECT_EQ(status(), "Exported to sheet.svg");
+    EXPECT_NE(read_file("sheet.svg").find("<g class=\"tiling\" transform=\"translate(20 20)\">"), std::string::npos)
+        << "cells of 20";
     const auto sheet = svg_frames("sheet.svg");
     ASSERT_EQ(sheet.size(), 6u);
     for (const auto& [klass, pieces] : sheet) {
@@ -597,7 +623,7 @@ TEST_F(Solving, ExportWritesTheTilingOnViewASheetAndThePuzzleCardAndSaysSo) {
     }
 
     {
-        DialogAnswers answers({save_as("pentominoes-6x10.svg", "card.svg", "SVG picture (*.svg)")});
+        DialogAnswers answers({cell_size(20, 32), save_as("pentominoes-6x10.svg", "card.svg", "SVG picture (*.svg)")});
         child<QAction>("ExportCard")->trigger();
         EXPECT_TRUE(answers.all_answered());
     }
@@ -612,7 +638,7 @@ TEST_F(Solving, ExportWritesTheTilingOnViewASheetAndThePuzzleCardAndSaysSo) {
         file_system::Faults plan;
         plan.bytes_before_write_fails = 100;
         file_system::ScopedFaults full(plan);
-        DialogAnswers answers({save_as("pentominoes-6x10.svg", "full.svg", "SVG picture (*.svg)")});
+        DialogAnswers answers({cell_size(32), save_as("pentominoes-6x10.svg", "full.svg", "SVG picture (*.svg)")});
         child<QAction>("ExportCard")->trigger();
         EXPECT_TRUE(answers.all_answered());
     }
@@ -621,6 +647,87 @@ TEST_F(Solving, ExportWritesTheTilingOnViewASheetAndThePuzzleCardAndSaysSo) {
         << status().toStdString();
     EXPECT_FALSE(fs::exists("full.svg"));
     EXPECT_TRUE(solution_shown());
+}
+
+TEST_F(Solving, ExportAsksAboutTheFileItWritesAndNeverWritesOverThePage) {
+    load_sample("pentominoes-8x8");
+    const std::string page = read_file("pentominoes-8x8.htm");
+    // The page's own name, typed with SVG chosen: the file written is
+    // pentominoes-8x8.htm.svg, which does not exist yet, so nothing is asked.
+    {
+        DialogAnswers answers({cell_size(32), save_as("pentominoes-8x8.svg", "pentominoes-8x8.htm", "SVG picture (*.svg)")});
+        child<QAction>("ExportCard")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    EXPECT_EQ(status(), "Exported to pentominoes-8x8.htm.svg");
+    EXPECT_EQ(read_file("pentominoes-8x8.htm"), page);
+    // Again: now the question is about the file that would be replaced.
+    write_file("pentominoes-8x8.htm.svg", "kept");
+    QString asked;
+    {
+        DialogAnswers answers({cell_size(32),
+                               save_as("pentominoes-8x8.svg", "pentominoes-8x8.htm", "SVG picture (*.svg)"),
+                               [&](QWidget* w) {
+                                   asked = qobject_cast<QMessageBox*>(w)->text();
+                                   answer(QMessageBox::No)(w);
+                               }});
+        child<QAction>("ExportCard")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    EXPECT_EQ(asked, "pentominoes-8x8.htm.svg already exists. Replace?");
+    EXPECT_EQ(read_file("pentominoes-8x8.htm.svg"), "kept");
+    // A picture's name that leads to the colour file is refused.
+    fs::create_symlink("pentominoes-8x8.TQ", "colours.svg");
+    const std::string colours = read_file("pentominoes-8x8.TQ");
+    {
+        DialogAnswers answers({cell_size(32), save_as("pentominoes-8x8.svg", "colours.svg", "SVG picture (*.svg)")});
+        child<QAction>("ExportCard")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    EXPECT_EQ(status(), "Not exported: a picture cannot be written over the colour file pentominoes-8x8.TQ");
+    EXPECT_EQ(read_file("pentominoes-8x8.TQ"), colours);
+    EXPECT_TRUE(fs::is_symlink("colours.svg"));
+}
+
+TEST_F(Solving, ExportWritesABookletAndNamesByShapeGoIntoThePictures) {
+    load_sample("pentominoes-6x10");
+    click("SolveButton");
+    ASSERT_TRUE(wait_for_status("Solution 1 of 2339 distinct (9356 with turns and mirrors)"));
+    child<QComboBox>("NamesBox")->setCurrentIndex(1);
+    {
+        DialogAnswers answers({[](QWidget* w) { qobject_cast<QInputDialog*>(w)->accept(); }, cell_size(32),
+                               save_as("pentominoes-6x10.pdf", "booklet", "PDF document (*.pdf)")});
+        child<QAction>("ExportBooklet")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    EXPECT_EQ(status(), "Exported to booklet.pdf");
+    QProcess text;
+    text.start("/usr/bin/pdftotext", {"booklet.pdf", "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(words.contains("Solution 12 of 2339 distinct")) << words.toStdString();
+    EXPECT_FALSE(words.contains("Solution 13 ")) << "the twelve tilings offered";
+    {
+        DialogAnswers answers({cell_size(32), save_as("pentominoes-6x10.svg", "card.svg", "SVG picture (*.svg)")});
+        child<QAction>("ExportCard")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    std::set<QString> names;
+    for (const auto& [klass, pieces] : svg_frames("card.svg"))
+        if (klass == "card-piece") names.insert(pieces.begin(), pieces.end());
+    EXPECT_EQ(names, (std::set<QString>{"F", "I", "L", "N", "P", "T", "U", "V", "W", "X", "Y", "Z"}));
+}
+
+TEST_F(Solving, NamesByShapeSayWhenEveryPieceKeepsItsRowLetter) {
+    // The I tetromino in row A and a domino in row I.
+    std::vector<std::string> rows(9, "1,0,1,0,0");
+    rows[0] = "1,1,4,0,0,1,0,2,0,3,0";
+    rows[8] = "1,2,2,0,0,1,0";
+    load_page("clash", saved_page(4, 2, "", rows));
+    child<QComboBox>("NamesBox")->setCurrentIndex(1);
+    EXPECT_EQ(status(), "Names by shape not used: rows A and I would both show as I");
+    child<QComboBox>("NamesBox")->setCurrentIndex(0);
+    EXPECT_NE(status(), "Names by shape not used: rows A and I would both show as I");
 }
 
 TEST_F(Solving, APieceRowKeepsItsColourInEveryTilingAndTheCheckBoxesRedrawIt) {
@@ -676,13 +783,17 @@ TEST_F(Solving, HolesUnderATilingAreHatchedInTheirPaletteColour) {
             const render::CellPaint& c = shown().at(x, y);
             if (c.fill != render::Fill::hole) continue;
             ++holes;
-            std::set<QRgb> seen;
-            for (int dy = 3; dy < side - 3; ++dy)
-                for (int dx = 3; dx < side - 3; ++dx)
-                    seen.insert(image.pixel(canvas_border + side * x + dx, canvas_border + side * y + dy));
+            // The colour, the hatch and the smoothed edges between them.
             const Rgb hatch = render::hatch_colour(c.colour);
-            EXPECT_EQ(seen, (std::set<QRgb>{qRgb(c.colour.r, c.colour.g, c.colour.b), qRgb(hatch.r, hatch.g, hatch.b)}))
-                << x << "," << y;
+            std::set<QRgb> pure;
+            for (int dy = 3; dy < side - 3; ++dy)
+                for (int dx = 3; dx < side - 3; ++dx) {
+                    const QRgb p = image.pixel(canvas_border + side * x + dx, canvas_border + side * y + dy);
+                    EXPECT_TRUE(blend_of(qRed(p), qGreen(p), qBlue(p), hatch, c.colour)) << x << "," << y;
+                    if (p == qRgb(c.colour.r, c.colour.g, c.colour.b) || p == qRgb(hatch.r, hatch.g, hatch.b))
+                        pure.insert(p);
+                }
+            EXPECT_EQ(pure.size(), 2u) << x << "," << y;
         }
     EXPECT_EQ(holes, 4);
 }
@@ -704,6 +815,55 @@ TEST_F(Solving, SolveDoesNothingWhileACommandRuns) {
     QTest::qWait(100);
     EXPECT_EQ(status(), "");
     EXPECT_FALSE(solution_shown());
+}
+
+// The choices of the playable page's dialog: its title and the Hints box.
+std::function<void(QWidget*)> playable_choices(const QString& offered, const QString& title, bool hints) {
+    return [=](QWidget* w) {
+        ASSERT_EQ(w->objectName(), "PlayablePageDialog");
+        auto* heading = w->findChild<QLineEdit*>("PlayableTitle");
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->text(), offered);
+        heading->setText(title);
+        w->findChild<QCheckBox*>("PlayableHints")->setChecked(hints);
+        QMetaObject::invokeMethod(w, "accept");
+    };
+}
+
+TEST_F(Solving, ExportWritesThePlayablePageTilewrightSolveWritesForThePuzzle) {
+    load_sample("pentominoes-8x8");
+    {
+        DialogAnswers answers({playable_choices("pentominoes-8x8", "Corners, four", true),
+                               save_as("pentominoes-8x8-play.html", "play.html", "Web page (*.html *.htm)")});
+        child<QAction>("ExportPlayable")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    EXPECT_EQ(status(), "Exported to play.html");
+    const std::string command = std::string(TILEWRIGHT_SOLVE) +
+                                " --play cli.html --title 'Corners, four' --hints pentominoes-8x8.htm";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string page = read_file("play.html");
+    EXPECT_NE(page.find("\"solution\":["), std::string::npos);
+    EXPECT_EQ(page, read_file("cli.html")) << "the editor and tilewright-solve write one page";
+
+    // A board the pieces cannot tile has no hints to give; the page is not written.
+    write_file("none.htm", tetrominoes_4x5_page());
+    write_file("none.TQ", "");
+    load("none.htm");
+    {
+        DialogAnswers answers({playable_choices("none", "None", true),
+                               save_as("none-play.html", "none.html", "Web page (*.html *.htm)")});
+        child<QAction>("ExportPlayable")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    EXPECT_TRUE(status().startsWith("Not exported: there is no tiling for the hints: ")) << status().toStdString();
+    EXPECT_FALSE(fs::exists("none.html"));
+    {
+        DialogAnswers answers({[](QWidget* w) { QMetaObject::invokeMethod(w, "reject"); }});
+        child<QAction>("ExportPlayable")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    EXPECT_FALSE(fs::exists("none.html"));
 }
 
 }  // namespace
