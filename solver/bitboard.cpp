@@ -377,12 +377,12 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
     // A placement alone on the empty board that leaves a region too small or
     // of the wrong size can be in no tiling. The regions grow a step at a
     // time across whole words, far faster than a walk cell by cell.
-    auto leaves_dead_region = [&](const Bits<W>& mask) {
+    auto leaves_dead_region = [&](const Bits<W>& mask, const AreaRule& sizes) {
         Bits<W> open = ~(start | mask) & this->board;
         while (open.any()) {
             Bits<W> region = open.lowest();
             for (Bits<W> more = grown(region, open); !(more == region); more = grown(region, open)) region = more;
-            if (!rule.fillable(region.count())) return true;
+            if (!sizes.fillable(region.count())) return true;
             open = open & ~region;
         }
         return false;
@@ -407,10 +407,32 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
             first = std::min(first, b);
         }
         if (row.piece == placed.restricted) first = lead_cell;
-        if (!rule.loose && leaves_dead_region(row.cover)) continue;
         found.emplace_back(first, row);
-        ++first_row[first + 1];
     }
+    auto each_cell = [](const BitRow<W>& row, auto&& covers) {
+        for (int i = 0; i < W; ++i)
+            for (std::uint64_t m = row.cover.w[i]; m != 0; m &= m - 1) covers(i * 64 + __builtin_ctzll(m));
+    };
+    if (!rule.loose) {
+        // The cells that only a monomino wanted nowhere else covers are as
+        // good as filled, and the regions around them the other pieces'.
+        std::vector<BitRow<W>> offered;
+        offered.reserve(found.size());
+        for (const auto& f : found) offered.push_back(f.second);
+        const Forced before = forced_cells(offered, placed.needs, placed.shapes, cells, each_cell);
+        const bool settles = before.monomino >= 0 && before.slack[before.monomino] == 0;
+        Bits<W> settled;
+        for (std::size_t b = 0; settles && b < before.alone.size(); ++b)
+            if (before.alone[b]) settled.set(static_cast<int>(b));
+        std::size_t kept = 0;
+        for (std::size_t f = 0; f < found.size(); ++f) {
+            if (f % 1024 == 0 && halt.load(std::memory_order_relaxed)) return;
+            if (!leaves_dead_region(found[f].second.cover | settled, settles ? before.others : rule))
+                found[kept++] = found[f];
+        }
+        found.resize(kept);
+    }
+    for (const auto& f : found) ++first_row[f.first + 1];
     lead = placed.restricted >= 0;
     // The rows by first cell, each cell's in option order and so by piece.
     std::partial_sum(first_row.begin(), first_row.end(), first_row.begin());
@@ -419,10 +441,7 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
         std::vector<int> next(first_row.begin(), first_row.end() - 1);
         for (const auto& [first, row] : found) rows[next[first]++] = row;
     }
-    const Forced forced = forced_cells(rows, placed.needs, placed.shapes, cells, [](const BitRow<W>& row, auto&& covers) {
-        for (int i = 0; i < W; ++i)
-            for (std::uint64_t m = row.cover.w[i]; m != 0; m &= m - 1) covers(i * 64 + __builtin_ctzll(m));
-    });
+    const Forced forced = forced_cells(rows, placed.needs, placed.shapes, cells, each_cell);
     slack = forced.slack;
     monomino = forced.monomino;
     for (std::size_t b = 0; b < forced.alone.size(); ++b)
