@@ -27,6 +27,7 @@
 #include "cli/problem_text.h"
 #include "cli/progress_line.h"
 #include "cli/split_count.h"
+#include "cli/why_not_text.h"
 #include "solver/solve.h"
 
 namespace {
@@ -179,7 +180,8 @@ void work(const Arguments& args, const solver::Problem& problem) {
     };
     options.stop = stop.get_token();
 
-    const solver::SolveResult result = solver::solve(problem, options);
+    // Every rank finds the same proof, when there is one, and ends at once.
+    const solver::SolveResult result = solver::answer(problem, options).result;
     if (result.status == solver::Status::invalid) {
         const std::string& error = result.error;
         MPI_Send(error.data(), static_cast<int>(error.size()), MPI_CHAR, Coordinator, Error,
@@ -330,7 +332,14 @@ private:
             work.nodes = p.nodes;
         };
         options.stop = own_stop_.get_token();
-        const solver::SolveResult result = solver::solve(problem_, options);
+        const solver::Answer answer = solver::answer(problem_, options);
+        const solver::SolveResult& result = answer.result;
+        if (answer.proved()) {
+            split_.record_none();
+            const std::lock_guard lock(mutex_);
+            proof_ = answer.why_not;
+            halt();
+        }
         if (result.status == solver::Status::invalid) {
             const std::lock_guard lock(mutex_);
             own_error_ = result.error;
@@ -364,6 +373,9 @@ private:
     }
 
     int report() {
+        if (!proof_.reason.empty())
+            std::fprintf(stderr, "tilewright-solve-mpi: %s",
+                         why_not_text(args_.page, problem_.board, proof_).c_str());
         solver::Count count;
         if (args_.limit != 0 && (limit_reached_ || counted_ >= args_.limit)) {
             count = args_.limit;
@@ -410,6 +422,7 @@ private:
     solver::Count counted_;  // solutions in the finished subtrees, as printed
     bool halted_ = false, stop_others_ = false, limit_reached_ = false;
     std::string own_error_;
+    solver::WhyNot proof_;  // that there is no tiling, when rank 0 found one
     std::stop_source own_stop_;
     std::atomic<bool> own_done_{false};
 };

@@ -177,8 +177,11 @@ private:
 template <int W>
 class BitWalker final : public FirstCellWalker<BitRow<W>> {
 public:
-    BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt, std::size_t memo_bytes);
+    BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt);
 
+    void remember(std::size_t bytes) override {
+        if (t_.memo_ok) memo_ = Memo<W>(bytes);
+    }
     double probe(const Path& path, std::mt19937_64& random) override;
 
 private:
@@ -244,8 +247,8 @@ class BitTree final : public Tree {
 public:
     BitTree(const Problem& problem, const Placements& placed, const std::atomic<bool>& halt);
 
-    std::unique_ptr<Walker> walker(const std::atomic<bool>& halt, std::size_t memo_bytes) const override {
-        return std::make_unique<BitWalker<W>>(*this, halt, memo_ok ? memo_bytes : 0);
+    std::unique_ptr<Walker> walker(const std::atomic<bool>& halt) const override {
+        return std::make_unique<BitWalker<W>>(*this, halt);
     }
     std::size_t walker_bytes() const override {
         return (3 * static_cast<std::size_t>(Bitboard_Cells) + 2 * needs.size() + 2 * fit_entries()) * sizeof(int) +
@@ -437,10 +440,10 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
 }
 
 template <int W>
-BitWalker<W>::BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt, std::size_t memo_bytes)
+BitWalker<W>::BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt)
     : Base(tree.rows, tree.needs, halt, Bitboard_Cells),
       t_(tree),
-      memo_(memo_bytes),
+      memo_(0),
       radix_(tree.radix),
       fit_(tree.fit_entries()) {}
 

@@ -89,6 +89,9 @@ public:
     // Appends to `paths`, in search order, the paths of the nodes at `depth`
     // and of the tilings found above it, without searching below them.
     virtual End split(int depth, std::vector<Path>& paths, Sink& sink) = 0;
+    // Lets later count-only runs keep up to `bytes` of completion counts,
+    // in engines that remember any.
+    virtual void remember(std::size_t) {}
     // Knuth's estimate of the number of nodes in the subtree at `path` from
     // one random walk down it, or a negative number when the engine makes
     // none.
@@ -117,10 +120,8 @@ struct AreaRule {
 class Tree {
 public:
     virtual ~Tree() = default;
-    // A walker that stops soon after `halt` turns true; count-only walks may
-    // keep up to `memo_bytes` of completion counts.
-    virtual std::unique_ptr<Walker> walker(const std::atomic<bool>& halt,
-                                           std::size_t memo_bytes) const = 0;
+    // A walker that stops soon after `halt` turns true.
+    virtual std::unique_ptr<Walker> walker(const std::atomic<bool>& halt) const = 0;
     // Bytes each walker takes beyond the shared tables, memo aside.
     virtual std::size_t walker_bytes() const = 0;
     // Bytes of the shared tables.
