@@ -133,16 +133,15 @@ private:
         // keeping the old one when asked; false, with nothing changed, when
         // there is no memory for it.
         bool grow(std::size_t slots, bool keep_old) {
-            std::unique_ptr<Table> next(new (std::nothrow) Table);
-            if (!next) return false;
-            next->entries.reset(new (std::nothrow) Entry[slots]);
-            if (!next->entries) return false;
-            next->mask = slots - 1;
+            std::unique_ptr<Table> next;
             try {
+                next = std::make_unique<Table>();
+                next->entries = std::make_unique<Entry[]>(slots);
                 tables.reserve(tables.size() + 1);
             } catch (const std::bad_alloc&) {
                 return false;
             }
+            next->mask = slots - 1;
             if (const Table* old = table.load(std::memory_order_relaxed))
                 for (std::size_t i = 0; i <= old->mask; ++i) {
                     const Entry& e = old->entries[i];
