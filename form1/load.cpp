@@ -57,6 +57,7 @@ void Form1::load_named_files() {
         Beep();
         return;
     }
+    session_files_.insert({P.Nome_File_HTML, P.Nome_File_TQ});
     show_busy_pointer();
     Resetta();
     Text1.set_text({});

@@ -34,6 +34,7 @@ void Form1::write_named_files() {
     Command7_Click();
     Scrivi_Colori();
     Files.replace_deferred();
+    session_files_.insert({P.Nome_File_HTML, P.Nome_File_TQ});
     File1_Refresh();
     history.mark_clean();
 }

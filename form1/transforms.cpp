@@ -52,11 +52,10 @@ bool Form1::make_room(int width, int height, long last_piece) {
     // the other fields show the settings in force, so that nothing else
     // half typed is applied with them.
     const std::string piece = Text4.text();
-    Text2.set_text(Testo_Numero(std::max<double>(P.Max_X_Pezzo, width)));
-    Text3.set_text(Testo_Numero(std::max<double>(P.Max_Y_Pezzo, height)));
-    Text5.set_text(Testo_Numero(std::max<double>(P.Num_Pezzi, last_piece)));
-    Text7.set_text(Testo_Numero(P.Max_X_Shape));
-    Text8.set_text(Testo_Numero(P.Max_Y_Shape));
+    settings_into_fields();
+    if (width > P.Max_X_Pezzo) Text2.set_text(Testo_Numero(width));
+    if (height > P.Max_Y_Pezzo) Text3.set_text(Testo_Numero(height));
+    if (last_piece > P.Num_Pezzi) Text5.set_text(Testo_Numero(static_cast<double>(last_piece)));
     Command7_Click();
     Text4.set_text(piece);
     Ridisegna_Pezzo();

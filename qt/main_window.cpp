@@ -232,6 +232,7 @@ void MainWindow::connect_events() {
         QObject::connect(text_[n], &QLineEdit::textEdited, this, [this, n, box = &text_box(n)](const QString& s) {
             box->set_text(from_qt(s));
             text_seen_[n] = box->revision();
+            if (n == 6) side_panel_->show_save_warning();
         });
     }
     QObject::connect(text_[4], &QLineEdit::returnPressed, this,
@@ -318,7 +319,11 @@ bool MainWindow::may_close() {
                          "The puzzle has changed since it was last saved or loaded.",
                          QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     question.setObjectName("SaveChangesQuestion");
-    question.setInformativeText("Save it under the name in the file name field before closing?");
+    const auto names = form_->names_to_save();
+    QString save = names ? "Save it as " + to_qt(names->first) + " and " + to_qt(names->second) + " before closing?"
+                         : QString("The file name field names no file to save it to.");
+    if (const std::string warning = form_->save_warning(); !warning.empty()) save += "\n" + to_qt(warning) + ".";
+    question.setInformativeText(save);
     question.setDefaultButton(QMessageBox::Save);
     switch (question.exec()) {
     case QMessageBox::Save:

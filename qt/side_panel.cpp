@@ -122,18 +122,21 @@ SidePanel::SidePanel(QWidget& window, StripHost& host, CanvasWidget& piece_canva
     note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     note_->setGeometry(Margin, y, inner, 2 * Button_Height - 4);
     y += 2 * Button_Height;
+    save_warning_ = new QLabel(this);
+    save_warning_->setObjectName("SaveWarning");
+    save_warning_->setTextFormat(Qt::PlainText);
+    save_warning_->setWordWrap(true);
+    save_warning_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    save_warning_->setStyleSheet("color: rgb(170, 0, 0);");
+    save_warning_->setGeometry(Margin, y, inner, 2 * Button_Height - 4);
+    y += 2 * Button_Height;
 
     overview_ = new PieceOverview(host_.editor(), this);
     overview_->setObjectName("PieceOverview");
     overview_->setFocusPolicy(Qt::NoFocus);
     overview_->setGeometry(Margin, y, inner, height() - y - Margin);
     // The path of a number typed into the piece number field and Enter.
-    overview_->on_pick = [this](long row) {
-        host_.run_command([row](Form1& f) {
-            f.Text4.set_text(Testo_Numero(static_cast<double>(row)));
-            f.Text4_KeyPress(13);
-        });
-    };
+    overview_->on_pick = [this](long row) { host_.run_command([row](Form1& f) { f.go_to_piece(row); }); };
 
     keys(window);
     attach_drag(piece_canvas, Form1::Canvas::Piece);
@@ -168,25 +171,15 @@ void SidePanel::keys(QWidget& window) {
 
 void SidePanel::attach_drag(CanvasWidget& canvas, Form1::Canvas which) {
     canvas.on_press = [this, which](int button, double x, double y) {
-        if (!drag_painting_->isChecked() || host_.command_running()) return;
-        drag_ = Drag{which, button, x, y};
-        host_.run_command([](Form1& f) { f.history.open_group(f.P, f.field_texts()); });
+        if (drag_painting_->isChecked())
+            host_.run_command([=](Form1& f) { f.stroke_starts(which, button, x, y); });
     };
     canvas.on_move = [this, which](double x, double y) {
-        if (!drag_ || drag_->canvas != which) return;
-        const Drag from = *drag_;
-        drag_->x = x;
-        drag_->y = y;
-        host_.run_command([from, x, y](Form1& f) {
-            f.drag_paint(from.canvas, from.button, from.x, from.y, x, y);
-        });
+        if (host_.editor().stroking()) host_.run_command([=](Form1& f) { f.stroke_moves(which, x, y); });
     };
-    // The release does what it always did, and the drag becomes one step.
     canvas.on_release = [this, release = canvas.on_release](int button, double x, double y) {
-        release(button, x, y);
-        if (!drag_) return;
-        drag_.reset();
-        host_.run_command([](Form1& f) { f.history.close_group(f.P, f.field_texts()); });
+        if (host_.editor().stroking()) host_.run_command([=](Form1& f) { f.stroke_ends(button, x, y); });
+        else release(button, x, y);
     };
 }
 
@@ -195,18 +188,7 @@ void SidePanel::copies_chosen(int copies) {
     // show the copies again; one that runs is followed by the window's own
     // refresh of this panel.
     const bool refused = host_.command_running();
-    // As that many clicks of "+" or "-": the row, the totals and the canvas
-    // follow as for a click, and the whole change is one command.
-    host_.run_command([copies](Form1& f) {
-        for (;;) {
-            const double now = Numero_Da_Testo(f.Text9.text());
-            if (now == copies) break;
-            const std::string before = f.Text9.text();
-            if (now < copies) f.Command13_Click();
-            else f.Command12_Click();
-            if (f.Text9.text() == before) break;  // no row, or at a limit
-        }
-    });
+    host_.run_command([copies](Form1& f) { f.set_copies(copies); });
     if (refused) refresh();
 }
 
@@ -227,6 +209,12 @@ void SidePanel::refresh() {
         note_seen_ = f.drawing_note.revision();
         note_->setText(to_qt(f.drawing_note.text()));
     }
+    show_save_warning();
     overview_->refresh();
     if (variants_) variants_->refresh();
+}
+
+void SidePanel::show_save_warning() {
+    const QString warning = to_qt(host_.editor().save_warning());
+    if (save_warning_->text() != warning) save_warning_->setText(warning);
 }

@@ -35,14 +35,13 @@ void draw(Form1& f, const Sample& s) {
     f.Command7_Click();  // REDRAW
 
     for (std::size_t p = 0; p < s.pieces.size(); ++p) {
-        type(f.Text4, std::to_string(p + 1));
-        f.Text4_KeyPress(13);
+        f.go_to_piece(static_cast<long>(p + 1));
         const double side = f.P.Lato_Pezzo;
         for (Cell c : s.pieces[p].cells)
             f.Picture1_MouseUp(Left_Button, 0, side * c.x + side / 2, side * c.y + side / 2);
         // A first capture gives R&R 8; "-" halves it.
         for (int rr = 8; rr > s.pieces[p].rr; rr /= 2) f.Command10_Click();
-        for (int k = 0; k < s.pieces[p].copies; ++k) f.Command13_Click();
+        f.set_copies(s.pieces[p].copies);
     }
     for (std::size_t colour = 0; colour < s.holes.size(); ++colour) {
         f.Picture4_Click(int(colour));

@@ -57,11 +57,13 @@ const std::vector<CommandCase>& command_cases() {
         {"size applied", [](Undo& t) { t.form().Text7.set_text("13"); t.form().Command7_Click(); }},
         {"fewer pieces", [](Undo& t) { t.form().Text5.set_text("1"); t.form().Text5_LostFocus(); }},
         {"copies up", [](Undo& t) { t.form().Command13_Click(); }},
+        {"copies set", [](Undo& t) { t.form().set_copies(7); }},
         {"R&R down", [](Undo& t) { t.form().Command10_Click(); }},
         {"RESET", [](Undo& t) { t.form().Command8_Click(); }},
         {"turn", [](Undo& t) { t.form().turn_piece(); }},
         {"pentominoes", [](Undo& t) { t.form().insert_set(5); }},
         {"drag", [](Undo& t) { t.form().drag_paint(Form1::Canvas::Shape, Left_Button, 1, 1, 300, 1); }},
+        {"variant", [](Undo& t) { t.form().apply_variant({{0, 0}, {9, 5}}, {2}); }},
     };
     return cases;
 }
@@ -157,15 +159,53 @@ TEST_F(Undo, KeepsTheLastThousandStepsAndCellStepsCostLittle) {
     EXPECT_NE(f.P.Griglia_Pezzo(0, 0), 0) << "back to the first step's result, not before it";
 }
 
-TEST_F(Undo, ADragIsOneStep) {
-    f.history.open_group(f.P, f.field_texts());
-    for (int x = 0; x < 5; ++x) run([&] { click_board(x, 0); });
-    run([&] { f.drag_paint(Form1::Canvas::Piece, Left_Button, 1, 1, 180, 1); });
-    f.history.close_group(f.P, f.field_texts());
+TEST_F(Undo, AStrokeFromPressToReleaseIsOneStep) {
+    const double side = f.P.Lato_Shape;
+    run([&] { f.stroke_starts(Form1::Canvas::Shape, Left_Button, side / 2, side / 2); });
+    for (int x = 1; x < 5; ++x) run([&] { f.stroke_moves(Form1::Canvas::Shape, (x + 0.5) * side, side / 2); });
+    // A move over the other canvas is not part of the stroke.
+    run([&] { f.stroke_moves(Form1::Canvas::Piece, 180, 1); });
+    EXPECT_EQ(f.P.Dati_Pezzi(1, 3), 0);
+    run([&] { f.stroke_ends(Left_Button, 5.5 * side, side / 2); });
+    EXPECT_FALSE(f.stroking());
+    EXPECT_EQ(f.Label1.text(), "SHAPE (54)");
     EXPECT_EQ(f.history.steps(), 1u);
     run([&] { f.undo(); });
     EXPECT_EQ(f.Label1.text(), "SHAPE (60)");
-    EXPECT_EQ(f.P.Dati_Pezzi(1, 3), 0);
+    run([&] { f.redo(); });
+    EXPECT_EQ(f.Label1.text(), "SHAPE (54)");
+}
+
+TEST_F(Undo, AVariantAppliedInPlaceOfTheLastReplacesItsStep) {
+    draw_something();
+    const Seen start(f);
+    run([&] { f.apply_variant({{0, 0}}, {}, true); });
+    EXPECT_TRUE(f.variant_on_view());
+    run([&] { f.apply_variant({{9, 5}}, {2}, true); });
+    EXPECT_EQ(f.P.Griglia_Shape(0, 0), 0) << "the first variant was taken back";
+    EXPECT_NE(f.P.Griglia_Shape(9, 5), 0);
+    const Seen second(f);
+    EXPECT_EQ(f.history.steps(), 1u);
+    run([&] { f.undo(); });
+    expect_same(Seen(f), start);
+    EXPECT_FALSE(f.variant_on_view());
+    run([&] { f.redo(); });
+    expect_same(Seen(f), second);
+    EXPECT_TRUE(f.variant_on_view()) << "redone, the variant is on view again";
+}
+
+TEST_F(Undo, AVariantAfterAnotherChangeTakesNothingBack) {
+    run([&] { f.apply_variant({{0, 0}}, {}, true); });
+    run([&] { click_board(4, 4); });
+    EXPECT_FALSE(f.variant_on_view());
+    run([&] { f.apply_variant({{9, 5}}, {}, true); });
+    EXPECT_NE(f.P.Griglia_Shape(0, 0), 0);
+    EXPECT_NE(f.P.Griglia_Shape(4, 4), 0);
+    EXPECT_EQ(f.history.steps(), 3u);
+    // Without the wish to replace, a variant on view stays under the next.
+    run([&] { f.apply_variant({{9, 4}}, {}); });
+    EXPECT_NE(f.P.Griglia_Shape(9, 5), 0);
+    EXPECT_EQ(f.history.steps(), 4u);
 }
 
 class UndoFiles : public TempDirTest {
