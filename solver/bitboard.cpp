@@ -154,6 +154,7 @@ private:
     static constexpr int Memo_Fewest_Copies = 5;
 
     const BitTree<W>& t_;
+    Memo<W>* memo_ = nullptr;  // the tree's, as the run found it
     const std::vector<std::uint64_t>& radix_;
     std::uint64_t copies_ = 0;  // left_ as one number, for the memo
     std::uint64_t avail_ = 0;   // a bit for each piece with copies left
@@ -398,7 +399,8 @@ bool BitWalker<W>::search(const Path& path) {
     std::uint64_t weight;
     replay(path, filled, word, weight);
     const int depth = static_cast<int>(path.size());
-    if (!counting() || !t_.memo) return walk(filled, word, depth, weight);
+    memo_ = t_.memo.get();
+    if (!counting() || !memo_) return walk(filled, word, depth, weight);
     Tally completions;
     if (!count(filled, word, depth, completions)) return false;
     counted_.add(completions, weight);
@@ -438,7 +440,7 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
     }
     // A state with few copies left is walked again sooner than looked up.
     const bool remember = t_.copies - depth >= Memo_Fewest_Copies;
-    if (remember && t_.memo->find(filled.w, copies_, completions)) return true;
+    if (remember && memo_->find(filled.w, copies_, completions)) return true;
     if (!tick()) return false;
     const int n = gather(filled, a, depth);
     const Fit* const fit = fits_at(depth);
@@ -462,7 +464,7 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
         else
             sum.add(below);
     }
-    if (remember) t_.memo->insert(filled.w, copies_, sum);
+    if (remember) memo_->insert(filled.w, copies_, sum);
     completions = std::move(sum);
     return true;
 }

@@ -32,10 +32,11 @@ class Memo {
 public:
     // `shared`: more than one walker uses it at once.
     Memo(std::size_t bytes, bool shared)
-        : shared_(shared), stripes_(shared ? Shared_Stripes : 1), stripe_mask_(stripes_.size() - 1) {
-        const std::size_t each = bytes / stripes_.size();
-        const std::size_t first = First_Slots / stripes_.size();
-        for (Stripe& s : stripes_) {
+        : shared_(shared), stripe_mask_(shared ? Shared_Stripes - 1 : 0) {
+        const std::size_t each = bytes / (stripe_mask_ + 1);
+        const std::size_t first = First_Slots / (stripe_mask_ + 1);
+        for (std::size_t k = 0; k <= stripe_mask_; ++k) {
+            Stripe& s = stripes_[k];
             s.budget = each;
             if (each >= first * sizeof(Entry)) s.grow(first, false);
         }
@@ -94,8 +95,9 @@ public:
         for (;; i = (i + 1) & t->mask) {
             const std::uint64_t k = t->entries[i].key.load(std::memory_order_relaxed);
             if (k == 0) break;
-            // Another walker counted the same state meanwhile.
-            if ((k & ~Big) == copies + 1 && same(t->entries[i].filled, filled)) return;
+            // Another walker counted the same state meanwhile; a walker
+            // alone has just looked it up.
+            if (shared_ && (k & ~Big) == copies + 1 && same(t->entries[i].filled, filled)) return;
         }
         Entry& e = t->entries[i];
         for (int w = 0; w < W; ++w) e.filled[w] = filled[w];
@@ -165,10 +167,12 @@ private:
         }
     };
 
+    // Word by word: the states of a probe's run mostly differ in the first,
+    // and the others may lie on the next cache line.
     static bool same(const std::uint64_t (&a)[W], const std::uint64_t (&b)[W]) {
-        std::uint64_t x = 0;
-        for (int w = 0; w < W; ++w) x |= a[w] ^ b[w];
-        return x == 0;
+        for (int w = 0; w < W; ++w)
+            if (a[w] != b[w]) return false;
+        return true;
     }
     static std::uint64_t hash(const std::uint64_t (&filled)[W], std::uint64_t copies) {
         std::uint64_t h = copies * 0x9E3779B97F4A7C15ull;
@@ -181,7 +185,7 @@ private:
     const Stripe& stripe(std::uint64_t h) const { return stripes_[(h >> 58) & stripe_mask_]; }
 
     const bool shared_;
-    std::vector<Stripe> stripes_;
+    Stripe stripes_[Shared_Stripes];  // those past the mask unused
     const std::size_t stripe_mask_;
 };
 
