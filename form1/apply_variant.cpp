@@ -17,7 +17,7 @@ bool Form1::variant_on_view() const { return variant_step_ != 0 && history.curre
 void Form1::make_variant(const std::vector<std::pair<int, int>>& holes, const std::vector<int>& left_out) {
     // The middle of the cell, where the hit test cannot miss it.
     for (const auto& [x, y] : holes)
-        Picture2_MouseUp(Left_Button, 0, (x + 0.5) * P.Lato_Shape, (y + 0.5) * P.Lato_Shape);
+        Picture2_MouseUp(left_button, 0, (x + 0.5) * P.Lato_Shape, (y + 0.5) * P.Lato_Shape);
     if (left_out.empty()) return;
     const std::string shown = Text4.text();
     for (int row : left_out) {

@@ -19,10 +19,10 @@ void Form1::drag_paint(Canvas canvas, int button, double x0, double y0, double x
         const long cx = Arrotonda_Lungo(P.Cella_X), cy = Arrotonda_Lungo(P.Cella_Y);
         // A cell already as the button leaves it is passed over.
         if (piece) {
-            if ((P.Griglia_Pezzo(cx, cy) != 0) == (button == Left_Button)) continue;
+            if ((P.Griglia_Pezzo(cx, cy) != 0) == (button == left_button)) continue;
             Picture1_MouseUp(button, 0, x, y);
         } else {
-            if (P.Griglia_Shape(cx, cy) == (button == Left_Button ? P.Colore_Corrente : 0)) continue;
+            if (P.Griglia_Shape(cx, cy) == (button == left_button ? P.Colore_Corrente : 0)) continue;
             Picture2_MouseUp(button, 0, x, y);
         }
     }

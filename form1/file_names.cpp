@@ -7,7 +7,7 @@ void Form1::Nome_File_HTML_TQ() {
         P.Nome_File_HTML = names ? names->first : std::string();
         P.Nome_File_TQ = names ? names->second : std::string();
     } catch (const Failure&) {
-        Text6.set_text(Error_File_Text);
+        Text6.set_text(error_file_text);
     }
 }
 
@@ -16,6 +16,6 @@ std::optional<std::pair<std::string, std::string>> Form1::names_to_save() const 
     // base that names no file. Both leave the names empty; no file opens
     // under an empty name, so the command that formed them takes its
     // failure path and writes nothing.
-    if (Text6.text() == Error_File_Text) return std::nullopt;
+    if (Text6.text() == error_file_text) return std::nullopt;
     return file_names_for(Text6.text());
 }

@@ -19,17 +19,17 @@
 #include "model/puzzle.h"
 #include "form1/controls.h"
 #include "form1/history.h"
-#include "form1/shapes.h"
+#include "model/cells.h"
 
 // Inner sizes of the two canvases (their widgets add a 2-pixel border).
-constexpr int Picture1_Width = 189, Picture1_Height = 133;
-constexpr int Picture2_Width = 405, Picture2_Height = 389;
+constexpr int picture1_width = 189, picture1_height = 133;
+constexpr int picture2_width = 405, picture2_height = 389;
 
 // What the file name field shows after a failed save.
-constexpr const char* Error_File_Text = "*** ERROR FILE ***";
+constexpr const char* error_file_text = "*** ERROR FILE ***";
 
 // Mouse buttons as the handlers receive them.
-constexpr int Left_Button = 1, Right_Button = 2, Middle_Button = 4;
+constexpr int left_button = 1, right_button = 2, middle_button = 4;
 
 class Form1 {
 public:
@@ -52,8 +52,8 @@ public:
     TextBox Text9{"1"};                    // copies of the current piece (locked)
     TextBox Text10{"8"};                   // R&R of the current piece (locked)
     Label Label1{"SHAPE"}, Label2{"PIECES"};  // the two totals
-    Raster Picture1{Picture1_Width, Picture1_Height};  // piece canvas
-    Raster Picture2{Picture2_Width, Picture2_Height};  // board canvas
+    CanvasImage Picture1{picture1_width, picture1_height};  // piece canvas
+    CanvasImage Picture2{picture2_width, picture2_height};  // board canvas
     Swatch Picture3;                       // current colour
     std::array<Swatch, 8> Picture4;        // the palette, colour n at n - 1
     FileList File1;                        // "*.htm" in the current folder
@@ -173,7 +173,7 @@ public:
 
     // ---- piece transforms (form1/transforms.cpp) ----------------------------
     Label drawing_note;              // what the last drawing action did, or why an action failed
-    std::optional<Shape> piece_clipboard;
+    std::optional<Cells> piece_clipboard;
     void turn_piece();               // a quarter turn clockwise
     void mirror_piece();             // left to right
     void move_piece_to_corner();     // to the grid's top left corner
@@ -216,13 +216,13 @@ private:
     // form1/transforms.cpp
     void refuse(std::string why);            // beep, and say why
     std::optional<long> settled_piece();     // Enter in the piece number; its row
-    Shape shown_piece() const;               // the cells of the piece grid at its size
+    Cells shown_piece() const;               // the cells of the piece grid at its size
     // Grows the piece grid and the number of pieces through REDRAW when they
     // are smaller; false when the limits are smaller.
     bool make_room(int width, int height, long last_piece);
-    void capture_shape(const Shape& shape);  // the piece grid, captured and shown
-    void put_on_current_piece(const Shape& shape);
-    void transform_piece(const std::function<Shape(const Shape&)>& transform);
+    void capture_shape(const Cells& shape);  // the piece grid, captured and shown
+    void put_on_current_piece(const Cells& shape);
+    void transform_piece(const std::function<Cells(const Cells&)>& transform);
 
     // form1/standard_sets.cpp: after a command, the note on a set inserted
     // earlier goes when the command changed its pieces or cut the table

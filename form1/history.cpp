@@ -7,7 +7,7 @@ namespace {
 
 // Entries that differ this close together share one run: a run's start and
 // length cost as much as a few entries.
-constexpr std::size_t Run_Gap = 4;
+constexpr std::size_t run_gap = 4;
 constexpr std::size_t Block = 256;
 
 }  // namespace
@@ -29,7 +29,7 @@ ArrayDiff<T>::ArrayDiff(const T* from, const T* to, std::size_t size) {
         const std::size_t start = i;
         std::size_t end = i + 1;  // one past the last differing entry seen
         // The run goes on while differences keep coming within the gap.
-        for (std::size_t j = end; j < size && j < end + Run_Gap; ++j)
+        for (std::size_t j = end; j < size && j < end + run_gap; ++j)
             if (from[j] != to[j]) end = j + 1;
         runs_.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start)});
         values_.insert(values_.end(), from + start, from + end);
@@ -121,7 +121,7 @@ void History::add(const Puzzle& before, const FieldTexts& fields_before, const P
         ++last_id_,
     });
     ++done_;
-    if (steps_.size() > Max_Steps) {
+    if (steps_.size() > max_steps) {
         steps_.pop_front();
         --done_;
         ++dropped_;

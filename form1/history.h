@@ -49,7 +49,7 @@ private:
 class History {
 public:
     // Steps kept; the oldest goes first.
-    static constexpr std::size_t Max_Steps = 1000;
+    static constexpr std::size_t max_steps = 1000;
 
     // Around every command: the fields it starts from, then a step when it
     // changed the puzzle. Nothing is recorded while a group is open, nor for

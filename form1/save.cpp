@@ -40,7 +40,7 @@ void Form1::write_named_files() {
 }
 
 void Form1::save_failed() {
-    Text6.set_text(Error_File_Text);
+    Text6.set_text(error_file_text);
     // Closing what this save opened keeps its file numbers free for the
     // next save; an unfinished file is dropped and the old one stays.
     Files.Chiudi_Tutti_File();

@@ -34,6 +34,8 @@ public:
     // After every command: the buttons, the modified mark, the note and
     // the overview follow the editor.
     void refresh();
+    // The overview names the pieces by their shape, or by their rows.
+    void show_names_by_shape(bool by_shape);
     // Whether SAVE would replace another puzzle's files, as the file name
     // field now reads: also while the name is typed.
     void show_save_warning();

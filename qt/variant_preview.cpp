@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int Caption_Height = 34;
+constexpr int caption_height = 34;
 
 }  // namespace
 
@@ -53,7 +53,7 @@ void VariantPreview::show_variant(const solver::Problem& problem, const solver::
     std::erase_if(searches_, [](const std::unique_ptr<Search>& s) { return s->done.load(); });
     solver::Problem changed = solver::variant_problem(problem, variant);
     holes_ = render::holes_of(changed.board, &colours);
-    for (const solver::Cell& c : variant.holes)
+    for (const Cell& c : variant.holes)
         holes_.colour[static_cast<std::size_t>(c.y) * holes_.width + c.x] = colour;
     searching_ = true;
     draw(render::board_panel(holes_), "Looking for a tiling…");
@@ -89,7 +89,7 @@ void VariantPreview::take(std::uint64_t generation, const Found& found) {
         return;
     }
     render::Panel board = render::board_panel(holes_);
-    for (const solver::Cell& c : found.why.cells) board.at(c.x, c.y).marked = true;
+    for (const Cell& c : found.why.cells) board.at(c.x, c.y).marked = true;
     draw(std::move(board), found.why.reason.empty() ? QString("No tiling.") : "No tiling: " + to_qt(found.why.reason));
 }
 
@@ -99,7 +99,7 @@ void VariantPreview::draw(render::Panel panel, const QString& caption) {
     image_ = {};
     if (panel_.width > 0 && panel_.height > 0) {
         // Whole pixels a cell, as large as the space allows.
-        const int room_w = width() - 1, room_h = height() - Caption_Height - 2;
+        const int room_w = width() - 1, room_h = height() - caption_height - 2;
         const double side = std::max(1, std::min(room_w / panel_.width, room_h / panel_.height));
         render::Scene scene = render::overlay_scene(panel_, side);
         scene.opaque = true;
@@ -108,7 +108,7 @@ void VariantPreview::draw(render::Panel panel, const QString& caption) {
         for (int y = 0; y < scene.height; ++y) raster.next_row(reinterpret_cast<std::uint32_t*>(image_.scanLine(y)));
     }
     // The words go right under the board.
-    caption_->setGeometry(0, image_.height() + 4, width(), Caption_Height);
+    caption_->setGeometry(0, image_.height() + 4, width(), caption_height);
     update();
 }
 

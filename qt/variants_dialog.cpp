@@ -19,11 +19,12 @@
 #include "qt/text_convert.h"
 #include "qt/variant_preview.h"
 #include "solver/from_puzzle.h"
+#include "solver/shape_names.h"
 
 namespace {
 
 // The table is sorted afresh at most this often while the sweep runs.
-constexpr qint64 Rows_Interval_Ms = 250;
+constexpr qint64 rows_interval_ms = 250;
 
 const solver::FamilyForm& form_at(int index) {
     const auto forms = solver::family_forms();
@@ -61,7 +62,7 @@ public:
         switch (index.column()) {
             case 0: return to_qt(solver::count_text(c.distinct, c.capped, d_.at_most_));
             case 1: return to_qt(solver::count_text(c.all, c.capped, d_.at_most_));
-            case 2: return to_qt(solver::describe(d_.family_made_, d_.variants_[v]));
+            case 2: return to_qt(solver::describe(d_.family_made_, d_.variants_[v], d_.names_made_));
             default: return to_qt(c.reason);
         }
     }
@@ -231,6 +232,7 @@ void VariantsDialog::start() {
     applied_ = false;
     previewed_.reset();
     preview_->clear();
+    names_made_ = names_by_shape ? solver::shape_names(problem).names : PieceNames{};
     at_most_ = static_cast<std::uint64_t>(cap_->value());
     counted_ = 0;
     error_.clear();
@@ -271,7 +273,7 @@ void VariantsDialog::take_news(std::uint64_t generation) {
     }
     // News may come with every variant: the list, the estimate and the
     // status line, each a walk over all of them, follow a few times a second.
-    if (news.finished || since_rows_.elapsed() >= Rows_Interval_Ms) {
+    if (news.finished || since_rows_.elapsed() >= rows_interval_ms) {
         since_rows_.start();
         if (!variants_.empty())
             estimate_.seen(since_start_.elapsed() / 1000.0, double(counted_) / double(variants_.size()));
@@ -349,7 +351,7 @@ void VariantsDialog::apply(int row) {
     }
     const solver::Variant& v = variants_[rows_->variant_at(row)];
     std::vector<std::pair<int, int>> holes;
-    for (const solver::Cell& c : v.holes) holes.emplace_back(c.x, c.y);
+    for (const Cell& c : v.holes) holes.emplace_back(c.x, c.y);
     const std::vector<int> left_out = v.left_out;
     // The window refreshes this dialog after the command: the list is the
     // puzzle's again once the variant is on view.

@@ -40,6 +40,8 @@ public:
     // After every command: the pieces offered, the current piece as the
     // default, and whether the list is still the puzzle's.
     void refresh();
+    // The next sweep describes its variants with the pieces by their shape.
+    bool names_by_shape = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,6 +78,7 @@ private:
     std::unique_ptr<Puzzle> made_from_;
     std::unique_ptr<solver::Problem> problem_;
     solver::Family family_made_;
+    PieceNames names_made_;  // what the sweep's descriptions call the pieces
     std::uint64_t at_most_ = 2;
     std::vector<solver::Variant> variants_;
     std::vector<solver::VariantCount> counts_;

@@ -32,9 +32,9 @@ class Memo {
 public:
     // `shared`: more than one walker uses it at once.
     Memo(std::size_t bytes, bool shared)
-        : shared_(shared), stripe_mask_(shared ? Shared_Stripes - 1 : 0) {
+        : shared_(shared), stripe_mask_(shared ? shared_stripes - 1 : 0) {
         const std::size_t each = bytes / (stripe_mask_ + 1);
-        const std::size_t first = First_Slots / (stripe_mask_ + 1);
+        const std::size_t first = first_slots / (stripe_mask_ + 1);
         for (std::size_t k = 0; k <= stripe_mask_; ++k) {
             Stripe& s = stripes_[k];
             s.budget = each;
@@ -109,10 +109,10 @@ public:
 private:
     // Marks an entry whose count is past 64 bits, kept whole on the side.
     static constexpr std::uint64_t Big = std::uint64_t{1} << 63;
-    static constexpr std::size_t First_Slots = std::size_t{1} << 12;
+    static constexpr std::size_t first_slots = std::size_t{1} << 12;
     // Enough that walkers on every core seldom wait for one another's
     // additions.
-    static constexpr std::size_t Shared_Stripes = 64;
+    static constexpr std::size_t shared_stripes = 64;
 
     struct Entry {
         std::atomic<std::uint64_t> key{0};  // the copies left plus one, 0 while empty
@@ -185,7 +185,7 @@ private:
     const Stripe& stripe(std::uint64_t h) const { return stripes_[(h >> 58) & stripe_mask_]; }
 
     const bool shared_;
-    Stripe stripes_[Shared_Stripes];  // those past the mask unused
+    Stripe stripes_[shared_stripes];  // those past the mask unused
     const std::size_t stripe_mask_;
 };
 

@@ -39,14 +39,14 @@ using detail::out_of_memory;
 // keep every thread of a few machines busy while uneven subtrees balance out,
 // unless the problem is so deep and narrow that it would take longer than the
 // engine's Tree::cut_nodes().
-constexpr std::size_t Wanted_Subtrees = 1024;
+constexpr std::size_t wanted_subtrees = 1024;
 // The most that remembered completion counts take, all threads together.
-constexpr std::size_t Memo_Bytes = std::size_t{1} << 28;
+constexpr std::size_t memo_bytes = std::size_t{1} << 28;
 // The probes take at most this share of each worker's time: they come
 // between subtrees, and only once the worker has searched twenty times as
 // long as it has probed. A search that ends early has probed little or
 // nothing, and the first tiling never waits long for them.
-constexpr double Probe_Share = 0.05;
+constexpr double probe_share = 0.05;
 
 // The subtrees of a search, and the handing out of those it takes on to the
 // workers as they come free.
@@ -120,7 +120,7 @@ private:
 // walk, and all remember in one table.
 struct Budget {
     unsigned threads = 1;
-    std::size_t memo_bytes = 0;
+    std::size_t memo = 0;
 };
 
 // `taken` bytes are the shared tables', `each` each walk's; `one` says that
@@ -138,7 +138,7 @@ Budget budget_for(const Schedule& schedule, bool one, bool memo, std::size_t tak
     // routes, which in a count of every tiling it is, copies or not.
     if (memo) {
         const std::size_t left = spare - std::min(spare, b.threads * each);
-        b.memo_bytes = std::min(Memo_Bytes, left / 2);
+        b.memo = std::min(memo_bytes, left / 2);
     }
     return b;
 }
@@ -457,7 +457,7 @@ void Run::finish(std::uint64_t subtree, std::uint64_t subtree_nodes, const Count
     if (options.on_subtree) options.on_subtree(subtree, all_count, distinct_count);
 }
 
-// The cut: the shallowest depth that gives Wanted_Subtrees nodes, found by
+// The cut: the shallowest depth that gives wanted_subtrees nodes, found by
 // listing the nodes at depth 1, 2, ... afresh each time. The list depends on
 // the tree alone, so every process and thread count gets the same numbers.
 // No depth is too deep to try while the budget lasts: a tree may run for
@@ -473,7 +473,7 @@ Walker::End cut(Walker& walker, std::uint64_t most_nodes, Sink& sink, std::vecto
         subtrees.swap(paths);
         const bool deeper = std::any_of(subtrees.begin(), subtrees.end(),
                                         [&](const Path& p) { return static_cast<int>(p.size()) == depth; });
-        if (!deeper || subtrees.size() >= Wanted_Subtrees) break;
+        if (!deeper || subtrees.size() >= wanted_subtrees) break;
     }
     return Walker::End::exhausted;
 }
@@ -570,7 +570,7 @@ void Run::work(Walker& walker, std::uint64_t seed) {
         Clock::duration searching = o.max_solutions == 0 ? Clock::now() - begun : Clock::duration{};
         Clock::duration probing{};
         while (!halt.load(std::memory_order_relaxed)) {
-            while (probing < searching * Probe_Share && !halt.load(std::memory_order_relaxed)) {
+            while (probing < searching * probe_share && !halt.load(std::memory_order_relaxed)) {
                 const Clock::time_point start = Clock::now();
                 const bool more = estimate.probe_next(walker, random, subtrees.paths);
                 probing += Clock::now() - start;
@@ -611,7 +611,7 @@ void Run::search(SolveResult& result) {
         while (walkers.size() < budget.threads) walkers.push_back(tree->walker(halt));
     } catch (const std::bad_alloc&) {
     }
-    tree->remember(budget.memo_bytes, walkers.size() > 1);
+    tree->remember(budget.memo, walkers.size() > 1);
     std::vector<std::thread> workers;
     try {
         for (std::size_t w = 1; w < walkers.size(); ++w) workers.emplace_back([this, w] { work(*walkers[w], w); });

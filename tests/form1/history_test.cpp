@@ -51,7 +51,7 @@ class UndoEveryCommand : public Undo, public ::testing::WithParamInterface<Comma
 const std::vector<CommandCase>& command_cases() {
     static const std::vector<CommandCase> cases = {
         {"piece cell", [](Undo& t) { t.click_piece(0, 0); }},
-        {"piece cell cleared", [](Undo& t) { t.click_piece(1, 1, Right_Button); }},
+        {"piece cell cleared", [](Undo& t) { t.click_piece(1, 1, right_button); }},
         {"board cell", [](Undo& t) { t.click_board(7, 5); }},
         {"hole recoloured", [](Undo& t) { t.form().Picture4_Click(7); t.click_board(3, 2); }},
         {"size applied", [](Undo& t) { t.form().Text7.set_text("13"); t.form().Command7_Click(); }},
@@ -62,7 +62,7 @@ const std::vector<CommandCase>& command_cases() {
         {"RESET", [](Undo& t) { t.form().Command8_Click(); }},
         {"turn", [](Undo& t) { t.form().turn_piece(); }},
         {"pentominoes", [](Undo& t) { t.form().insert_set(5); }},
-        {"drag", [](Undo& t) { t.form().drag_paint(Form1::Canvas::Shape, Left_Button, 1, 1, 300, 1); }},
+        {"drag", [](Undo& t) { t.form().drag_paint(Form1::Canvas::Shape, left_button, 1, 1, 300, 1); }},
         {"variant", [](Undo& t) { t.form().apply_variant({{0, 0}, {9, 5}}, {2}); }},
     };
     return cases;
@@ -97,7 +97,7 @@ TEST_F(Undo, CommandsThatLeaveThePuzzleAloneAreNoSteps) {
     const std::vector<std::function<void()>> commands = {
         [&] { f.Command3_Click(); },  [&] { f.Command4_Click(); }, [&] { f.Command2_Click(); },
         [&] { f.Command11_Click(); }, [&] { f.Command7_Click(); }, [&] { f.Picture4_Click(4); },
-        [&] { f.copy_piece(); },      [&] { click_piece(4, 2, Right_Button); },
+        [&] { f.copy_piece(); },      [&] { click_piece(4, 2, right_button); },
     };
     for (const auto& command : commands) run(command);
     EXPECT_EQ(f.history.steps(), 0u);
@@ -145,8 +145,8 @@ TEST_F(Undo, ANewStepAfterUndoingDropsTheStepsUndone) {
 }
 
 TEST_F(Undo, KeepsTheLastThousandStepsAndCellStepsCostLittle) {
-    for (int i = 0; i < 1001; ++i) run([&] { click_piece(0, 0, i % 2 == 0 ? Left_Button : Right_Button); });
-    EXPECT_EQ(f.history.steps(), History::Max_Steps);
+    for (int i = 0; i < 1001; ++i) run([&] { click_piece(0, 0, i % 2 == 0 ? left_button : right_button); });
+    EXPECT_EQ(f.history.steps(), History::max_steps);
     // A hundred steps of one cell each stay within kilobytes; a copy of the
     // piece table alone is 800 KB.
     EXPECT_LT(f.history.bytes() / 10, 64u * 1024);
@@ -161,12 +161,12 @@ TEST_F(Undo, KeepsTheLastThousandStepsAndCellStepsCostLittle) {
 
 TEST_F(Undo, AStrokeFromPressToReleaseIsOneStep) {
     const double side = f.P.Lato_Shape;
-    run([&] { f.stroke_starts(Form1::Canvas::Shape, Left_Button, side / 2, side / 2); });
+    run([&] { f.stroke_starts(Form1::Canvas::Shape, left_button, side / 2, side / 2); });
     for (int x = 1; x < 5; ++x) run([&] { f.stroke_moves(Form1::Canvas::Shape, (x + 0.5) * side, side / 2); });
     // A move over the other canvas is not part of the stroke.
     run([&] { f.stroke_moves(Form1::Canvas::Piece, 180, 1); });
     EXPECT_EQ(f.P.Dati_Pezzi(1, 3), 0);
-    run([&] { f.stroke_ends(Left_Button, 5.5 * side, side / 2); });
+    run([&] { f.stroke_ends(left_button, 5.5 * side, side / 2); });
     EXPECT_FALSE(f.stroking());
     EXPECT_EQ(f.Label1.text(), "SHAPE (54)");
     EXPECT_EQ(f.history.steps(), 1u);

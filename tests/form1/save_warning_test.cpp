@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WarningCase{"saved elsewhere", [](Form1& f) { save(f, "mine"); }, "other",
                                   "SAVE will replace other.htm, another puzzle"},
                       WarningCase{"no name", nothing, "", ""},
-                      WarningCase{"a failed save", nothing, Error_File_Text, ""}),
+                      WarningCase{"a failed save", nothing, error_file_text, ""}),
     [](const auto& info) {
         std::string name;
         for (const char c : std::string(info.param.name))

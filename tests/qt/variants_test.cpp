@@ -80,7 +80,8 @@ std::string file_bytes(const std::string& name) {
 }
 
 TEST_F(Variants, AVariantAppliedIsOneStepThatSavesAsWriteWritesIt) {
-    count(2);  // each placement of the current piece, A, up to the board's symmetries
+    part<QComboBox>("VariantPiece")->setCurrentText("I");  // the F pentomino
+    count(2);  // each placement of it, up to the board's symmetries
     EXPECT_TRUE(status().startsWith("24 of 24 variants counted: 5 unique")) << status().toStdString();
     auto* table = part<QTableView>("VariantTable");
     ASSERT_EQ(table->model()->rowCount(), 24);
@@ -96,7 +97,7 @@ TEST_F(Variants, AVariantAppliedIsOneStepThatSavesAsWriteWritesIt) {
 
     fs::create_directory("out");
     const std::string command = std::string(TILEWRIGHT_SOLVE) +
-                                " --variants place:A --write out pentominoes-8x8.htm > list.txt 2> err.txt";
+                                " --variants place:I --write out pentominoes-8x8.htm > list.txt 2> err.txt";
     ASSERT_EQ(std::system(command.c_str()), 0) << file_bytes("err.txt");
     EXPECT_EQ(file_bytes("applied.htm"), file_bytes("out/pentominoes-8x8-1.htm"));
     EXPECT_EQ(file_bytes("applied.TQ"), file_bytes("out/pentominoes-8x8-1.TQ"));
@@ -144,6 +145,7 @@ TEST_F(Variants, AnOutOfDateListAppliesNothingAndStopEndsASweep) {
 }
 
 TEST_F(Variants, ARowAppliedAfterAnotherReplacesItAndOneUndoGivesThePuzzleBeforeBoth) {
+    part<QComboBox>("VariantPiece")->setCurrentText("I");  // the F pentomino
     count(2);
     Form1& f = window->form();
     double_click_row(0);

@@ -135,8 +135,14 @@ TEST(SolverMemoLimits, ThreadsShareWhatTheyRemember) {
         const char* count;
         std::size_t budget;
     };
+    // Three of each tetromino and a fourth T, which alone covers three
+    // cells of one checkerboard colour: an even number of Ts.
     std::vector<Piece> sixteen = tetrominoes();
-    for (std::size_t k = 0; k < sixteen.size(); ++k) sixteen[k].copies = k == 2 ? 4 : 3;
+    for (Piece& p : sixteen) {
+        int white = 0;
+        for (const auto& c : p.cells) white += (c.x + c.y) % 2;
+        p.copies = white == 2 ? 3 : 4;
+    }
     const std::size_t roomy = SolveOptions{}.memory_budget;
     const Case cases[] = {
         {"dominoes on 14 x 14", rectangle(14, 14, {domino(1, 98)}), "112202208776036178000000", roomy},

@@ -246,7 +246,7 @@ Problem pentominoes_round_a_middle_hole() {
 
 TEST(VariantTotals, PlacementsOfTheXAddUpToThePuzzlesTilings) {
     const Problem problem = pentominoes_round_a_middle_hole();
-    const auto variants = solver::list_variants(problem, solver::parse_family("place:J"));  // X is row 10
+    const auto variants = solver::list_variants(problem, solver::parse_family("place:L"));  // X is row 12
     solver::SweepOptions o;
     o.at_most = 1000;
     const solver::SweepResult sweep = solver::count_variants(problem, variants, o);
