@@ -74,6 +74,15 @@ solver::Problem centre_hole_8x8() {
     return p;
 }
 
+// 10 x 6 with two rows more, for the twelve pentominoes and the straight and
+// bent trominoes.
+solver::Problem pentominoes_and_trominoes_11x6() {
+    solver::Problem p = rectangle(11, 6, pentominoes());
+    p.pieces.push_back(piece(13, {{0, 0}, {1, 0}, {2, 0}}));
+    p.pieces.push_back(piece(14, {{0, 0}, {0, 1}, {1, 1}}));
+    return p;
+}
+
 solver::Problem with_extra_8x8(std::vector<Cell> extra) {
     solver::Problem p = rectangle(8, 8, pentominoes());
     p.pieces.push_back(piece(13, std::move(extra)));
@@ -144,9 +153,6 @@ void register_counts() {
 // the threads: dominoes on 14 x 14 searched as `--count --part 0/1` searches
 // them (a part passes over the frontier sweep), and two counts of seconds.
 void register_thread_scaling() {
-    std::vector<solver::Piece> with_trominoes = pentominoes();
-    with_trominoes.push_back(piece(13, {{0, 0}, {0, 1}, {1, 1}}));
-    with_trominoes.push_back(piece(14, {{0, 0}, {1, 0}, {2, 0}}));
     std::vector<solver::Piece> with_dominoes = pentominoes();
     with_dominoes.push_back(piece(13, {{0, 0}, {1, 0}}));
     with_dominoes.push_back(piece(14, {{0, 0}, {1, 0}}));
@@ -158,7 +164,7 @@ void register_thread_scaling() {
     const std::vector<unsigned> scale = {1u, 2u, 4u, 8u, all_cores()};
     const Named problems[] = {
         {"Dominoes14x14Part", rectangle(14, 14, {piece(1, {{0, 0}, {1, 0}}, 98)}), {1u, all_cores()}},
-        {"PentominoesAndTwoTrominoes11x6", rectangle(11, 6, with_trominoes), scale},
+        {"PentominoesAndTwoTrominoes11x6", pentominoes_and_trominoes_11x6(), scale},
         {"PentominoesAndTwoDominoes8x8", rectangle(8, 8, with_dominoes), scale},
     };
     for (const Named& n : problems)
@@ -309,15 +315,6 @@ void BM_FewestGivens(benchmark::State& state, const solver::Problem& problem) {
     state.counters["sets"] = static_cast<double>(fewest.variants.size());
     state.counters["unique"] = static_cast<double>(unique);
     state.counters["threads"] = fewest.sweep.threads_used;
-}
-
-// 10 x 6 with two rows more, for the twelve pentominoes and the straight and
-// bent trominoes.
-solver::Problem pentominoes_and_trominoes_11x6() {
-    solver::Problem p = rectangle(11, 6, pentominoes());
-    p.pieces.push_back(piece(13, {{0, 0}, {1, 0}, {2, 0}}));
-    p.pieces.push_back(piece(14, {{0, 0}, {0, 1}, {1, 1}}));
-    return p;
 }
 
 // `tilewright-solve --version`: loading the program and its libraries, and
