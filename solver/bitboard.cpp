@@ -336,10 +336,14 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
     if (!rule.loose) {
         // The cells that only a monomino wanted nowhere else covers are as
         // good as filled, and the regions around them the other pieces'.
-        std::vector<BitRow<W>> offered;
-        offered.reserve(found.size());
-        for (const auto& f : found) offered.push_back(f.second);
-        const Forced before = forced_cells(offered, placed.needs, placed.shapes, cells, each_cell);
+        Forced before;
+        if (std::any_of(placed.shapes.begin(), placed.shapes.end(),
+                        [](const auto& shapes) { return shapes.front().cells.size() == 1; })) {
+            std::vector<BitRow<W>> offered;
+            offered.reserve(found.size());
+            for (const auto& f : found) offered.push_back(f.second);
+            before = forced_cells(offered, placed.needs, placed.shapes, cells, each_cell);
+        }
         const bool settles = before.monomino >= 0 && before.slack[before.monomino] == 0;
         Bits<W> settled;
         for (std::size_t b = 0; settles && b < before.alone.size(); ++b)
