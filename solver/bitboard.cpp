@@ -126,11 +126,11 @@ private:
     // A copy of `piece`, and with entry `i` of the slots, its cost too.
     void take(int piece, int i = -1) {
         if (--left_[piece] == 0) avail_ &= ~(std::uint64_t{1} << piece);
-        if (i >= 0 && t_.forcing) slack_[piece] -= t_.costs[i];
+        if (i >= 0 && forcing_) slack_[piece] -= t_.costs[i];
     }
     void give_back(int piece, int i) {
         if (left_[piece]++ == 0) avail_ |= std::uint64_t{1} << piece;
-        if (t_.forcing) slack_[piece] += t_.costs[i];
+        if (forcing_) slack_[piece] += t_.costs[i];
     }
     struct Fit {
         int i, piece;
@@ -139,31 +139,33 @@ private:
     // fit, of the pieces with copies left, and tells how many. A test whose
     // outcome is added up rather than branched on costs no mispredicted jump.
     [[gnu::always_inline]] int gather(const Bits<W>& filled, int a, int depth) {
+        return forcing_ ? gather<true>(filled, a, depth) : gather<false>(filled, a, depth);
+    }
+    // The same, with the rows' costs tested against the slack or not.
+    template <bool Forcing>
+    [[gnu::always_inline]] int gather(const Bits<W>& filled, int a, int depth) {
         const auto& slot = t_.slot_at(filled, a);
         Fit* const fit = fits_at(depth);
         int n = 0;
         for (std::uint64_t m = slot.pieces & avail_; m != 0; m &= m - 1) {
             const int piece = __builtin_ctzll(m);
             const auto& span = t_.span_of(slot, piece);
-            if (!t_.forcing) {
-                for (int i = span.begin; i < span.end; ++i) {
-                    fit[n] = {i, piece};
-                    n += !filled.overlaps(t_.covers[i]);
-                }
-                continue;
-            }
-            const int slack = slack_[piece];
+            const int slack = Forcing ? slack_[piece] : 0;
             for (int i = span.begin; i < span.end; ++i) {
                 fit[n] = {i, piece};
-                n += !filled.overlaps(t_.covers[i]) & (t_.costs[i] <= slack);
+                if constexpr (Forcing)
+                    n += !filled.overlaps(t_.covers[i]) & (t_.costs[i] <= slack);
+                else
+                    n += !filled.overlaps(t_.covers[i]);
             }
         }
         return n;
     }
     // Whether `next`, just filled, shuts in cells no piece can fill.
     bool dead(const Bits<W>& next) const {
-        return t_.prune && !(avail_ & t_.loose) && (t_.monomino < 0 || slack_[t_.monomino] == 0) &&
-               t_.pockets(next | t_.alone);
+        if (!t_.prune) return false;
+        if (plain_) return t_.pockets(next);
+        return !(avail_ & t_.loose) && (t_.monomino < 0 || slack_[t_.monomino] == 0) && t_.pockets(next | t_.alone);
     }
     Fit* fits_at(int depth) { return fit_.data() + static_cast<std::size_t>(depth) * t_.slot_rows; }
 
@@ -175,6 +177,9 @@ private:
     const std::vector<std::uint64_t>& radix_;
     std::uint64_t copies_ = 0;  // left_ as one number, for the memo
     std::uint64_t avail_ = 0;   // a bit for each piece with copies left
+    // The tree's: whether rows cost anything, and whether the tests of
+    // shut-in cells hold throughout, as for connected pieces and no monomino.
+    const bool forcing_, plain_;
     std::vector<Fit> fit_;  // a slot's worth for each depth
 };
 
@@ -428,6 +433,8 @@ BitWalker<W>::BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt)
     : Base(tree.rows, tree.needs, tree.slack, halt, bitboard_cells),
       t_(tree),
       radix_(tree.radix),
+      forcing_(tree.forcing),
+      plain_(!tree.loose && tree.monomino < 0),
       fit_(tree.fit_entries()) {}
 
 template <int W>

@@ -67,15 +67,22 @@ Forced forced_cells(std::vector<RowType>& rows, const std::vector<int>& needs,
     Forced f;
     std::vector<int> most(needs.size(), 0);
     f.slack.assign(needs.size(), 0);
+    bool any = false;
     for (int o : only)
-        if (o >= 0) --f.slack[o];
-    for (RowType& row : rows) {
-        row.cost = 0;
-        cells_of(row, [&](int c) { row.cost += only[c] == row.piece; });
-        most[row.piece] = std::max(most[row.piece], row.cost);
+        if (o >= 0) {
+            --f.slack[o];
+            any = true;
+        }
+    // Rows come costing nothing, as they stay where no cell has one piece.
+    if (any) {
+        for (RowType& row : rows) {
+            row.cost = 0;
+            cells_of(row, [&](int c) { row.cost += only[c] == row.piece; });
+            most[row.piece] = std::max(most[row.piece], row.cost);
+        }
+        for (RowType& row : rows) row.cost = most[row.piece] - row.cost;
+        for (std::size_t k = 0; k < needs.size(); ++k) f.slack[k] += needs[k] * most[k];
     }
-    for (RowType& row : rows) row.cost = most[row.piece] - row.cost;
-    for (std::size_t k = 0; k < needs.size(); ++k) f.slack[k] += needs[k] * most[k];
 
     int singles = 0;
     for (std::size_t k = 0; k < shapes.size(); ++k)
