@@ -174,10 +174,19 @@ private:
     std::size_t big_bytes_ = 0;
 };
 
+// Where a walk starts: the cells filled before the first step (holes, and a
+// variant's new holes) and the copies of each piece. A base of the walker,
+// so that it is there before the walk's stacks take the copies.
 template <int W>
-class BitWalker final : public FirstCellWalker<BitRow<W>> {
+struct WalkStart {
+    Bits<W> filled;
+    std::vector<int> needs;
+};
+
+template <int W>
+class BitWalker final : private WalkStart<W>, public FirstCellWalker<BitRow<W>> {
 public:
-    BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt, std::size_t memo_bytes);
+    BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt, std::size_t memo_bytes, WalkStart<W> from);
 
     double probe(const Path& path, std::mt19937_64& random) override;
 
@@ -240,12 +249,18 @@ private:
 };
 
 template <int W>
-class BitTree final : public Tree {
+class BitTree final : public VariantTree {
 public:
-    BitTree(const Problem& problem, const Placements& placed, const std::atomic<bool>& halt);
+    BitTree(const Problem& problem, const Placements& placed, const std::atomic<bool>& halt, bool every_row);
 
     std::unique_ptr<Walker> walker(const std::atomic<bool>& halt, std::size_t memo_bytes) const override {
-        return std::make_unique<BitWalker<W>>(*this, halt, memo_ok ? memo_bytes : 0);
+        return std::make_unique<BitWalker<W>>(*this, halt, memo_ok ? memo_bytes : 0, WalkStart<W>{start, needs});
+    }
+    std::unique_ptr<Walker> variant_walker(const std::atomic<bool>& halt, const std::vector<Cell>& holes,
+                                           const std::vector<int>& copies) const override {
+        WalkStart<W> from{start, copies};
+        for (const Cell& c : holes) from.filled.set(fill_order(board_shape, c));
+        return std::make_unique<BitWalker<W>>(*this, halt, 0, std::move(from));
     }
     std::size_t walker_bytes() const override {
         return (3 * static_cast<std::size_t>(Bitboard_Cells) + 2 * needs.size() + 2 * fit_entries()) * sizeof(int) +
@@ -291,6 +306,7 @@ public:
         return spans[slot.spans + __builtin_popcountll(slot.pieces & ((std::uint64_t{1} << piece) - 1))];
     }
     Bits<W> start;                    // holes and bits past the board
+    Board board_shape;                // for the fill order of a variant's holes
     std::vector<int> needs;
     std::vector<std::uint64_t> radix;  // copies left as one mixed-radix number
     bool memo_ok = true;
@@ -324,7 +340,9 @@ public:
 };
 
 template <int W>
-BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std::atomic<bool>& halt) {
+BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std::atomic<bool>& halt,
+                    bool every_row)
+    : board_shape(problem.board) {
     const Board& board = problem.board;
     const int inner = fill_inner(board);
     const int cells = board.width * board.height;
@@ -373,7 +391,7 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
             first = std::min(first, b);
         }
         if (row.piece == placed.restricted) first = lead_cell;
-        if (leaves_dead_region(row.cover)) continue;
+        if (!every_row && leaves_dead_region(row.cover)) continue;
         found.emplace_back(first, row);
         ++first_row[first + 1];
     }
@@ -437,8 +455,10 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
 }
 
 template <int W>
-BitWalker<W>::BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt, std::size_t memo_bytes)
-    : Base(tree.rows, tree.needs, halt, Bitboard_Cells),
+BitWalker<W>::BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt, std::size_t memo_bytes,
+                        WalkStart<W> from)
+    : WalkStart<W>(std::move(from)),
+      Base(tree.rows, this->needs, halt, Bitboard_Cells),
       t_(tree),
       memo_(memo_bytes),
       radix_(tree.radix),
@@ -453,7 +473,7 @@ bool BitWalker<W>::replay(const Path& path, Bits<W>& filled, int& word, std::uin
         copies_ += left_[k] * radix_[k];
         if (left_[k] > 0) avail_ |= std::uint64_t{1} << k;
     }
-    filled = t_.start;
+    filled = this->filled;
     word = 0;
     weight = 1;
     for (std::size_t l = 0; l < path.size(); ++l) {
@@ -573,8 +593,9 @@ BITBOARD_CLONES double BitWalker<W>::descend(Bits<W> filled, int word, int depth
 }
 
 template <int W>
-std::unique_ptr<Tree> make_tree(const Problem& problem, const Placements& placed, const std::atomic<bool>& halt) {
-    return std::make_unique<BitTree<W>>(problem, placed, halt);
+std::unique_ptr<VariantTree> make_tree(const Problem& problem, const Placements& placed,
+                                       const std::atomic<bool>& halt, bool every_row) {
+    return std::make_unique<BitTree<W>>(problem, placed, halt, every_row);
 }
 
 }  // namespace
@@ -586,16 +607,30 @@ bool fits_bitboard(const Problem& problem) {
            kinds <= Bitboard_Pieces;
 }
 
-std::unique_ptr<Tree> bitboard_tree(const Problem& problem, const Placements& placed,
-                                    const std::atomic<bool>& halt) {
+namespace {
+
+std::unique_ptr<VariantTree> any_tree(const Problem& problem, const Placements& placed,
+                                      const std::atomic<bool>& halt, bool every_row) {
     if (!fits_bitboard(problem)) return nullptr;
     switch ((problem.board.width * problem.board.height + 63) / 64) {
         case 0:
-        case 1: return make_tree<1>(problem, placed, halt);
-        case 2: return make_tree<2>(problem, placed, halt);
-        case 3: return make_tree<3>(problem, placed, halt);
-        default: return make_tree<4>(problem, placed, halt);
+        case 1: return make_tree<1>(problem, placed, halt, every_row);
+        case 2: return make_tree<2>(problem, placed, halt, every_row);
+        case 3: return make_tree<3>(problem, placed, halt, every_row);
+        default: return make_tree<4>(problem, placed, halt, every_row);
     }
+}
+
+}  // namespace
+
+std::unique_ptr<Tree> bitboard_tree(const Problem& problem, const Placements& placed,
+                                    const std::atomic<bool>& halt) {
+    return any_tree(problem, placed, halt, false);
+}
+
+std::unique_ptr<VariantTree> bitboard_variant_tree(const Problem& problem, const Placements& placed,
+                                                   const std::atomic<bool>& halt) {
+    return any_tree(problem, placed, halt, true);
 }
 
 }  // namespace solver::detail

@@ -4,10 +4,13 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "model/piece_names.h"
+#include "solver/bitboard.h"
+#include "solver/placements.h"
 #include "solver/solve.h"
 #include "solver/symmetry.h"
 #include "solver/why_not.h"
@@ -255,14 +258,80 @@ std::vector<Variant> placements_of(const Problem& problem, const Family& family)
     return variants;
 }
 
-// Counts one variant; false, with `error` set, for one the solver refuses.
-bool count_one(const Problem& problem, const SweepOptions& options, std::size_t budget,
+// The puzzle's placements and tables, built once for every variant: most
+// of a variant's own search would go into building them again.
+struct SharedTables {
+    detail::Placements placed;
+    std::unique_ptr<detail::VariantTree> tree;
+    std::size_t bytes() const { return placed.bytes() + tree->bytes(); }
+};
+
+// Null where the board does not fit the tables, or they do not fit `budget`.
+std::unique_ptr<SharedTables> shared_tables(const Problem& problem, std::size_t budget,
+                                            const std::atomic<bool>& halt) {
+    if (!detail::fits_bitboard(problem)) return nullptr;
+    auto shared = std::make_unique<SharedTables>();
+    if (detail::list_options(problem, SolveOptions{}, budget, halt, shared->placed) != detail::Listed::all)
+        return nullptr;
+    shared->tree = detail::bitboard_variant_tree(problem, shared->placed, halt);
+    if (!shared->tree || halt || shared->bytes() > budget) return nullptr;
+    return shared;
+}
+
+// Stops the walk at the cap, or when the sweep is stopped.
+class CappedCount final : public detail::Sink {
+public:
+    CappedCount(std::uint64_t at_most, const std::stop_token& stop) : at_most_(at_most), stop_(stop) {}
+    bool solution(const std::vector<int>&) override { return ++found < at_most_ || at_most_ == 0; }
+    bool poll(std::uint64_t) override { return !stop_.stop_requested(); }
+    bool capped() const { return at_most_ != 0 && found >= at_most_; }
+    std::uint64_t found = 0;
+
+private:
+    std::uint64_t at_most_;
+    const std::stop_token& stop_;
+};
+
+// Counts the variant by a walk on the shared tables, where that count is the
+// one its own search would give: on a board that no symmetry maps onto
+// itself, every tiling is a class of its own. False where it is not.
+bool count_on_shared(const Problem& puzzle, const Problem& problem, const Variant& variant,
+                     const SharedTables& shared, const SweepOptions& options, const std::atomic<bool>& halt,
+                     VariantCount& count) {
+    if (detail::board_symmetries(problem.board).size() > 1) return false;
+    const detail::Placements& placed = shared.placed;
+    std::vector<int> copies = placed.needs;
+    for (int id : variant.left_out)
+        for (std::size_t k = 0; k < placed.present.size(); ++k)
+            if (puzzle.pieces[placed.present[k]].id == id && copies[k] > 0) {
+                --copies[k];
+                break;
+            }
+    CappedCount sink(options.at_most, options.stop);
+    const auto walker = shared.tree->variant_walker(halt, variant.holes, copies);
+    if (walker->run({}, false, sink) == detail::Walker::End::stopped && !sink.capped()) return true;
+    count.done = true;
+    count.capped = sink.capped();
+    count.distinct = count.all = sink.found;
+    return true;
+}
+
+// Counts one variant, on the shared tables where there are any; false, with
+// `error` set, for one the solver refuses.
+bool count_one(const Problem& puzzle, const Variant& variant, const SharedTables* shared,
+               const SweepOptions& options, std::size_t budget, const std::atomic<bool>& halt,
                VariantCount& count, std::string& error) {
+    const Problem problem = variant_problem(puzzle, variant);
     // The pieces' R&R values were checked for the whole sweep, so only the
     // areas can disagree here.
     if (const std::string why = problem_error(problem); !why.empty()) {
         count.done = true;
         if (options.explain_zeros) count.reason = why;
+        return true;
+    }
+    if (shared && count_on_shared(puzzle, problem, variant, *shared, options, halt, count)) {
+        if (count.done && count.distinct == 0 && options.explain_zeros)
+            count.reason = why_not(problem, options.stop).reason;
         return true;
     }
     SolveOptions search;
@@ -429,7 +498,10 @@ SweepResult count_variants(const Problem& problem, const std::vector<Variant>& v
         }
     unsigned threads = options.threads == 0 ? std::thread::hardware_concurrency() : options.threads;
     threads = static_cast<unsigned>(std::clamp<std::size_t>(variants.size(), 1, std::max(threads, 1u)));
-    const std::size_t budget = options.memory_budget / threads;
+    std::atomic<bool> halt{false};
+    const std::stop_callback on_stop(options.stop, detail::Halter{&halt});
+    const std::unique_ptr<SharedTables> shared = shared_tables(problem, options.memory_budget, halt);
+    const std::size_t budget = (options.memory_budget - (shared ? shared->bytes() : 0)) / threads;
 
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
@@ -440,7 +512,7 @@ SweepResult count_variants(const Problem& problem, const std::vector<Variant>& v
             if (i >= variants.size()) return;
             VariantCount count;
             std::string error;
-            if (!count_one(variant_problem(problem, variants[i]), options, budget, count, error)) {
+            if (!count_one(problem, variants[i], shared.get(), options, budget, halt, count, error)) {
                 std::lock_guard lock(mutex);
                 if (result.error.empty()) result.error = error;
                 failed = true;
