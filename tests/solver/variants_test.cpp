@@ -223,7 +223,12 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"holes2_dominoes_on_4x4", rectangle(4, 4, {domino(1, 7)}), "holes:2"},
         CountCase{"holes2_with_a_fixed_L", rectangle(4, 4, {l_tetromino(1, 1), domino(2, 5)}), "holes:2"},
         CountCase{"holes1_areas_disagree", rectangle(4, 4, {domino(1, 7)}), "holes:1"},
-        CountCase{"place_domino_among_repeats", rectangle(4, 3, {domino(1, 2, 1), domino(2, 4)}), "place:A"}),
+        CountCase{"place_domino_among_repeats", rectangle(4, 3, {domino(1, 2, 1), domino(2, 4)}), "place:A"},
+        // The puzzle itself has no tiling (an odd area), and each domino on
+        // it leaves an odd region: a hole of a variant makes it even.
+        CountCase{"holes1_where_the_puzzle_cannot_be_tiled", rectangle(5, 3, {domino(1, 7)}), "holes:1"},
+        // A board of more than one word of cells.
+        CountCase{"holes1_on_a_strip_of_65", rectangle(65, 1, {domino(1, 32)}), "holes:1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 Problem pentominoes_round_a_middle_hole() {
