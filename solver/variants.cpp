@@ -10,6 +10,7 @@
 
 #include "model/piece_names.h"
 #include "solver/bitboard.h"
+#include "solver/first_cell.h"
 #include "solver/placements.h"
 #include "solver/solve.h"
 #include "solver/symmetry.h"
@@ -263,8 +264,43 @@ std::vector<Variant> placements_of(const Problem& problem, const Family& family)
 struct SharedTables {
     detail::Placements placed;
     std::unique_ptr<detail::VariantTree> tree;
+    // The puzzle's open cells and the symmetries that carry its tilings onto
+    // tilings: a variant and its image under one of them have as many.
+    std::vector<Cell> open;
+    std::vector<std::vector<int>> symmetries;
     std::size_t bytes() const { return placed.bytes() + tree->bytes(); }
+
+    // The image of the variant's holes that the walk searches fastest: the
+    // one whose last hole it comes to first, then the one before. A hole the
+    // walk comes to late fails it only at the end of many routes; measured
+    // on the four-hole sweep of 8 x 8, this image takes a quarter fewer
+    // steps than the variant as listed.
+    std::vector<Cell> fastest_holes(const Board& board, const std::vector<Cell>& holes) const;
 };
+
+std::vector<Cell> SharedTables::fastest_holes(const Board& board, const std::vector<Cell>& holes) const {
+    std::vector<int> numbers;
+    for (const Cell& c : holes)
+        numbers.push_back(static_cast<int>(std::lower_bound(open.begin(), open.end(), c) - open.begin()));
+    // The holes' places in fill order, the last first.
+    auto places = [&](const std::vector<int>* to) {
+        std::vector<int> at;
+        for (int i : numbers) at.push_back(detail::fill_order(board, open[to ? (*to)[i] : i]));
+        std::sort(at.rbegin(), at.rend());
+        return at;
+    };
+    const std::vector<int>* best = nullptr;
+    std::vector<int> best_places = places(nullptr);
+    for (const std::vector<int>& to : symmetries)
+        if (std::vector<int> at = places(&to); at < best_places) {
+            best_places = std::move(at);
+            best = &to;
+        }
+    if (!best) return holes;
+    std::vector<Cell> image;
+    for (int i : numbers) image.push_back(open[(*best)[i]]);
+    return image;
+}
 
 // Null where the board does not fit the tables, or they do not fit `budget`.
 std::unique_ptr<SharedTables> shared_tables(const Problem& problem, std::size_t budget,
@@ -275,6 +311,8 @@ std::unique_ptr<SharedTables> shared_tables(const Problem& problem, std::size_t 
         return nullptr;
     shared->tree = detail::bitboard_variant_tree(problem, shared->placed, halt);
     if (!shared->tree || halt || shared->bytes() > budget) return nullptr;
+    shared->open = open_cells(problem.board);
+    shared->symmetries = tiling_symmetries(problem, shared->open);
     return shared;
 }
 
@@ -308,7 +346,7 @@ bool count_on_shared(const Problem& puzzle, const Problem& problem, const Varian
                 break;
             }
     CappedCount sink(options.at_most, options.stop);
-    const auto walker = shared.tree->variant_walker(halt, variant.holes, copies);
+    const auto walker = shared.tree->variant_walker(halt, shared.fastest_holes(puzzle.board, variant.holes), copies);
     if (walker->run({}, false, sink) == detail::Walker::End::stopped && !sink.capped()) return true;
     count.done = true;
     count.capped = sink.capped();
