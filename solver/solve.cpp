@@ -39,18 +39,18 @@ using detail::out_of_memory;
 // keep every thread of a few machines busy while uneven subtrees balance out,
 // unless the problem is so deep and narrow that it would take longer than the
 // engine's Tree::cut_nodes().
-constexpr std::size_t Wanted_Subtrees = 1024;
+constexpr std::size_t wanted_subtrees = 1024;
 // The most that remembered completion counts take, all threads together.
-constexpr std::size_t Memo_Bytes = std::size_t{1} << 28;
+constexpr std::size_t memo_bytes = std::size_t{1} << 28;
 // Random walks down each subtree for the estimate of its size.
 constexpr int Probes = 2;
 // The probes take at most this share of each worker's time: they come
 // between subtrees, and only once the worker has searched twenty times as
 // long as it has probed. A search that ends early has probed little or
 // nothing, and the first tiling never waits long for them.
-constexpr double Probe_Share = 0.05;
+constexpr double probe_share = 0.05;
 // The share done is told once this many subtrees are probed.
-constexpr std::uint64_t Probe_Sample = 32;
+constexpr std::uint64_t probe_sample = 32;
 
 // One search: the tables every worker shares, its subtrees, and what the
 // workers report to.
@@ -336,7 +336,7 @@ Progress Run::progress(std::uint64_t total_nodes) {
     // Nothing is told until a sample has been probed, or where the engine
     // makes no estimates, until a subtree is finished: the first subtrees to
     // finish are the smallest, and alone they would foretell the end at once.
-    if (estimates ? probed < std::min(Probe_Sample, taken_on - finished_unprobed) : done == 0) return p;
+    if (estimates ? probed < std::min(probe_sample, taken_on - finished_unprobed) : done == 0) return p;
     // In the probes' units, a subtree not probed is the mean of those
     // probed; without probes every subtree is one unit.
     const double mean = probed > 0 ? probed_sum / static_cast<double>(probed) : 1;
@@ -444,7 +444,7 @@ void Run::finish(std::uint64_t subtree, std::uint64_t subtree_nodes, const Count
     if (options.on_subtree) options.on_subtree(subtree, all_count, distinct_count);
 }
 
-// The cut: the shallowest depth that gives Wanted_Subtrees nodes, found by
+// The cut: the shallowest depth that gives wanted_subtrees nodes, found by
 // listing the nodes at depth 1, 2, ... afresh each time. The list depends on
 // the tree alone, so every process and thread count gets the same numbers.
 // No depth is too deep to try while the budget lasts: a tree may run for
@@ -460,7 +460,7 @@ Walker::End cut(Walker& walker, std::uint64_t most_nodes, Sink& sink, std::vecto
         subtrees.swap(paths);
         const bool deeper = std::any_of(subtrees.begin(), subtrees.end(),
                                         [&](const Path& p) { return static_cast<int>(p.size()) == depth; });
-        if (!deeper || subtrees.size() >= Wanted_Subtrees) break;
+        if (!deeper || subtrees.size() >= wanted_subtrees) break;
     }
     return Walker::End::exhausted;
 }
@@ -540,7 +540,7 @@ bool Run::prepare(SolveResult& result) {
     threads = static_cast<unsigned>(std::clamp<std::size_t>(spare / std::max<std::size_t>(each, 1), 1, threads));
     // Remembering completions pays wherever one state is reached by many
     // routes, which in a count of every tiling it is, copies or not.
-    if (counting && o.memoise) memo_each = std::min(Memo_Bytes, (spare - threads * each) / 2) / threads;
+    if (counting && o.memoise) memo_each = std::min(memo_bytes, (spare - threads * each) / 2) / threads;
     walkers.push_back(tree->walker(halt, memo_each));
     Counter counter(*this, *walkers[0]);
     const bool stopped = cut(*walkers[0], tree->cut_nodes(), counter, subtrees) == Walker::End::stopped;
@@ -592,7 +592,7 @@ void Run::search(SolveResult& result) {
             Clock::duration searching = o.max_solutions == 0 ? Clock::now() - begun : Clock::duration{};
             Clock::duration probing{};
             while (!halt.load(std::memory_order_relaxed)) {
-                while (probing < searching * Probe_Share && !halt.load(std::memory_order_relaxed)) {
+                while (probing < searching * probe_share && !halt.load(std::memory_order_relaxed)) {
                     const Clock::time_point start = Clock::now();
                     const bool more = probe_next(walker, random);
                     probing += Clock::now() - start;
