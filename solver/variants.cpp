@@ -261,7 +261,22 @@ std::vector<Variant> placements_of(const Problem& problem, const Family& family)
 
 // The puzzle's placements and tables, built once for every variant: most
 // of a variant's own search would go into building them again.
+// Stops the walk at the cap, or when the sweep is stopped.
+class CappedCount final : public detail::Sink {
+public:
+    CappedCount(std::uint64_t at_most, const std::stop_token& stop) : at_most_(at_most), stop_(stop) {}
+    bool solution(const std::vector<int>&) override { return ++found < at_most_ || at_most_ == 0; }
+    bool poll(std::uint64_t) override { return !stop_.stop_requested(); }
+    bool capped() const { return at_most_ != 0 && found >= at_most_; }
+    std::uint64_t found = 0;
+
+private:
+    std::uint64_t at_most_;
+    const std::stop_token& stop_;
+};
+
 struct SharedTables {
+    Problem problem;  // the puzzle, its pieces in the order the walks try them
     detail::Placements placed;
     std::unique_ptr<detail::VariantTree> tree;
     // The puzzle's open cells and the symmetries that carry its tilings onto
@@ -275,10 +290,16 @@ struct SharedTables {
     // walk comes to late fails it only at the end of many routes; measured
     // on the four-hole sweep of 8 x 8, this image takes a quarter fewer
     // steps than the variant as listed.
-    std::vector<Cell> fastest_holes(const Board& board, const std::vector<Cell>& holes) const;
+    std::vector<Cell> fastest_holes(const std::vector<Cell>& holes) const;
+
+    // Walks the variant, whose board no symmetry maps onto itself, until
+    // the sink stops it; the nodes it took, and whether it ran to its end.
+    std::pair<std::uint64_t, bool> walk(const Variant& variant, CappedCount& sink,
+                                        const std::atomic<bool>& halt) const;
 };
 
-std::vector<Cell> SharedTables::fastest_holes(const Board& board, const std::vector<Cell>& holes) const {
+std::vector<Cell> SharedTables::fastest_holes(const std::vector<Cell>& holes) const {
+    const Board& board = problem.board;
     std::vector<int> numbers;
     for (const Cell& c : holes)
         numbers.push_back(static_cast<int>(std::lower_bound(open.begin(), open.end(), c) - open.begin()));
@@ -307,6 +328,7 @@ std::unique_ptr<SharedTables> shared_tables(const Problem& problem, std::size_t 
                                             const std::atomic<bool>& halt) {
     if (!detail::fits_bitboard(problem)) return nullptr;
     auto shared = std::make_unique<SharedTables>();
+    shared->problem = problem;
     if (detail::list_options(problem, SolveOptions{}, budget, halt, shared->placed) != detail::Listed::all)
         return nullptr;
     shared->tree = detail::bitboard_variant_tree(problem, shared->placed, halt);
@@ -316,38 +338,78 @@ std::unique_ptr<SharedTables> shared_tables(const Problem& problem, std::size_t 
     return shared;
 }
 
-// Stops the walk at the cap, or when the sweep is stopped.
-class CappedCount final : public detail::Sink {
-public:
-    CappedCount(std::uint64_t at_most, const std::stop_token& stop) : at_most_(at_most), stop_(stop) {}
-    bool solution(const std::vector<int>&) override { return ++found < at_most_ || at_most_ == 0; }
-    bool poll(std::uint64_t) override { return !stop_.stop_requested(); }
-    bool capped() const { return at_most_ != 0 && found >= at_most_; }
-    std::uint64_t found = 0;
+std::pair<std::uint64_t, bool> SharedTables::walk(const Variant& variant, CappedCount& sink,
+                                                 const std::atomic<bool>& halt) const {
+    std::vector<int> copies = placed.needs;
+    for (int id : variant.left_out)
+        for (std::size_t k = 0; k < placed.present.size(); ++k)
+            if (problem.pieces[placed.present[k]].id == id && copies[k] > 0) {
+                --copies[k];
+                break;
+            }
+    const auto walker = tree->variant_walker(halt, fastest_holes(variant.holes), copies);
+    const bool ended = walker->run({}, false, sink) == detail::Walker::End::exhausted || sink.capped();
+    return {walker->nodes(), ended};
+}
 
-private:
-    std::uint64_t at_most_;
-    const std::stop_token& stop_;
-};
+// Whether a variant whose areas agree can be counted by a walk on the
+// shared tables.
+bool walks_on_shared(const Problem& variant_problem) {
+    return detail::board_symmetries(variant_problem.board).size() == 1;
+}
+
+// Sweeps of at least this many variants try the pieces in two orders on a
+// sample of them first, spread over the sweep and walked on every thread,
+// and sweep in the order that took fewer steps.
+constexpr std::size_t sampled_sweep = 2048, most_sampled = 256;
+
+// The shared tables with the pieces in the puzzle's order or the reverse:
+// at each cell the walk tries the pieces in their order, and which order
+// finds tilings sooner depends on the pieces (on the four-hole sweep of
+// 8 x 8, measured, one order of the twelve took a third of the steps of
+// another), never on the counts, which are the same either way.
+std::unique_ptr<SharedTables> faster_tables(const Problem& problem, const std::vector<Variant>& variants,
+                                            const SweepOptions& options, unsigned threads,
+                                            const std::atomic<bool>& halt) {
+    const std::size_t budget = options.memory_budget;
+    std::unique_ptr<SharedTables> given = shared_tables(problem, budget, halt);
+    if (!given || variants.size() < sampled_sweep) return given;
+    Problem reversed = problem;
+    std::reverse(reversed.pieces.begin(), reversed.pieces.end());
+    std::unique_ptr<SharedTables> other = shared_tables(reversed, budget - given->bytes(), halt);
+    if (!other) return given;
+    const SharedTables* const tables[2] = {given.get(), other.get()};
+    const std::size_t step = variants.size() / most_sampled;
+    std::atomic<std::uint64_t> steps[2] = {0, 0};
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> ended{true};
+    auto work = [&] {
+        for (std::size_t job; (job = next++) < 2 * most_sampled && ended;) {
+            const Variant& variant = variants[job / 2 * step];
+            const Problem each = variant_problem(problem, variant);
+            if (!problem_error(each).empty() || !walks_on_shared(each)) continue;
+            CappedCount sink(options.at_most, options.stop);
+            const auto [nodes, to_the_end] = tables[job % 2]->walk(variant, sink, halt);
+            steps[job % 2] += nodes;
+            if (!to_the_end) ended = false;
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
+        work();
+    }
+    return ended && steps[1] < steps[0] ? std::move(other) : std::move(given);
+}
 
 // Counts the variant by a walk on the shared tables, where that count is the
 // one its own search would give: on a board that no symmetry maps onto
 // itself, every tiling is a class of its own. False where it is not.
-bool count_on_shared(const Problem& puzzle, const Problem& problem, const Variant& variant,
-                     const SharedTables& shared, const SweepOptions& options, const std::atomic<bool>& halt,
-                     VariantCount& count) {
-    if (detail::board_symmetries(problem.board).size() > 1) return false;
-    const detail::Placements& placed = shared.placed;
-    std::vector<int> copies = placed.needs;
-    for (int id : variant.left_out)
-        for (std::size_t k = 0; k < placed.present.size(); ++k)
-            if (puzzle.pieces[placed.present[k]].id == id && copies[k] > 0) {
-                --copies[k];
-                break;
-            }
+bool count_on_shared(const Problem& problem, const Variant& variant, const SharedTables& shared,
+                     const SweepOptions& options, const std::atomic<bool>& halt, VariantCount& count) {
+    if (!walks_on_shared(problem)) return false;
     CappedCount sink(options.at_most, options.stop);
-    const auto walker = shared.tree->variant_walker(halt, shared.fastest_holes(puzzle.board, variant.holes), copies);
-    if (walker->run({}, false, sink) == detail::Walker::End::stopped && !sink.capped()) return true;
+    if (!shared.walk(variant, sink, halt).second) return true;
     count.done = true;
     count.capped = sink.capped();
     count.distinct = count.all = sink.found;
@@ -367,7 +429,7 @@ bool count_one(const Problem& puzzle, const Variant& variant, const SharedTables
         if (options.explain_zeros) count.reason = why;
         return true;
     }
-    if (shared && count_on_shared(puzzle, problem, variant, *shared, options, halt, count)) {
+    if (shared && count_on_shared(problem, variant, *shared, options, halt, count)) {
         if (count.done && count.distinct == 0 && options.explain_zeros)
             count.reason = why_not(problem, options.stop).reason;
         return true;
@@ -548,7 +610,7 @@ SweepResult count_variants(const Problem& problem, const std::vector<Variant>& v
     threads = static_cast<unsigned>(std::clamp<std::size_t>(variants.size(), 1, std::max(threads, 1u)));
     std::atomic<bool> halt{false};
     const std::stop_callback on_stop(options.stop, detail::Halter{&halt});
-    const std::unique_ptr<SharedTables> shared = shared_tables(problem, options.memory_budget, halt);
+    const std::unique_ptr<SharedTables> shared = faster_tables(problem, variants, options, threads, halt);
     const std::size_t budget = (options.memory_budget - (shared ? shared->bytes() : 0)) / threads;
 
     std::atomic<std::size_t> next{0};

@@ -242,6 +242,32 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"holes1_on_a_strip_of_65", rectangle(65, 1, {domino(1, 32)}), "holes:1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A sweep long enough to try its pieces in more than one order first
+// counts each variant as its own search up to the cap does. Each variant
+// also leaves out a tromino, which its area needs.
+TEST(VariantCounts, ALongSweepAgreesWithEachVariantAlone) {
+    const Problem problem = rectangle(7, 7, {domino(1, 11), piece(2, {{0, 0}, {0, 1}, {1, 1}}, 9)});
+    std::vector<solver::Variant> variants = solver::list_variants(problem, solver::parse_family("holes:3"));
+    for (solver::Variant& v : variants) v.left_out = {2};
+    ASSERT_GE(variants.size(), 2048u);
+    solver::SweepOptions o;
+    o.threads = 4;
+    const solver::SweepResult sweep = solver::count_variants(problem, variants, o);
+    ASSERT_EQ(sweep.error, "");
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+        solver::SolveOptions alone;
+        alone.distinct = true;
+        alone.max_solutions = 2;
+        alone.keep_solutions = false;
+        const Problem variant = solver::variant_problem(problem, variants[i]);
+        const solver::SolveResult r = solver::solve(variant, alone);
+        const std::uint64_t distinct = r.status == solver::Status::invalid ? 0 : *r.distinct_count.to_u64();
+        ASSERT_TRUE(sweep.counts[i].done) << i;
+        EXPECT_EQ(sweep.counts[i].distinct, distinct) << solver::describe(solver::parse_family("holes:3"), variants[i]);
+        EXPECT_EQ(sweep.counts[i].capped, r.status == solver::Status::limit_reached) << i;
+    }
+}
+
 Problem pentominoes_round_a_middle_hole() {
     Problem p = rectangle(8, 8, pentominoes());
     for (int x : {3, 4})
