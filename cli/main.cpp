@@ -18,6 +18,7 @@
 #include "cli/grid_text.h"
 #include "cli/page_loader.h"
 #include "cli/pictures.h"
+#include "cli/play_page.h"
 #include "cli/printable.h"
 #include "cli/progress_line.h"
 #include "cli/puzzle_text.h"
@@ -25,7 +26,6 @@
 #include "cli/why_not_text.h"
 #include "cli/variant_sweep.h"
 #include "solver/solve.h"
-#include "solver/why_not.h"
 
 namespace {
 
@@ -118,14 +118,6 @@ int solve_page(const Arguments& args) {
         }
         split->attach(options);
     }
-    // A proof that there is no tiling spares a search that might never end;
-    // a puzzle refused as it stands is the search's to report.
-    const solver::WhyNot why = solver::why_not(problem);
-    const bool proved = !why.reason.empty() && solver::problem_error(problem).empty();
-    if (proved) {
-        std::fprintf(stderr, "tilewright-solve: %s", why_not_text(args.page, problem.board, why).c_str());
-        if (split) split->record_none();
-    }
     options.on_progress = [&](const solver::Progress& p) { progress.update(p); };
     if (!args.count)
         options.on_solution = [&](const solver::Solution& s) {
@@ -135,10 +127,13 @@ int solve_page(const Arguments& args) {
             if (stdout_terminal) std::fflush(stdout);
         };
 
-    solver::SolveResult result;
-    result.status = solver::Status::complete;
-    if (!proved) result = solver::solve(problem, options);
+    const solver::Answer answer = solver::answer(problem, options);
+    const solver::SolveResult& result = answer.result;
     progress.erase();
+    if (answer.proved()) {
+        std::fprintf(stderr, "tilewright-solve: %s", why_not_text(args.page, problem.board, answer.why_not).c_str());
+        if (split) split->record_none();
+    }
     if (result.status == solver::Status::invalid) return fail(args.page + ": " + result.error);
 
     std::string last_line = solutions_label(args.distinct) + ": " + result.count.str();
@@ -200,6 +195,7 @@ int main(int argc, char** argv) {
             return fail(args.help ? "cannot write the help" : "cannot write the version");
         return Found;
     }
+    if (!args.play.empty()) return play_page(args);
     if (!args.variants.empty()) return sweep_variants(args);
     if (!args.make.empty()) return make_page(args);
     if (args.text) return show_text(args);
