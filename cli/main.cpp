@@ -26,7 +26,6 @@
 #include "cli/why_not_text.h"
 #include "cli/variant_sweep.h"
 #include "solver/solve.h"
-#include "solver/why_not.h"
 
 namespace {
 
@@ -119,14 +118,6 @@ int solve_page(const Arguments& args) {
         }
         split->attach(options);
     }
-    // A proof that there is no tiling spares a search that might never end;
-    // a puzzle refused as it stands is the search's to report.
-    const solver::WhyNot why = solver::why_not(problem);
-    const bool proved = !why.reason.empty() && solver::problem_error(problem).empty();
-    if (proved) {
-        std::fprintf(stderr, "tilewright-solve: %s", why_not_text(args.page, problem.board, why).c_str());
-        if (split) split->record_none();
-    }
     options.on_progress = [&](const solver::Progress& p) { progress.update(p); };
     if (!args.count)
         options.on_solution = [&](const solver::Solution& s) {
@@ -136,10 +127,13 @@ int solve_page(const Arguments& args) {
             if (stdout_terminal) std::fflush(stdout);
         };
 
-    solver::SolveResult result;
-    result.status = solver::Status::complete;
-    if (!proved) result = solver::solve(problem, options);
+    const solver::Answer answer = solver::answer(problem, options);
+    const solver::SolveResult& result = answer.result;
     progress.erase();
+    if (answer.proved()) {
+        std::fprintf(stderr, "tilewright-solve: %s", why_not_text(args.page, problem.board, answer.why_not).c_str());
+        if (split) split->record_none();
+    }
     if (result.status == solver::Status::invalid) return fail(args.page + ": " + result.error);
 
     std::string last_line = solutions_label(args.distinct) + ": " + result.count.str();

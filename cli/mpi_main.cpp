@@ -27,6 +27,7 @@
 #include "cli/problem_text.h"
 #include "cli/progress_line.h"
 #include "cli/split_count.h"
+#include "cli/why_not_text.h"
 #include "solver/solve.h"
 
 namespace {
@@ -179,7 +180,8 @@ void work(const Arguments& args, const solver::Problem& problem) {
     };
     options.stop = stop.get_token();
 
-    const solver::SolveResult result = solver::solve(problem, options);
+    // Every rank finds the same proof, when there is one, and ends at once.
+    const solver::SolveResult result = solver::answer(problem, options).result;
     if (result.status == solver::Status::invalid) {
         const std::string& error = result.error;
         MPI_Send(error.data(), static_cast<int>(error.size()), MPI_CHAR, Coordinator, Error,
@@ -197,10 +199,14 @@ void work(const Arguments& args, const solver::Problem& problem) {
     }
 }
 
+// Indices into the subtrees to count, from the first to one past the last.
+using Run = std::pair<std::size_t, std::size_t>;
+
 struct RankWork {
     std::uint64_t subtrees = 0;
     std::uint64_t nodes = 0;
     bool done = false;
+    Run todo;  // the subtrees this rank is to take next
 };
 
 // Rank 0: hands out the subtrees, searches some itself, adds up.
@@ -212,6 +218,9 @@ public:
           progress_(stderr, isatty(STDERR_FILENO)) {
         for (std::uint64_t s = 0; s < split_.subtrees(); ++s)
             if (!split_.counts().done(s)) todo_.push_back(s);
+        // Each rank starts on a run of subtrees of its own (see batch()).
+        const std::size_t n = todo_.size(), ranks = ranks_.size();
+        for (std::size_t r = 0; r < ranks; ++r) ranks_[r].todo = {n * r / ranks, n * (r + 1) / ranks};
     }
 
     int run() {
@@ -252,7 +261,7 @@ private:
             m.resize(std::max<std::size_t>(m.size(), 2));
             work.nodes = m[0];
             take_finished(work, m, 2);
-            send(batch(m[1]), rank, Give);
+            send(batch(work, m[1]), rank, Give);
             return 0;
         }
         m.resize(std::max<std::size_t>(m.size(), 3));
@@ -272,22 +281,36 @@ private:
     }
 
     std::optional<std::uint64_t> next() {
-        const Message one = batch(1);
+        const Message one = batch(ranks_[Coordinator], 1);
         if (one.empty()) return std::nullopt;
         return one.front();
     }
 
-    // Up to `wanted` subtrees, and never more than a share of those left
-    // that lets every rank still have some near the end.
-    Message batch(std::uint64_t wanted) {
+    // Up to `wanted` subtrees from the rank's own run, and never more than a
+    // share of those left that lets every rank still have some near the end.
+    // The runs are neighbours in the search's order, whose subtrees meet the
+    // same states far more often than subtrees far apart do: a rank that
+    // searches its run alone counts each of those states once. A rank whose
+    // run is done takes the second half of the longest run left.
+    Message batch(RankWork& work, std::uint64_t wanted) {
         const std::lock_guard lock(mutex_);
         if (halted_) return {};
-        const std::size_t left = todo_.size() - next_todo_;
+        Run& run = work.todo;
+        if (run.first == run.second) {
+            Run* longest = &run;
+            for (RankWork& other : ranks_)
+                if (other.todo.second - other.todo.first > longest->second - longest->first) longest = &other.todo;
+            const std::size_t half = (longest->first + longest->second + 1) / 2;
+            run = {half, longest->second};
+            longest->second = half;
+        }
+        std::size_t left = 0;
+        for (const RankWork& other : ranks_) left += other.todo.second - other.todo.first;
         const std::size_t share = std::max<std::size_t>(1, left / (2 * ranks_.size()));
-        const std::size_t n = std::min<std::size_t>({static_cast<std::size_t>(wanted), share, left});
-        Message subtrees(todo_.begin() + static_cast<std::ptrdiff_t>(next_todo_),
-                         todo_.begin() + static_cast<std::ptrdiff_t>(next_todo_ + n));
-        next_todo_ += n;
+        const std::size_t n = std::min<std::size_t>({static_cast<std::size_t>(wanted), share, run.second - run.first});
+        Message subtrees(todo_.begin() + static_cast<std::ptrdiff_t>(run.first),
+                         todo_.begin() + static_cast<std::ptrdiff_t>(run.first + n));
+        run.first += n;
         return subtrees;
     }
 
@@ -330,7 +353,14 @@ private:
             work.nodes = p.nodes;
         };
         options.stop = own_stop_.get_token();
-        const solver::SolveResult result = solver::solve(problem_, options);
+        const solver::Answer answer = solver::answer(problem_, options);
+        const solver::SolveResult& result = answer.result;
+        if (answer.proved()) {
+            split_.record_none();
+            const std::lock_guard lock(mutex_);
+            proof_ = answer.why_not;
+            halt();
+        }
         if (result.status == solver::Status::invalid) {
             const std::lock_guard lock(mutex_);
             own_error_ = result.error;
@@ -364,6 +394,9 @@ private:
     }
 
     int report() {
+        if (!proof_.reason.empty())
+            std::fprintf(stderr, "tilewright-solve-mpi: %s",
+                         why_not_text(args_.page, problem_.board, proof_).c_str());
         solver::Count count;
         if (args_.limit != 0 && (limit_reached_ || counted_ >= args_.limit)) {
             count = args_.limit;
@@ -406,10 +439,10 @@ private:
 
     std::mutex mutex_;  // what the search thread shares with the messages
     std::vector<std::uint64_t> todo_;
-    std::size_t next_todo_ = 0;
     solver::Count counted_;  // solutions in the finished subtrees, as printed
     bool halted_ = false, stop_others_ = false, limit_reached_ = false;
     std::string own_error_;
+    solver::WhyNot proof_;  // that there is no tiling, when rank 0 found one
     std::stop_source own_stop_;
     std::atomic<bool> own_done_{false};
 };

@@ -42,21 +42,6 @@ BackgroundSearch::News BackgroundSearch::take() {
 }
 
 void BackgroundSearch::run(std::stop_token stop) {
-    solver::WhyNot why;
-    try {
-        why = solver::why_not(problem_, stop);
-    } catch (const std::exception& e) {
-        finish(solver::Status::invalid, std::string("The search failed: ") + e.what(), {});
-        return;
-    }
-    if (stop.stop_requested()) {
-        finish(solver::Status::cancelled, {}, {});
-        return;
-    }
-    if (!why.reason.empty()) {
-        finish(solver::Status::complete, {}, std::move(why));
-        return;
-    }
     solver::SolveOptions options;
     options.threads = threads_;
     options.distinct = true;
@@ -68,14 +53,15 @@ void BackgroundSearch::run(std::stop_token stop) {
         options.on_solution_options = [this](const std::vector<int>& o, std::uint64_t size) {
             solution_found(o, size);
         };
-    solver::SolveResult result;
+    solver::Answer answer;
     try {
-        result = solver::solve(problem_, options);
+        answer = solver::answer(problem_, options);
     } catch (const std::exception& e) {
         // Out of memory, most likely: the editor goes on without the search.
-        result.status = solver::Status::invalid;
-        result.error = std::string("The search failed: ") + e.what();
+        answer.result.status = solver::Status::invalid;
+        answer.result.error = std::string("The search failed: ") + e.what();
     }
+    solver::SolveResult& result = answer.result;
     hand_over();  // the callbacks are over
     {
         std::lock_guard lock(mutex_);
@@ -83,7 +69,7 @@ void BackgroundSearch::run(std::stop_token stop) {
         news_.all = std::max(news_.all, result.all_count);
         news_.threads = result.threads_used;
     }
-    finish(result.status, std::move(result.error), {});
+    finish(result.status, std::move(result.error), std::move(answer.why_not));
 }
 
 void BackgroundSearch::finish(solver::Status status, std::string error, solver::WhyNot why_not) {

@@ -117,10 +117,12 @@ struct AreaRule {
 class Tree {
 public:
     virtual ~Tree() = default;
-    // A walker that stops soon after `halt` turns true; count-only walks may
-    // keep up to `memo_bytes` of completion counts.
-    virtual std::unique_ptr<Walker> walker(const std::atomic<bool>& halt,
-                                           std::size_t memo_bytes) const = 0;
+    // A walker that stops soon after `halt` turns true.
+    virtual std::unique_ptr<Walker> walker(const std::atomic<bool>& halt) const = 0;
+    // Lets the count-only runs of every walker keep up to `bytes` of
+    // completion counts in one table, in engines that remember any;
+    // `shared` when more than one walker runs at once. Before the runs.
+    virtual void remember(std::size_t /*bytes*/, bool /*shared*/) {}
     // Bytes each walker takes beyond the shared tables, memo aside.
     virtual std::size_t walker_bytes() const = 0;
     // Bytes of the shared tables.

@@ -339,7 +339,7 @@ public:
             weights_.push_back(placed.weight(id));
         }
     }
-    std::unique_ptr<Walker> walker(const std::atomic<bool>& halt, std::size_t) const override {
+    std::unique_ptr<Walker> walker(const std::atomic<bool>& halt) const override {
         return std::make_unique<Search>(*matrix_, ids_, weights_, halt);
     }
     std::size_t walker_bytes() const override { return Search::bytes(*matrix_); }

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "solver/first_cell.h"
 #include "solver/frontier_solve.h"
 #include "solver/placements.h"
+#include "solver/size_estimate.h"
 #include "solver/sparse_board.h"
 
 namespace solver {
@@ -42,15 +42,125 @@ using detail::out_of_memory;
 constexpr std::size_t wanted_subtrees = 1024;
 // The most that remembered completion counts take, all threads together.
 constexpr std::size_t memo_bytes = std::size_t{1} << 28;
-// Random walks down each subtree for the estimate of its size.
-constexpr int Probes = 2;
 // The probes take at most this share of each worker's time: they come
 // between subtrees, and only once the worker has searched twenty times as
 // long as it has probed. A search that ends early has probed little or
 // nothing, and the first tiling never waits long for them.
 constexpr double probe_share = 0.05;
-// The share done is told once this many subtrees are probed.
-constexpr std::uint64_t probe_sample = 32;
+
+// The subtrees of a search, and the handing out of those it takes on to the
+// workers as they come free.
+class Subtrees {
+public:
+    Subtrees(const Goal& goal, const Schedule& schedule, std::mutex& callbacks)
+        : goal_(goal), schedule_(schedule), callbacks_(callbacks) {}
+
+    std::vector<Path> paths;  // all of them, in search order
+
+    // Picks the subtrees of the part asked for, less those skipped, unless
+    // next_subtree hands them out.
+    void choose() {
+        if (schedule_.next_subtree) return;
+        // A part past the count has no subtrees; a step as large as the
+        // number of parts may allow ends the list rather than wrap round.
+        const std::uint64_t parts = std::max<std::uint64_t>(goal_.part_count, 1);
+        const std::uint64_t count = paths.size();
+        for (std::uint64_t s = goal_.part_index; goal_.part_index < parts && s < count;
+             s += std::min(parts, count - s))
+            if (!(goal_.skip_subtree && goal_.skip_subtree(s))) chosen_.push_back(s);
+    }
+    // The subtrees this search takes on, in the order it takes them: those
+    // chosen, or every one when next_subtree hands them out.
+    std::vector<std::uint64_t> taken_on() const {
+        if (!schedule_.next_subtree) return chosen_;
+        std::vector<std::uint64_t> all(paths.size());
+        std::iota(all.begin(), all.end(), std::uint64_t{0});
+        return all;
+    }
+    // The most workers that can be busy at once.
+    std::size_t most_busy() const { return schedule_.next_subtree ? SIZE_MAX : chosen_.size(); }
+
+    std::optional<std::uint64_t> take() {
+        if (schedule_.next_subtree) {
+            std::lock_guard lock(callbacks_);
+            while (true) {
+                const std::optional<std::uint64_t> s = schedule_.next_subtree();
+                if (!s) return s;
+                if (*s < paths.size() && !(goal_.skip_subtree && goal_.skip_subtree(*s))) {
+                    ++started_;
+                    return s;
+                }
+            }
+        }
+        const std::size_t i = next_.fetch_add(1);
+        if (i >= chosen_.size()) return std::nullopt;
+        ++started_;
+        return chosen_[i];
+    }
+    std::uint64_t started() const { return started_.load(); }
+
+    std::size_t bytes() const {
+        std::size_t listed = chosen_.capacity() * sizeof(std::uint64_t);
+        for (const Path& p : paths) listed += sizeof(Path) + p.capacity() * sizeof(int);
+        return listed;
+    }
+
+private:
+    const Goal& goal_;
+    const Schedule& schedule_;
+    std::mutex& callbacks_;  // next_subtree is the caller's
+    std::vector<std::uint64_t> chosen_;
+    alignas(64) std::atomic<std::size_t> next_{0};
+    std::atomic<std::uint64_t> started_{0};
+};
+
+// How many walkers a search runs and how much they may remember together,
+// from what the memory budget leaves once the shared tables and the list of
+// subtrees are made: every thread reads the shared tables and keeps its own
+// walk, and all remember in one table.
+struct Budget {
+    unsigned threads = 1;
+    std::size_t memo = 0;
+};
+
+// `taken` bytes are the shared tables', `each` each walk's; `one` says that
+// the search must run on one thread, `memo` that it remembers completions.
+Budget budget_for(const Schedule& schedule, bool one, bool memo, std::size_t taken, std::size_t each,
+                  std::size_t most_busy) {
+    Budget b;
+    unsigned wanted = schedule.threads == 0 ? std::thread::hardware_concurrency() : schedule.threads;
+    if (one || wanted == 0) wanted = 1;
+    wanted = static_cast<unsigned>(std::clamp<std::size_t>(most_busy, 1, wanted));
+    each = std::max<std::size_t>(each, 1);
+    const std::size_t spare = schedule.memory_budget - std::min(schedule.memory_budget, taken);
+    b.threads = static_cast<unsigned>(std::clamp<std::size_t>(spare / each, 1, wanted));
+    // Remembering completions pays wherever one state is reached by many
+    // routes, which in a count of every tiling it is, copies or not.
+    if (memo) {
+        const std::size_t left = spare - std::min(spare, b.threads * each);
+        b.memo = std::min(memo_bytes, left / 2);
+    }
+    return b;
+}
+
+// What the workers find, gathered for the caller: the tilings kept, the
+// totals, a failure, a limit reached. Its mutex also keeps the caller's
+// callbacks to one at a time.
+struct Findings {
+    alignas(64) std::mutex mutex;
+    // Each worker's counts as it last published them, under a lock of its
+    // own that only the progress reports share: a worker publishes every few
+    // thousand nodes and should not wait for the others to do it.
+    struct Published {
+        std::mutex mutex;
+        Tally all, distinct;
+    };
+    std::deque<Published> published;  // the deque itself under `mutex`
+    bool limit_reached = false;
+    std::string failure;
+    std::vector<Solution> kept;
+    Tally total_all, total_distinct;
+};
 
 // One search: the tables every worker shares, its subtrees, and what the
 // workers report to.
@@ -61,6 +171,7 @@ public:
           options(options),
           interval(std::max<std::uint64_t>(options.progress_interval, 1)),
           next_report(interval),
+          subtrees(options, options, found.mutex),
           on_stop(options.stop, Halter{&halt}) {}
 
     // Lists the placements, builds the shared tables and cuts the search
@@ -78,64 +189,37 @@ public:
     alignas(64) std::atomic<bool> halt{false};
     alignas(64) std::atomic<std::uint64_t> nodes{0};
     std::atomic<std::uint64_t> next_report;
-    alignas(64) std::atomic<std::size_t> next_todo{0};
-    alignas(64) std::mutex mutex;  // the caller's callbacks, kept solutions, the tallies below
-
-    // Each worker's counts as it last published them, under a lock of its
-    // own that only the progress reports share: a worker publishes every few
-    // thousand nodes and should not wait for the others to do it.
-    struct Published {
-        std::mutex mutex;
-        Tally all, distinct;
-    };
-    std::deque<Published> published;  // the deque itself under `mutex`
 
     Placements placed;
     int group = 1;
     // Per option, with distinct, the fill_order() of its first cell.
     std::vector<int> first_filled;
     std::unique_ptr<Tree> tree;
+    // The first cuts the search, then searches with the others.
     std::vector<std::unique_ptr<Walker>> walkers;
-    std::vector<Path> subtrees;
-    std::vector<std::uint64_t> todo;  // the subtrees to search, unless next_subtree gives them
-
     bool counting = false;  // tilings are only counted, all of them
-    unsigned threads = 1;
-    std::size_t memo_each = 0;
-    bool limit_reached = false;
-    std::string failure;
-    std::vector<Solution> kept;
-    Tally total_all, total_distinct;
     std::uint64_t cut_nodes = 0;
     const std::chrono::steady_clock::time_point begun = std::chrono::steady_clock::now();
 
-    // For the share done: an estimate of each subtree's size (negative until
-    // probed) and what is known of those finished. A subtree not probed is
-    // taken to be as big as the mean of those probed.
-    std::vector<double> estimate;
-    std::vector<bool> finished;
-    std::vector<std::uint64_t> to_probe;  // the subtrees taken on
-    std::size_t probe_step = 1;           // to_probe is probed in strides of this, a spread sample
-    alignas(64) std::atomic<std::size_t> next_probe{0};
-    bool estimates = true;  // the engine makes them
-    std::uint64_t probed = 0, probed_unfinished = 0, finished_unprobed = 0;
-    double probed_sum = 0, unfinished_estimate = 0, finished_estimate = 0, finished_probed_nodes = 0;
-    double finished_nodes = 0;
-    std::uint64_t done = 0, taken_on = 0;
-    std::atomic<std::uint64_t> started{0};
+    Findings found;
+    Subtrees subtrees;
+    detail::SizeEstimate estimate;
 
-    std::optional<std::uint64_t> take();
     void finish(std::uint64_t subtree, std::uint64_t nodes, const Count& all, const Count& distinct);
     void fail(const std::string& why) {
-        std::lock_guard lock(mutex);
-        if (failure.empty()) failure = why;
+        std::lock_guard lock(found.mutex);
+        if (found.failure.empty()) found.failure = why;
         halt = true;
     }
+    // Under found.mutex.
     Progress progress(std::uint64_t total_nodes);
-    void plan_probes();
-    bool probe_next(Walker& walker, std::mt19937_64& random);
 
 private:
+    std::size_t shared_bytes() const {
+        return placed.bytes() + first_filled.capacity() * sizeof(int) + tree->bytes();
+    }
+    void work(Walker& walker, std::uint64_t seed);
+
     std::stop_callback<Halter> on_stop;
 };
 
@@ -145,50 +229,27 @@ class Counter final : public Sink {
 public:
     Counter(Run& run, Walker& walker) : r_(run), walker_(walker) {
         for (std::size_t g = 1; g < r_.placed.images.size(); ++g) whole_group_.push_back(static_cast<int>(g));
-        std::lock_guard lock(r_.mutex);
-        published_ = &r_.published.emplace_back();
+        std::lock_guard lock(r_.found.mutex);
+        published_ = &r_.found.published.emplace_back();
     }
 
+    // Neither call lets an exception out into the walk, where the
+    // processor clones of an engine would end the program on it: memory
+    // running out on a worker fails the search instead.
     bool solution(const std::vector<int>& ids) override {
-        const Placements& p = r_.placed;
-        const std::vector<int>* images = &identity_;
-        const std::vector<int>* tested = &whole_group_;
-        std::uint64_t weight = 1;
-        if (p.restricted >= 0) {
-            const auto at = std::find_if(ids.begin(), ids.end(),
-                                         [&](int o) { return p.options[o].piece == p.restricted; });
-            const Placements::Orbit& orbit = p.orbits.at(*at);
-            tested = &orbit.stabiliser;
-            images = &orbit.cosets;
-            weight = orbit.cosets.size();
+        try {
+            return take(ids);
+        } catch (const std::bad_alloc&) {
+            return out_of_memory();
         }
-        all_.add(weight);
-        if (r_.options.distinct) {
-            int fixed = 0;
-            if (!canonical(ids, *tested, fixed)) return true;
-            distinct_.add(1);
-            const std::uint64_t class_size = static_cast<std::uint64_t>(r_.group) / (1 + fixed);
-            return deliver(ids, 0, class_size) && !reached(distinct());
-        }
-        for (int g : *images) {
-            delivered_.add(1);
-            if (!deliver(ids, g, 1) || reached(delivered_)) return false;
-        }
-        return true;
     }
 
     bool poll(std::uint64_t nodes) override {
-        const std::uint64_t total = r_.nodes.fetch_add(nodes) + nodes;
-        flush();
-        publish();
-        if (r_.options.on_progress) {
-            std::uint64_t due = r_.next_report.load();
-            if (total >= due && r_.next_report.compare_exchange_strong(due, total + r_.interval)) {
-                std::lock_guard lock(r_.mutex);
-                r_.options.on_progress(r_.progress(total));
-            }
+        try {
+            return report(nodes);
+        } catch (const std::bad_alloc&) {
+            return out_of_memory();
         }
-        return !r_.halt.load(std::memory_order_relaxed);
     }
 
     // This worker's totals so far.
@@ -218,7 +279,7 @@ public:
     void flush() {
         if (pending_classes_.empty()) return;
         const SolveOptions& o = r_.options;
-        std::lock_guard lock(r_.mutex);
+        std::lock_guard lock(r_.found.mutex);
         std::size_t start = 0;
         for (std::size_t i = 0; i < pending_classes_.size(); ++i) {
             if (o.on_solution_options) {
@@ -228,7 +289,7 @@ public:
             }
             start = pending_ends_[i];
             if (o.on_solution) o.on_solution(pending_solutions_[i]);
-            if (o.keep_solutions) r_.kept.push_back(std::move(pending_solutions_[i]));
+            if (o.keep_solutions) r_.found.kept.push_back(std::move(pending_solutions_[i]));
         }
         pending_ids_.clear();
         pending_ends_.clear();
@@ -244,10 +305,63 @@ public:
     }
 
 private:
+    // The search fails, and what this worker held back for the caller, cut
+    // short part way, goes.
+    bool out_of_memory() {
+        pending_ids_.clear();
+        pending_ends_.clear();
+        pending_classes_.clear();
+        pending_solutions_.clear();
+        r_.fail(detail::out_of_memory("a search thread ran out of memory"));
+        return false;
+    }
+
+    bool take(const std::vector<int>& ids) {
+        const Placements& p = r_.placed;
+        const std::vector<int>* images = &identity_;
+        const std::vector<int>* tested = &whole_group_;
+        std::uint64_t weight = 1;
+        if (p.restricted >= 0) {
+            const auto at = std::find_if(ids.begin(), ids.end(),
+                                         [&](int o) { return p.options[o].piece == p.restricted; });
+            const Placements::Orbit& orbit = p.orbits.at(*at);
+            tested = &orbit.stabiliser;
+            images = &orbit.cosets;
+            weight = orbit.cosets.size();
+        }
+        all_.add(weight);
+        if (r_.options.distinct) {
+            int fixed = 0;
+            if (!canonical(ids, *tested, fixed)) return true;
+            distinct_.add(1);
+            const std::uint64_t class_size = static_cast<std::uint64_t>(r_.group) / (1 + fixed);
+            return deliver(ids, 0, class_size) && !reached(distinct());
+        }
+        for (int g : *images) {
+            delivered_.add(1);
+            if (!deliver(ids, g, 1) || reached(delivered_)) return false;
+        }
+        return true;
+    }
+
+    bool report(std::uint64_t nodes) {
+        const std::uint64_t total = r_.nodes.fetch_add(nodes) + nodes;
+        flush();
+        publish();
+        if (r_.options.on_progress) {
+            std::uint64_t due = r_.next_report.load();
+            if (total >= due && r_.next_report.compare_exchange_strong(due, total + r_.interval)) {
+                std::lock_guard lock(r_.found.mutex);
+                r_.options.on_progress(r_.progress(total));
+            }
+        }
+        return !r_.halt.load(std::memory_order_relaxed);
+    }
+
     bool reached(const Tally& count) {
         if (r_.options.max_solutions == 0 || !count.reaches(r_.options.max_solutions)) return false;
-        std::lock_guard lock(r_.mutex);
-        r_.limit_reached = true;
+        std::lock_guard lock(r_.found.mutex);
+        r_.found.limit_reached = true;
         r_.halt = true;
         return true;
     }
@@ -309,7 +423,7 @@ private:
     Tally all_, distinct_;
     Tally done_all_, done_distinct_;
     Tally delivered_;
-    Run::Published* published_ = nullptr;
+    Findings::Published* published_ = nullptr;
 
     static constexpr std::size_t Batch = 64;
     std::vector<int> pending_ids_, one_;
@@ -322,7 +436,7 @@ Progress Run::progress(std::uint64_t total_nodes) {
     Progress p;
     p.nodes = total_nodes;
     Tally all, distinct;
-    for (Published& each : published) {
+    for (Findings::Published& each : found.published) {
         std::lock_guard lock(each.mutex);
         all.add(each.all);
         distinct.add(each.distinct);
@@ -330,117 +444,16 @@ Progress Run::progress(std::uint64_t total_nodes) {
     p.all_solutions = all.value();
     p.distinct_solutions = distinct.value();
     p.solutions = options.distinct ? p.distinct_solutions : p.all_solutions;
-    p.subtrees = taken_on;
-    p.subtrees_done = done;
-    if (taken_on == 0) return p;
-    // Nothing is told until a sample has been probed, or where the engine
-    // makes no estimates, until a subtree is finished: the first subtrees to
-    // finish are the smallest, and alone they would foretell the end at once.
-    if (estimates ? probed < std::min(probe_sample, taken_on - finished_unprobed) : done == 0) return p;
-    // In the probes' units, a subtree not probed is the mean of those
-    // probed; without probes every subtree is one unit.
-    const double mean = probed > 0 ? probed_sum / static_cast<double>(probed) : 1;
-    const double unfinished = unfinished_estimate + mean * static_cast<double>(taken_on - done - probed_unfinished);
-    // Nodes a unit: as the finished subtrees that were probed tell, or
-    // failing those, as the probes themselves or the finished subtrees do.
-    double scale = 1;
-    if (finished_estimate > 0) scale = finished_probed_nodes / finished_estimate;
-    else if (probed == 0) scale = finished_nodes / static_cast<double>(done);
-    const double to_do = scale * unfinished;
-    // A walk down a huge tree multiplies its widths past any number.
-    if (!std::isfinite(to_do)) return p;
-    // Nodes of the subtrees under way count against their estimates, but
-    // those not started yet are still all to do.
-    const double searched = static_cast<double>(total_nodes - std::min(total_nodes, cut_nodes));
-    const double partial = std::max(0.0, searched - finished_nodes);
-    const double unstarted = static_cast<double>(taken_on - std::min(taken_on, started.load()));
-    const double waiting = done < taken_on ? unstarted / static_cast<double>(taken_on - done) : 0;
-    const double left = std::max({0.0, to_do - partial, to_do * waiting});
-    const double whole = finished_nodes + partial + left;
-    p.fraction_done = whole > 0 ? std::min(1.0, (finished_nodes + partial) / whole) : 0;
+    p.subtrees = estimate.taken_on();
+    p.subtrees_done = estimate.done();
+    p.fraction_done = estimate.fraction_done(total_nodes - std::min(total_nodes, cut_nodes), subtrees.started());
     return p;
-}
-
-// Only a search that shows its progress pays for the probes. They go through
-// the subtrees in strides about 0.618 of their number apart, so that those
-// probed at any time are spread over the whole search.
-void Run::plan_probes() {
-    if (!options.on_progress) return;
-    if (options.next_subtree) {
-        to_probe.resize(subtrees.size());
-        std::iota(to_probe.begin(), to_probe.end(), std::uint64_t{0});
-    } else {
-        to_probe = todo;
-    }
-    const std::size_t n = to_probe.size();
-    probe_step = std::max<std::size_t>(1, static_cast<std::size_t>(0.618 * static_cast<double>(n)));
-    while (n > 1 && std::gcd(probe_step, n) != 1) ++probe_step;
-}
-
-// Probes the next subtree not finished; false when there is none left or
-// the engine makes no estimates.
-bool Run::probe_next(Walker& walker, std::mt19937_64& random) {
-    std::uint64_t s = 0;
-    do {
-        const std::size_t i = next_probe.fetch_add(1);
-        if (i >= to_probe.size()) return false;
-        s = to_probe[i * probe_step % to_probe.size()];
-        std::lock_guard lock(mutex);
-        if (!finished[s]) break;
-    } while (true);
-    double e = 0;
-    for (int k = 0; k < Probes; ++k) {
-        const double one = walker.probe(subtrees[s], random);
-        if (one < 0) {
-            next_probe = to_probe.size();
-            std::lock_guard lock(mutex);
-            estimates = false;
-            return false;
-        }
-        e += one / Probes;
-    }
-    std::lock_guard lock(mutex);
-    if (finished[s]) return true;
-    estimate[s] = e;
-    ++probed;
-    ++probed_unfinished;
-    probed_sum += e;
-    unfinished_estimate += e;
-    return true;
-}
-
-std::optional<std::uint64_t> Run::take() {
-    if (options.next_subtree) {
-        std::lock_guard lock(mutex);
-        while (true) {
-            const std::optional<std::uint64_t> s = options.next_subtree();
-            if (!s) return s;
-            if (*s < subtrees.size() && !(options.skip_subtree && options.skip_subtree(*s))) {
-                ++started;
-                return s;
-            }
-        }
-    }
-    const std::size_t i = next_todo.fetch_add(1);
-    if (i >= todo.size()) return std::nullopt;
-    ++started;
-    return todo[i];
 }
 
 void Run::finish(std::uint64_t subtree, std::uint64_t subtree_nodes, const Count& all_count,
                  const Count& distinct_count) {
-    std::lock_guard lock(mutex);
-    ++done;
-    finished[subtree] = true;
-    finished_nodes += static_cast<double>(subtree_nodes);
-    if (estimate[subtree] < 0) {
-        ++finished_unprobed;
-    } else {
-        --probed_unfinished;
-        finished_probed_nodes += static_cast<double>(subtree_nodes);
-        finished_estimate += estimate[subtree];
-        unfinished_estimate = std::max(0.0, unfinished_estimate - estimate[subtree]);
-    }
+    estimate.finish(subtree, subtree_nodes);
+    std::lock_guard lock(found.mutex);
     if (options.on_subtree) options.on_subtree(subtree, all_count, distinct_count);
 }
 
@@ -522,10 +535,7 @@ bool Run::prepare(SolveResult& result) {
         return false;
     }
 
-    // Every thread reads the shared tables and keeps its own walk; the
-    // budget decides how many walks there may be.
-    const std::size_t shared = placed.bytes() + first_filled.capacity() * sizeof(int) + tree->bytes();
-    const std::size_t each = tree->walker_bytes();
+    const std::size_t shared = shared_bytes(), each = tree->walker_bytes();
     if (shared + each > options.memory_budget) {
         result.error = out_of_memory("it needs about " + detail::megabytes(shared + each) +
                                      " and may use " + detail::megabytes(options.memory_budget));
@@ -534,118 +544,96 @@ bool Run::prepare(SolveResult& result) {
     const SolveOptions& o = options;
     counting = !o.distinct && !o.keep_solutions && !o.on_solution && !o.on_solution_options &&
                o.max_solutions == 0;
-    threads = o.threads == 0 ? std::thread::hardware_concurrency() : o.threads;
-    if (o.max_solutions != 0 || threads == 0) threads = 1;
-    const std::size_t spare = o.memory_budget - shared;
-    threads = static_cast<unsigned>(std::clamp<std::size_t>(spare / std::max<std::size_t>(each, 1), 1, threads));
-    // Remembering completions pays wherever one state is reached by many
-    // routes, which in a count of every tiling it is, copies or not.
-    if (counting && o.memoise) memo_each = std::min(memo_bytes, (spare - threads * each) / 2) / threads;
-    walkers.push_back(tree->walker(halt, memo_each));
+    walkers.push_back(tree->walker(halt));
     Counter counter(*this, *walkers[0]);
-    const bool stopped = cut(*walkers[0], tree->cut_nodes(), counter, subtrees) == Walker::End::stopped;
+    const bool stopped = cut(*walkers[0], tree->cut_nodes(), counter, subtrees.paths) == Walker::End::stopped;
     counter.flush();
     cut_nodes = result.nodes = walkers[0]->nodes();
     if (stopped) {
         result.status = Status::cancelled;
         return false;
     }
-    result.subtrees = subtrees.size();
+    result.subtrees = subtrees.paths.size();
     result.status = Status::complete;
     return true;
 }
 
+void Run::work(Walker& walker, std::uint64_t seed) {
+    const SolveOptions& o = options;
+    try {
+        Counter counter(*this, walker);
+        std::mt19937_64 random(seed);
+        using Clock = std::chrono::steady_clock;
+        // A search of every tiling counts the time it took to get ready as
+        // searched, so that the share done comes early; one that may stop
+        // early probes only once it has searched.
+        Clock::duration searching = o.max_solutions == 0 ? Clock::now() - begun : Clock::duration{};
+        Clock::duration probing{};
+        while (!halt.load(std::memory_order_relaxed)) {
+            while (probing < searching * probe_share && !halt.load(std::memory_order_relaxed)) {
+                const Clock::time_point start = Clock::now();
+                const bool more = estimate.probe_next(walker, random, subtrees.paths);
+                probing += Clock::now() - start;
+                if (!more) break;
+            }
+            const std::optional<std::uint64_t> s = subtrees.take();
+            if (!s) break;
+            const std::uint64_t nodes_before = walker.nodes();
+            const Clock::time_point start = Clock::now();
+            const bool stopped = walker.run(subtrees.paths[*s], counting, counter) == Walker::End::stopped;
+            searching += Clock::now() - start;
+            counter.flush();
+            if (stopped) break;
+            const auto [all_count, distinct_count] = counter.end_subtree();
+            finish(*s, walker.nodes() - nodes_before, all_count, distinct_count);
+        }
+        counter.poll(0);
+        std::lock_guard lock(found.mutex);
+        found.total_all.add(counter.all());
+        found.total_distinct.add(counter.distinct());
+    } catch (const std::bad_alloc&) {
+        fail(out_of_memory("a search thread ran out of memory"));
+    }
+}
+
 void Run::search(SolveResult& result) {
     const SolveOptions& o = options;
-    if (!o.next_subtree) {
-        // A part past the count has no subtrees; a step as large as the
-        // number of parts may allow ends the list rather than wrap round.
-        const std::uint64_t parts = std::max<std::uint64_t>(o.part_count, 1);
-        const std::uint64_t count = subtrees.size();
-        for (std::uint64_t s = o.part_index; o.part_index < parts && s < count; s += std::min(parts, count - s))
-            if (!(o.skip_subtree && o.skip_subtree(s))) todo.push_back(s);
-    }
-    taken_on = o.next_subtree ? subtrees.size() : todo.size();
-    estimate.assign(subtrees.size(), -1.0);
-    finished.assign(subtrees.size(), false);
-    plan_probes();
-    if (!o.next_subtree) threads = static_cast<unsigned>(std::clamp<std::size_t>(todo.size(), 1, threads));
+    subtrees.choose();
+    estimate.plan(subtrees.paths.size(), subtrees.taken_on(), static_cast<bool>(o.on_progress));
     // The list of subtrees is the budget's too.
-    std::size_t listed = (todo.capacity() + estimate.capacity() + to_probe.capacity()) * 8 + finished.size() / 8;
-    for (const Path& p : subtrees) listed += sizeof(Path) + p.capacity() * sizeof(int);
-    const std::size_t taken = placed.bytes() + first_filled.capacity() * sizeof(int) + tree->bytes() + listed;
-    const std::size_t each = tree->walker_bytes() + memo_each;
-    if (taken + each < o.memory_budget)
-        threads = static_cast<unsigned>(std::clamp<std::size_t>((o.memory_budget - taken) / each, 1, threads));
-    else
-        threads = 1;
-
-    auto work = [&](std::size_t w) {
-        Walker& walker = *walkers[w];
-        try {
-            Counter counter(*this, walker);
-            std::mt19937_64 random(w);
-            using Clock = std::chrono::steady_clock;
-            // A search of every tiling counts the time it took to get ready
-            // as searched, so that the share done comes early; one that may
-            // stop early probes only once it has searched.
-            Clock::duration searching = o.max_solutions == 0 ? Clock::now() - begun : Clock::duration{};
-            Clock::duration probing{};
-            while (!halt.load(std::memory_order_relaxed)) {
-                while (probing < searching * probe_share && !halt.load(std::memory_order_relaxed)) {
-                    const Clock::time_point start = Clock::now();
-                    const bool more = probe_next(walker, random);
-                    probing += Clock::now() - start;
-                    if (!more) break;
-                }
-                const std::optional<std::uint64_t> s = take();
-                if (!s) break;
-                const std::uint64_t nodes_before = walker.nodes();
-                const Clock::time_point start = Clock::now();
-                const bool stopped = walker.run(subtrees[*s], counting, counter) == Walker::End::stopped;
-                searching += Clock::now() - start;
-                counter.flush();
-                if (stopped) break;
-                const auto [all_count, distinct_count] = counter.end_subtree();
-                finish(*s, walker.nodes() - nodes_before, all_count, distinct_count);
-            }
-            counter.poll(0);
-            std::lock_guard lock(mutex);
-            total_all.add(counter.all());
-            total_distinct.add(counter.distinct());
-        } catch (const std::bad_alloc&) {
-            fail(out_of_memory("a search thread ran out of memory"));
-        }
-    };
+    const Budget budget = budget_for(o, o.max_solutions != 0, counting && o.memoise,
+                                     shared_bytes() + subtrees.bytes() + estimate.bytes(), tree->walker_bytes(),
+                                     subtrees.most_busy());
 
     // The walkers are made here, on the caller's thread, so that one that
     // does not fit leaves fewer threads rather than a failure.
     try {
-        while (walkers.size() < threads) walkers.push_back(tree->walker(halt, memo_each));
+        while (walkers.size() < budget.threads) walkers.push_back(tree->walker(halt));
     } catch (const std::bad_alloc&) {
     }
+    tree->remember(budget.memo, walkers.size() > 1);
     std::vector<std::thread> workers;
     try {
-        for (std::size_t w = 1; w < walkers.size(); ++w) workers.emplace_back(work, w);
+        for (std::size_t w = 1; w < walkers.size(); ++w) workers.emplace_back([this, w] { work(*walkers[w], w); });
     } catch (const std::system_error&) {
         // Fewer threads than asked for: the others share out the work.
     }
-    work(0);
+    work(*walkers[0], 0);
     for (auto& t : workers) t.join();
 
     result.threads_used = static_cast<unsigned>(workers.size() + 1);
     result.nodes = 0;  // walker 0's count includes the cut
     for (const auto& w : walkers) result.nodes += w->nodes();
-    result.all_count = total_all.value();
-    result.distinct_count = o.distinct ? total_distinct.value() : Count();
+    result.all_count = found.total_all.value();
+    result.distinct_count = o.distinct ? found.total_distinct.value() : Count();
     result.count = o.distinct ? result.distinct_count : result.all_count;
-    result.solutions = std::move(kept);
-    if (!failure.empty()) {
+    result.solutions = std::move(found.kept);
+    if (!found.failure.empty()) {
         result.status = Status::invalid;
-        result.error = failure;
+        result.error = found.failure;
         result.solutions.clear();
     } else {
-        result.status = limit_reached        ? Status::limit_reached
+        result.status = found.limit_reached       ? Status::limit_reached
                         : o.stop.stop_requested() ? Status::cancelled
                                                   : Status::complete;
     }
@@ -675,6 +663,25 @@ SolveResult solve(const Problem& problem, const SolveOptions& options) {
 
 SolveResult plan(const Problem& problem, const SolveOptions& options) {
     return solve_or_plan(problem, options, false);
+}
+
+Answer answer(const Problem& problem, const SolveOptions& options) {
+    Answer a;
+    // A puzzle refused as it stands is the search's to report.
+    if (problem_error(problem).empty()) {
+        a.why_not = why_not(problem, options.stop);
+        if (options.stop.stop_requested()) {
+            a.why_not = {};
+            a.result.status = Status::cancelled;
+            return a;
+        }
+        if (a.proved()) {
+            a.result.status = Status::complete;
+            return a;
+        }
+    }
+    a.result = solve(problem, options);
+    return a;
 }
 
 struct SolutionDecoder::Tables {

@@ -25,6 +25,7 @@
 
 #include "solver/count.h"
 #include "solver/problem.h"
+#include "solver/why_not.h"
 
 namespace solver {
 
@@ -76,7 +77,8 @@ struct Progress {
 // reports (Progress::nodes, SolveResult::nodes) are its states, cell by cell.
 enum class Engine { automatic, bitboard, links, sparse, frontier };
 
-struct SolveOptions {
+// What a search computes.
+struct Goal {
     // Stop after this many solutions; 0 finds them all, 1 the first.
     std::uint64_t max_solutions = 0;
     // Store the solutions in SolveResult::solutions. With this off and no
@@ -91,34 +93,20 @@ struct SolveOptions {
     // first the bitboard and sparse searches come to, so the first tiling
     // they find is always kept.
     bool distinct = false;
-    // Worker threads for a search of all solutions; 0 uses every core. A
-    // search with max_solutions set runs on one thread, so that "the first
-    // solution" is always the same one.
-    unsigned threads = 1;
-
-    // Called about every progress_interval nodes.
-    std::uint64_t progress_interval = 100000;
-    std::function<void(const Progress&)> on_progress;
-    // Called for each solution counted. With several threads the callbacks
-    // below are called from the workers, but never two at once. None may
-    // throw.
-    std::function<void(const Solution&)> on_solution;
-    // The same solutions as option numbers, a compact form that
-    // SolutionDecoder turns into a Solution later. `class_size` is, with
-    // `distinct`, the number of tilings in the solution's class; otherwise 1.
-    std::function<void(const std::vector<int>& options, std::uint64_t class_size)>
-        on_solution_options;
 
     // Search only the subtrees s with s % part_count == part_index.
     std::uint64_t part_index = 0;
     std::uint64_t part_count = 1;
     // Subtrees for which this answers true are not searched (already done).
     std::function<bool(std::uint64_t subtree)> skip_subtree;
-    // Called once for each subtree searched to its end, never for one cut
-    // short, with its count of all solutions and, with `distinct`, of
-    // distinct ones (0 otherwise).
-    std::function<void(std::uint64_t subtree, const Count& count, const Count& distinct_count)>
-        on_subtree;
+};
+
+// How the search is run, and within what bounds.
+struct Schedule {
+    // Worker threads for a search of all solutions; 0 uses every core. A
+    // search with max_solutions set runs on one thread, so that "the first
+    // solution" is always the same one.
+    unsigned threads = 1;
     // When set, the search takes the subtrees to search from this instead of
     // part_index and part_count, one at a time as threads come free, until it
     // answers nullopt.
@@ -130,7 +118,8 @@ struct SolveOptions {
 
     Engine engine = Engine::automatic;
     // Whether a search that only counts all tilings may count a state's
-    // completions once and reuse the number when the state comes again.
+    // completions once and reuse the number when the state comes again, on
+    // any of its threads.
     bool memoise = true;
 
     // Bytes the whole search may take, whatever the thread count: it uses
@@ -142,6 +131,28 @@ struct SolveOptions {
     // refused as invalid. Node numbers must also fit an int.
     std::size_t max_matrix_nodes = std::size_t{1} << 26;
 };
+
+// Whom the search tells what it finds. With several threads the calls are
+// made from the workers, but never two at once. None may throw.
+struct Listeners {
+    // Called about every progress_interval nodes.
+    std::uint64_t progress_interval = 100000;
+    std::function<void(const Progress&)> on_progress;
+    // Called for each solution counted.
+    std::function<void(const Solution&)> on_solution;
+    // The same solutions as option numbers, a compact form that
+    // SolutionDecoder turns into a Solution later. `class_size` is, with
+    // `distinct`, the number of tilings in the solution's class; otherwise 1.
+    std::function<void(const std::vector<int>& options, std::uint64_t class_size)>
+        on_solution_options;
+    // Called once for each subtree searched to its end, never for one cut
+    // short, with its count of all solutions and, with `distinct`, of
+    // distinct ones (0 otherwise).
+    std::function<void(std::uint64_t subtree, const Count& count, const Count& distinct_count)>
+        on_subtree;
+};
+
+struct SolveOptions : Goal, Schedule, Listeners {};
 
 enum class Status {
     invalid,        // the problem cannot be solved as given, or is too big; see error
@@ -180,6 +191,25 @@ SolveResult solve(const Problem& problem, const SolveOptions& options = {});
 // the same problem and options would: SolveResult::subtrees tells how many.
 // Status is complete, cancelled or invalid; nothing else is filled in.
 SolveResult plan(const Problem& problem, const SolveOptions& options = {});
+
+// The one way to solve a puzzle that every front end takes: first a look
+// for a simple proof that there is no tiling (why_not()), which spares a
+// search that might never end, and only without one the search, solve().
+//
+//     solver::Answer a = solver::answer(problem, options);
+//     if (a.proved()) show(a.why_not.reason, a.why_not.cells);
+//     else report(a.result);
+struct Answer {
+    WhyNot why_not;  // empty unless proved()
+    // The search's; with a proof, complete with nothing counted, and
+    // cancelled when the stop came while the proof was looked for.
+    SolveResult result;
+    bool proved() const { return !why_not.reason.empty(); }
+};
+
+// A puzzle that problem_error() refuses is the search's to report (status
+// invalid), not a proof.
+Answer answer(const Problem& problem, const SolveOptions& options = {});
 
 // Turns the option numbers of SolveOptions::on_solution_options back into
 // solutions of the same problem.

@@ -34,7 +34,7 @@ class SparseTree final : public Tree {
 public:
     SparseTree(const Problem& problem, const Placements& placed, const std::atomic<bool>& halt);
 
-    std::unique_ptr<Walker> walker(const std::atomic<bool>& halt, std::size_t memo_bytes) const override;
+    std::unique_ptr<Walker> walker(const std::atomic<bool>& halt) const override;
     std::size_t walker_bytes() const override;
     // Its nodes cost about what the bitboard's do, a board's length of bits
     // aside.
@@ -110,7 +110,7 @@ private:
     std::vector<int> seen_;
 };
 
-std::unique_ptr<Walker> SparseTree::walker(const std::atomic<bool>& halt, std::size_t) const {
+std::unique_ptr<Walker> SparseTree::walker(const std::atomic<bool>& halt) const {
     return std::make_unique<SparseWalker>(*this, halt);
 }
 

@@ -139,6 +139,26 @@ TEST_F(MpiTest, LimitsStopAtTheirCountAndNoTilingsIsStatusOne) {
     }
 }
 
+// A puzzle proved to have no tiling ends before any rank searches, with the
+// reason tilewright-solve gives, even where a search would never end.
+TEST_F(MpiTest, AProofThatThereIsNoTilingEndsTheCountAtOnce) {
+    for (const auto& [name, page] : std::vector<std::pair<std::string, std::string>>{
+             {"the mutilated chessboard", saved_page(8, 8, "1,1,8,8", {"8,31,2,0,0,1,0"})},
+             {"the 35 hexominoes on 15 x 14", hexominoes_15x14_page()}}) {
+        SCOPED_TRACE(name);
+        write_file("p.htm", page);
+        const Outcome alone = run_program({TILEWRIGHT_SOLVE, "--count", "p.htm"});
+        const std::string prefix = "tilewright-solve: ";
+        ASSERT_EQ(alone.err.rfind(prefix + "p.htm has no tiling: ", 0), 0u) << alone.err;
+        const std::string reason = alone.err.substr(prefix.size(), alone.err.find("time: ") - prefix.size());
+        ProgramRun run(mpirun(3, {"--count", "p.htm"}));
+        const Outcome ranks = run.wait(std::chrono::seconds(30));
+        EXPECT_EQ(ranks.status, 1) << ranks.err;
+        EXPECT_EQ(ranks.out, "solutions: 0\n");
+        EXPECT_NE(ranks.err.find("tilewright-solve-mpi: " + reason), std::string::npos) << ranks.err;
+    }
+}
+
 TEST_F(MpiTest, ARankThatDiesEndsTheRunWithAnErrorAndNoTotal) {
     write_file("long.htm", very_long_count);
     for (const int rank : {2, 0}) {
