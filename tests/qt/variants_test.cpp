@@ -143,9 +143,11 @@ TEST_F(Variants, AnOutOfDateListAppliesNothingAndStopEndsASweep) {
     ASSERT_EQ(window->form().P.Griglia_Shape(3, 3), 0);
     part<QSpinBox>("VariantK")->setValue(4);
     count(0, false);
+    // Listed apart from the window, then counted: Stop once the count is under way.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status().contains(" variants counted"); }, 30000));
     QTest::mouseClick(part("VariantStart"), Qt::LeftButton);  // Stop
-    ASSERT_TRUE(QTest::qWaitFor([&] { return part<QPushButton>("VariantStart")->text() == "Start"; }, 5000));
-    EXPECT_TRUE(status().startsWith("Stopped.")) << status().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 5000));
+    EXPECT_TRUE(status().startsWith("Stopped. ")) << status().toStdString();
 }
 
 TEST_F(Variants, ARowAppliedAfterAnotherReplacesItAndOneUndoGivesThePuzzleBeforeBoth) {
