@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <stop_token>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -270,6 +272,31 @@ void BM_Variants(benchmark::State& state, const solver::Problem& problem, const 
     state.counters["threads"] = result.threads_used;
 }
 
+// The fewest pieces of the first distinct tiling that, laid, leave one way to
+// place the rest: the search for that tiling and the sweeps of givens:1,
+// givens:2, ... up to the first K with a unique set.
+void BM_FewestGivens(benchmark::State& state, const solver::Problem& problem) {
+    solver::SweepOptions options;
+    options.threads = state.range(0) ? all_cores() : 1;
+    solver::FewestGivens fewest;
+    for (auto _ : state) fewest = solver::fewest_givens(problem, solver::first_tiling(problem), options);
+    std::size_t unique = 0;
+    for (const solver::VariantCount& c : fewest.sweep.counts) unique += !c.capped && c.distinct == 1;
+    state.counters["K"] = fewest.found ? fewest.family.k : 0;
+    state.counters["sets"] = static_cast<double>(fewest.variants.size());
+    state.counters["unique"] = static_cast<double>(unique);
+    state.counters["threads"] = fewest.sweep.threads_used;
+}
+
+// 10 x 6 with two rows more, for the twelve pentominoes and the straight and
+// bent trominoes.
+solver::Problem pentominoes_and_trominoes_11x6() {
+    solver::Problem p = rectangle(11, 6, pentominoes());
+    p.pieces.push_back(piece(13, {{0, 0}, {1, 0}, {2, 0}}));
+    p.pieces.push_back(piece(14, {{0, 0}, {0, 1}, {1, 1}}));
+    return p;
+}
+
 // `tilewright-solve --version`: loading the program and its libraries, and
 // nothing else.
 void BM_StartUp(benchmark::State& state) {
@@ -308,6 +335,15 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kSecond)
         ->UseRealTime()
         ->Iterations(1);
+    for (const auto& [name, problem] : {std::pair{"6x10", rectangle(10, 6, pentominoes())},
+                                        std::pair{"8x8_centre_hole", centre_hole_8x8()},
+                                        std::pair{"11x6_with_trominoes", pentominoes_and_trominoes_11x6()}})
+        benchmark::RegisterBenchmark((std::string("BM_FewestGivens/") + name).c_str(), BM_FewestGivens, problem)
+            ->Arg(0)
+            ->Arg(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
     // Last, so that the peaks of the others are not its leftovers.
     benchmark::RegisterBenchmark("BM_LargeBoardMemory", BM_LargeBoardMemory)
         ->Args({0, 0})

@@ -10,7 +10,9 @@ const char* const Usage =
     "                        [--checkpoint FILE [--checkpoint-every S]] PAGE.htm\n"
     "       tilewright-solve --card FILE PAGE.htm\n"
     "       tilewright-solve --sum FILE...\n"
-    "       tilewright-solve --variants FAMILY [--at-most M] [--write DIR] [--threads N] PAGE.htm";
+    "       tilewright-solve --variants FAMILY [--at-most M] [--write DIR] [--threads N] PAGE.htm\n"
+    "       tilewright-solve --make PAGE.htm TEXT\n"
+    "       tilewright-solve --text PAGE.htm";
 
 const char* const Mpi_Usage =
     "usage: mpirun [-np RANKS] tilewright-solve-mpi --count [--distinct] "
@@ -60,16 +62,27 @@ const std::string Solve_Help =
     "                 count the tilings of each variant of the puzzle instead, one\n"
     "                 line each: distinct, a tab, with turns and mirrors, a tab, the\n"
     "                 variant; unique ones first. FAMILY is holes:K (K more holes,\n"
-    "                 symmetric sets once), without:K (K piece copies left out) or\n"
-    "                 place:LETTER (each placement of one copy of that piece)\n"
+    "                 symmetric sets once), without:K (K piece copies left out),\n"
+    "                 place:LETTER (each placement of one copy of that piece,\n"
+    "                 symmetric ones once, with how many each stands for),\n"
+    "                 givens:K (each set of K pieces of the first distinct tiling,\n"
+    "                 laid where it has them) or givens (the fewest K for which a\n"
+    "                 set leaves one tiling)\n"
     "  --at-most M    stop counting a variant at M distinct tilings, shown as >=M\n"
     "                 (default 2)\n"
     "  --write DIR    also save each unique variant into DIR as a page and colour\n"
-    "                 file, named after the page with the variant's line number\n" +
+    "                 file, named after the page with the variant's line number\n"
+    "  --make PAGE.htm TEXT\n"
+    "                 write PAGE.htm and its colour file from the puzzle drawn in\n"
+    "                 the text file TEXT (- for standard input), as SAVE writes\n"
+    "                 them; see the man page for the text\n"
+    "  --text PAGE.htm\n"
+    "                 print the puzzle of a page as such a text\n" +
     Checkpoint_Help +
     "Exit status: 0 solutions found (with --variants: a unique variant), 1 none, 2 a\n"
     "page that cannot be read, a puzzle that cannot be solved as given, a family the\n"
-    "puzzle cannot take, a folder that cannot be written, or bad arguments.\n";
+    "puzzle cannot take, a folder that cannot be written, a text that is no puzzle,\n"
+    "or bad arguments.\n";
 
 const std::string Mpi_Help =
     "Counts the ways to cover the open cells of a board saved by tilewright with its\n"
@@ -130,10 +143,22 @@ public:
         }
         if (sum_) {
             if (a.count || a.distinct || !mode_.empty() || a.threads || a.part || checkpoint_options_ ||
-                !a.svg.empty() || !a.png.empty() || !a.card.empty())
+                !a.svg.empty() || !a.png.empty() || !a.card.empty() || !a.make.empty() || a.text)
                 throw UsageError("--sum takes no other option");
             if (pages.empty()) throw UsageError("no file given");
             a.sum = pages;
+            return a;
+        }
+        if (!a.make.empty() || a.text) {
+            const std::string mode = a.text ? "--text" : "--make";
+            if (!a.make.empty() && a.text) throw UsageError("--make and --text cannot go together");
+            if (a.count || a.distinct || !mode_.empty() || a.threads || a.part || checkpoint_options_ ||
+                !a.svg.empty() || !a.png.empty() || !a.card.empty() || !a.variants.empty() || variant_options_)
+                throw UsageError(mode + " takes no other option");
+            if (pages.empty()) throw UsageError(a.text ? "no page given" : "no text given");
+            if (pages.size() > 1) throw UsageError("one " + std::string(a.text ? "page" : "text") + " at a time: \"" +
+                                                   pages[1] + "\" is one more");
+            a.page = pages.front();
             return a;
         }
         if (!a.card.empty() && (a.count || a.distinct || !mode_.empty() || a.threads || a.part ||
@@ -159,7 +184,8 @@ private:
         const bool takes_value = name == "--limit" || name == "--threads" || name == "--svg" ||
                                  name == "--png" || name == "--card" || name == "--part" ||
                                  name == "--checkpoint" || name == "--checkpoint-every" ||
-                                 name == "--variants" || name == "--at-most" || name == "--write";
+                                 name == "--variants" || name == "--at-most" || name == "--write" ||
+                                 name == "--make";
         if (inline_value && !takes_value) throw UsageError(name + " takes no value");
 
         if (name == "--help" || name == "-h") a.help = true;
@@ -188,6 +214,10 @@ private:
         } else if (name == "--write") {
             a.write_dir = value(name, inline_value, "a folder");
             if (a.write_dir.empty()) throw UsageError("--write needs a folder");
+        } else if (name == "--make") {
+            a.make = file_name(name, inline_value);
+        } else if (name == "--text") {
+            a.text = true;
         } else throw UsageError("unknown option " + name);
         if (name.rfind("--checkpoint", 0) == 0) checkpoint_options_ = true;
         if (name == "--at-most" || name == "--write") variant_options_ = true;

@@ -24,6 +24,8 @@ struct Arguments {
     std::string variants;          // --variants: the family of variants to count
     std::uint64_t at_most = 2;     // the cap on each variant's distinct count
     std::string write_dir;         // --write: the folder for the unique variants
+    std::string make;              // --make: the page to write from the text in `page`
+    bool text = false;             // --text: print the page as text
     bool help = false;
     bool version = false;
 };
@@ -38,6 +40,7 @@ struct UsageError : std::runtime_error {
 // solution, and a checkpoint keeps counts, not grids: --part and
 // --checkpoint refuse --first and --limit, and --checkpoint wants --count.
 // --variants takes only --at-most, --write and --threads, which need it.
+// --make and --text take no other option.
 Arguments parse_arguments(const std::vector<std::string>& args);
 
 // The usage of tilewright-solve and of tilewright-solve-mpi, no line end.

@@ -16,6 +16,7 @@
 #include "cli/pictures.h"
 #include "cli/printable.h"
 #include "cli/progress_line.h"
+#include "cli/puzzle_text.h"
 #include "cli/split_count.h"
 #include "cli/why_not_text.h"
 #include "cli/variant_sweep.h"
@@ -135,14 +136,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", Usage);
         return Failed;
     }
-    if (args.help) {
-        std::printf("%s\n\n%s", Usage, help_text(false).c_str());
-        return Found;
-    }
-    if (args.version) {
-        std::printf("tilewright-solve %s\n", TILEWRIGHT_VERSION);
+    if (args.help || args.version) {
+        write(args.help ? std::string(Usage) + "\n\n" + help_text(false)
+                        : std::string("tilewright-solve ") + TILEWRIGHT_VERSION + "\n");
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            return fail(args.help ? "cannot write the help" : "cannot write the version");
         return Found;
     }
     if (!args.variants.empty()) return sweep_variants(args);
+    if (!args.make.empty()) return make_page(args);
+    if (args.text) return show_text(args);
     return args.sum.empty() ? solve_page(args) : add_up_parts(args.sum);
 }

@@ -434,6 +434,10 @@ std::optional<int> check_arguments(int argc, char** argv, bool speaks, Arguments
         if (args.help || args.version) {
             if (speaks && args.help) std::printf("%s\n\n%s", Mpi_Usage, help_text(true).c_str());
             if (speaks && args.version) std::printf("tilewright-solve-mpi %s\n", TILEWRIGHT_VERSION);
+            if (speaks && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+                fail(args.help ? "cannot write the help" : "cannot write the version");
+                return Failed;
+            }
             return Found;
         }
         if (!args.sum.empty() || args.part)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "cli/page_loader.h"
@@ -45,9 +46,10 @@ void check_folder(const std::string& dir) {
 }
 
 // Each unique variant applied to the page as LOAD left it, SAVEd, and
-// undone, every step run as the window runs its commands.
-void write_unique(const Arguments& args, const std::vector<solver::Variant>& variants,
-                  const std::vector<std::size_t>& listed, const solver::SweepResult& sweep) {
+// undone, every step run as the window runs its commands. Returns what
+// failed, or "" when every page was written.
+std::string write_unique(const Arguments& args, const std::vector<solver::Variant>& variants,
+                         const std::vector<std::size_t>& listed, const solver::SweepResult& sweep) {
     auto form = std::make_unique<Form1>();
     form->Form_Load();
     const std::string base = page_base(args.page);
@@ -63,10 +65,16 @@ void write_unique(const Arguments& args, const std::vector<solver::Variant>& var
         for (const solver::Cell& c : v.holes) holes.emplace_back(c.x, c.y);
         form->recorded(*before, [&] { form->apply_variant(holes, v.left_out); });
         const std::string numbered = name + "-" + std::to_string(line + 1);
-        if (!form->save_as(numbered + ".htm", numbered + ".TQ"))
-            throw SweepFailure("cannot write " + numbered + ".htm and " + numbered + ".TQ");
+        if (!form->save_as(numbered + ".htm", numbered + ".TQ")) {
+            const std::string written = line == 0   ? "no page was written"
+                                        : line == 1 ? "the page of line 1 was written"
+                                                    : "the pages of lines 1 to " + std::to_string(line) +
+                                                          " were written";
+            return "cannot write " + numbered + ".htm and " + numbered + ".TQ; " + written;
+        }
         form->recorded(*before, [&] { form->undo(); });
     }
+    return {};
 }
 
 int sweep(const Arguments& args) {
@@ -77,9 +85,13 @@ int sweep(const Arguments& args) {
         throw SweepFailure(e.what());
     }
     const solver::Problem problem = load_page(args.page);
+    const bool fewest = family.kind == solver::Family::Kind::givens && family.k == 0;
+    std::optional<solver::Solution> tiling;
     std::vector<solver::Variant> variants;
     try {
-        variants = solver::list_variants(problem, family);
+        if (family.kind == solver::Family::Kind::givens) tiling = solver::first_tiling(problem);
+        if (!fewest)
+            variants = tiling ? solver::list_givens(*tiling, family) : solver::list_variants(problem, family);
     } catch (const solver::FamilyError& e) {
         throw SweepFailure(args.page + ": " + e.what());
     }
@@ -94,28 +106,53 @@ int sweep(const Arguments& args) {
         ++done;
         unique += !c.capped && c.distinct == 1;
         if (progress.due())
-            progress.show("variants... " + std::to_string(done) + " of " + std::to_string(variants.size()) +
-                          " counted, " + std::to_string(unique) + " unique");
+            progress.show("variants... " + std::to_string(done) +
+                          (fewest ? std::string{} : " of " + std::to_string(variants.size())) + " counted, " +
+                          std::to_string(unique) + " unique");
     };
-    const solver::SweepResult result = solver::count_variants(problem, variants, options);
+    solver::SweepResult result;
+    if (fewest) {
+        solver::FewestGivens found;
+        try {
+            found = solver::fewest_givens(problem, *tiling, options);
+        } catch (const solver::FamilyError& e) {
+            throw SweepFailure(args.page + ": " + e.what());
+        }
+        family = found.family;
+        variants = std::move(found.variants);
+        result = std::move(found.sweep);
+    } else {
+        result = solver::count_variants(problem, variants, options);
+    }
     progress.erase();
     if (!result.error.empty()) throw SweepFailure(args.page + ": " + result.error);
 
     const std::vector<std::size_t> listed = solver::listing_order(result.counts);
-    if (!args.write_dir.empty() && unique > 0) write_unique(args, variants, listed, result);
+    unique = 0;
     std::size_t none = 0;
     std::string text;
     for (std::size_t i : listed) {
         const solver::VariantCount& c = result.counts[i];
+        unique += !c.capped && c.distinct == 1;
         none += !c.capped && c.distinct == 0;
         text += solver::count_text(c.distinct, c.capped, args.at_most) + "\t" +
                 solver::count_text(c.all, c.capped, args.at_most) +
                 "\t" + solver::describe(family, variants[i]) + "\n";
     }
     text += "variants: " + std::to_string(variants.size()) + "  unique: " + std::to_string(unique) +
-            "  none: " + std::to_string(none) + "\n";
+            "  none: " + std::to_string(none);
+    if (fewest) text += "  fewest givens: " + (unique > 0 ? std::to_string(family.k) : "none");
+    text += "\n";
+    // The pages first, so that the listing can say where they stopped; the
+    // listing comes whatever happened to them.
+    const std::string unwritten =
+        args.write_dir.empty() || unique == 0 ? std::string{} : write_unique(args, variants, listed, result);
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw SweepFailure("cannot write the variants");
+    if (!unwritten.empty()) throw SweepFailure(unwritten);
+    if (fewest && unique == 0)
+        std::fprintf(stderr, "tilewright-solve: even %d given pieces, all but one, leave more than one way\n",
+                     family.k);
     std::fprintf(stderr, "time: %.3f s, %u threads\n", progress.elapsed().count(), result.threads_used);
     return unique > 0 ? Unique_Found : No_Unique;
 }

@@ -15,7 +15,7 @@
 namespace solver {
 namespace {
 
-const char* const Family_Forms = "holes:K, without:K or place:LETTER";
+const char* const Family_Forms = "holes:K, without:K, place:LETTER, givens:K or givens";
 
 std::string cells_text(const std::vector<Cell>& cells) {
     std::string text;
@@ -38,13 +38,32 @@ std::uint64_t choices(std::uint64_t n, std::uint64_t k) {
     return c;
 }
 
+std::string family_name(const Family& family) {
+    switch (family.kind) {
+        case Family::Kind::holes: return "holes:" + std::to_string(family.k);
+        case Family::Kind::without: return "without:" + std::to_string(family.k);
+        case Family::Kind::givens: return "givens:" + std::to_string(family.k);
+        case Family::Kind::place: break;
+    }
+    return std::string("place:") + family.letter;
+}
+
+// The next set of k of the numbers 0..n-1, ascending, after `set` in
+// increasing order; false after the last.
+bool next_subset(std::vector<int>& set, int n) {
+    const int k = static_cast<int>(set.size());
+    int i = k - 1;
+    while (i >= 0 && set[i] == n - k + i) --i;
+    if (i < 0) return false;
+    ++set[i];
+    for (int j = i + 1; j < k; ++j) set[j] = set[j - 1] + 1;
+    return true;
+}
+
 // A list of `count` variants of `each` cells or letters, unless it is too long.
 void refuse_if_too_many(const Family& family, std::uint64_t count, std::uint64_t each) {
     if (count <= Most_Variants && count * each <= Most_Listed) return;
-    std::string name = family.kind == Family::Kind::holes     ? "holes:" + std::to_string(family.k)
-                       : family.kind == Family::Kind::without ? "without:" + std::to_string(family.k)
-                                                              : std::string("place:") + family.letter;
-    throw FamilyError(name + " gives too many variants of this puzzle to list (at most " +
+    throw FamilyError(family_name(family) + " gives too many variants of this puzzle to list (at most " +
                       std::to_string(Most_Variants) + ")");
 }
 
@@ -80,6 +99,30 @@ std::vector<std::vector<int>> tiling_symmetries(const Problem& problem,
     return result;
 }
 
+// Whether a set of open cells' numbers, ascending, is the least of its
+// images; `image` is room for one.
+bool least_image(const std::vector<int>& set, const std::vector<std::vector<int>>& symmetries,
+                 std::vector<int>& image) {
+    return std::none_of(symmetries.begin(), symmetries.end(), [&](const auto& to) {
+        for (std::size_t i = 0; i < set.size(); ++i) image[i] = to[set[i]];
+        std::sort(image.begin(), image.end());
+        return image < set;
+    });
+}
+
+// How many sets the set's images are, itself among them.
+std::uint64_t images_of(const std::vector<int>& set, const std::vector<std::vector<int>>& symmetries) {
+    std::vector<std::vector<int>> images{set};
+    for (const auto& to : symmetries) {
+        std::vector<int> image;
+        for (int i : set) image.push_back(to[i]);
+        std::sort(image.begin(), image.end());
+        images.push_back(std::move(image));
+    }
+    std::sort(images.begin(), images.end());
+    return static_cast<std::uint64_t>(std::unique(images.begin(), images.end()) - images.begin());
+}
+
 std::vector<Variant> hole_sets(const Problem& problem, const Family& family) {
     const std::vector<Cell> open = open_cells(problem.board);
     const int n = static_cast<int>(open.size()), k = family.k;
@@ -94,21 +137,12 @@ std::vector<Variant> hole_sets(const Problem& problem, const Family& family) {
     for (int i = 0; i < k; ++i) set[i] = i;
     while (true) {
         // Of each class only its least set, which the walk meets first, is kept.
-        const bool least = std::none_of(symmetries.begin(), symmetries.end(), [&](const auto& to) {
-            for (int i = 0; i < k; ++i) image[i] = to[set[i]];
-            std::sort(image.begin(), image.end());
-            return image < set;
-        });
-        if (least) {
+        if (least_image(set, symmetries, image)) {
             Variant v;
             for (int i : set) v.holes.push_back(open[i]);
             variants.push_back(std::move(v));
         }
-        int i = k - 1;
-        while (i >= 0 && set[i] == n - k + i) --i;
-        if (i < 0) break;
-        ++set[i];
-        for (int j = i + 1; j < k; ++j) set[j] = set[j - 1] + 1;
+        if (!next_subset(set, n)) break;
     }
     return variants;
 }
@@ -159,7 +193,9 @@ std::vector<Variant> left_out_copies(const Problem& problem, const Family& famil
     std::vector<int> chosen;
     auto choose = [&](auto&& self, std::size_t r, int left) -> void {
         if (left == 0) {
-            variants.push_back(Variant{{}, chosen});
+            Variant v;
+            v.left_out = chosen;
+            variants.push_back(std::move(v));
             return;
         }
         for (int t = std::min(left, rows[r]->copies); t >= 0 && after[r + 1] >= left - t; --t) {
@@ -192,16 +228,30 @@ std::vector<Variant> placements_of(const Problem& problem, const Family& family)
     std::uint64_t count = 0;
     each_placement([&](const Orientation&, int, int) { ++count; });
     refuse_if_too_many(family, count, shapes.empty() ? 0 : shapes.front().cells.size());
-    std::vector<Variant> variants;
+
+    // Placements as sets of open cells' numbers, which the symmetries permute.
+    const std::vector<Cell> open = open_cells(board);
+    std::vector<std::vector<int>> sets;
     each_placement([&](const Orientation& shape, int dx, int dy) {
-        Variant v;
-        for (const Cell& c : shape.cells) v.holes.push_back({c.x + dx, c.y + dy});
-        std::sort(v.holes.begin(), v.holes.end());
-        v.left_out = {piece->id};
-        variants.push_back(std::move(v));
+        std::vector<int> set;
+        for (const Cell& c : shape.cells)
+            set.push_back(static_cast<int>(
+                std::lower_bound(open.begin(), open.end(), Cell{c.x + dx, c.y + dy}) - open.begin()));
+        std::sort(set.begin(), set.end());
+        sets.push_back(std::move(set));
     });
-    std::sort(variants.begin(), variants.end(),
-              [](const Variant& a, const Variant& b) { return a.holes < b.holes; });
+    std::sort(sets.begin(), sets.end());
+    const std::vector<std::vector<int>> symmetries = tiling_symmetries(problem, open);
+    std::vector<Variant> variants;
+    std::vector<int> image(shapes.empty() ? 0 : shapes.front().cells.size());
+    for (const std::vector<int>& set : sets) {
+        if (!least_image(set, symmetries, image)) continue;
+        Variant v;
+        for (int i : set) v.holes.push_back(open[i]);
+        v.left_out = {piece->id};
+        v.stands_for = images_of(set, symmetries);
+        variants.push_back(std::move(v));
+    }
     return variants;
 }
 
@@ -253,8 +303,15 @@ Family parse_family(std::string_view text) {
         family.letter = value[0];
         return family;
     }
-    if ((name == "holes" || name == "without") && colon != std::string_view::npos) {
-        family.kind = name == "holes" ? Family::Kind::holes : Family::Kind::without;
+    if (name == "givens" && colon == std::string_view::npos) {
+        family.kind = Family::Kind::givens;
+        family.k = 0;
+        return family;
+    }
+    if ((name == "holes" || name == "without" || name == "givens") && colon != std::string_view::npos) {
+        family.kind = name == "holes"     ? Family::Kind::holes
+                      : name == "without" ? Family::Kind::without
+                                          : Family::Kind::givens;
         const auto [at, error] = std::from_chars(value.data(), value.data() + value.size(), family.k);
         if (value.empty() || error != std::errc{} || at != value.data() + value.size() || family.k < 1)
             throw FamilyError(std::string(name) + ": needs a whole number K of 1 or more, not \"" +
@@ -268,9 +325,53 @@ std::vector<Variant> list_variants(const Problem& problem, const Family& family)
     switch (family.kind) {
         case Family::Kind::holes: return hole_sets(problem, family);
         case Family::Kind::without: return left_out_copies(problem, family);
+        case Family::Kind::givens: return list_givens(first_tiling(problem), family);
         case Family::Kind::place: break;
     }
     return placements_of(problem, family);
+}
+
+std::vector<Variant> list_givens(const Solution& tiling, const Family& family) {
+    const int n = static_cast<int>(tiling.placements.size()), k = family.k;
+    if (k == 0)
+        throw FamilyError("givens without K is a sweep of K = 1, 2, ..., not one list");
+    if (n < 2) throw FamilyError("givens need a tiling of two pieces or more; this one has " + std::to_string(n));
+    if (k >= n)
+        throw FamilyError("givens:" + std::to_string(k) + " gives all but " + std::to_string(n - k) +
+                          " of the " + std::to_string(n) + " pieces; at most " + std::to_string(n - 1) +
+                          " can be given");
+    std::uint64_t cells = 0;
+    for (const Placement& p : tiling.placements) cells = std::max<std::uint64_t>(cells, p.cells.size());
+    refuse_if_too_many(family, choices(n, k), k * cells);
+    std::vector<Variant> variants;
+    std::vector<int> set(k);
+    for (int i = 0; i < k; ++i) set[i] = i;
+    while (true) {
+        Variant v;
+        for (int i : set) {
+            const Placement& p = tiling.placements[i];
+            v.holes.insert(v.holes.end(), p.cells.begin(), p.cells.end());
+            v.left_out.push_back(p.piece);
+            v.given.push_back(p.cells);
+        }
+        std::sort(v.holes.begin(), v.holes.end());
+        variants.push_back(std::move(v));
+        if (!next_subset(set, n)) break;
+    }
+    return variants;
+}
+
+Solution first_tiling(const Problem& problem, std::stop_token stop) {
+    if (const std::string why = problem_error(problem); !why.empty()) throw FamilyError(why);
+    SolveOptions search;
+    search.distinct = true;
+    search.max_solutions = 1;
+    search.stop = stop;
+    SolveResult r = solve(problem, search);
+    if (r.status == Status::invalid) throw FamilyError(r.error);
+    if (r.status == Status::cancelled) throw FamilyError("the search for a tiling was stopped");
+    if (r.solutions.empty()) throw FamilyError("the puzzle has no tiling to lay pieces from");
+    return std::move(r.solutions.front());
 }
 
 Problem variant_problem(const Problem& problem, const Variant& variant) {
@@ -296,11 +397,21 @@ std::string describe(const Family& family, const Variant& variant) {
             }
             return text;
         }
+        case Family::Kind::givens: {
+            std::string text = "givens";
+            for (std::size_t i = 0; i < variant.given.size(); ++i) {
+                text += i == 0 ? " " : " ; ";
+                text += piece_name(variant.left_out.at(i));
+                text += cells_text(variant.given[i]);
+            }
+            return text;
+        }
         case Family::Kind::place: break;
     }
     std::string text = "place ";
     text += piece_name(variant.left_out.at(0));
-    return text + cells_text(variant.holes);
+    return text + cells_text(variant.holes) + " (" + std::to_string(variant.stands_for) +
+           (variant.stands_for == 1 ? " placement)" : " placements)");
 }
 
 std::string count_text(std::uint64_t count, bool capped, std::uint64_t at_most) {
@@ -351,6 +462,20 @@ SweepResult count_variants(const Problem& problem, const std::vector<Variant>& v
                        std::any_of(result.counts.begin(), result.counts.end(),
                                    [](const VariantCount& c) { return !c.done; });
     return result;
+}
+
+FewestGivens fewest_givens(const Problem& problem, const Solution& tiling, const SweepOptions& options) {
+    FewestGivens fewest;
+    fewest.family.kind = Family::Kind::givens;
+    const int most = static_cast<int>(tiling.placements.size()) - 1;
+    for (int k = 1;; ++k) {
+        fewest.family.k = k;
+        fewest.variants = list_givens(tiling, fewest.family);
+        fewest.sweep = count_variants(problem, fewest.variants, options);
+        fewest.found = std::any_of(fewest.sweep.counts.begin(), fewest.sweep.counts.end(),
+                                   [](const VariantCount& c) { return c.done && !c.capped && c.distinct == 1; });
+        if (fewest.found || k >= most || fewest.sweep.cancelled || !fewest.sweep.error.empty()) return fewest;
+    }
 }
 
 std::vector<std::size_t> listing_order(const std::vector<VariantCount>& counts) {

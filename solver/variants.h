@@ -20,8 +20,15 @@
 //   are alike.
 // - place:LETTER, every placement of one copy of that row, in the shapes its
 //   R&R allows, on open cells: the variant has those cells taken and the
-//   copy gone. Placements are never merged, so their tilings add up to the
-//   puzzle's.
+//   copy gone. Placements that a symmetry maps onto one another are merged
+//   as hole sets are, by the same symmetries; each variant says how many
+//   placements it stands for, and its tilings times that many add up, over
+//   the family, to the puzzle's.
+// - givens:K, from one tiling, every set of K of its pieces laid as in the
+//   tiling: their cells taken and their copies gone, as a placement is. A
+//   unique variant is a puzzle whose givens leave one way to place the rest.
+//   Without K ("givens") the family is that of the fewest givens for which
+//   some set is unique, found by trying K = 1, 2, ... (see fewest_givens).
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +40,7 @@
 #include <vector>
 
 #include "solver/problem.h"
+#include "solver/solve.h"
 
 namespace solver {
 
@@ -42,19 +50,24 @@ struct FamilyError : std::runtime_error {
 };
 
 struct Family {
-    enum class Kind { holes, without, place };
+    enum class Kind { holes, without, place, givens };
     Kind kind = Kind::holes;
-    int k = 1;         // holes and without
+    int k = 1;         // holes, without and givens; 0 for givens with no K
     char letter = 0;   // place: the row's letter, as tilewright-solve prints it
 };
 
-// "holes:K", "without:K" (K from 1) or "place:LETTER"; throws FamilyError.
+// "holes:K", "without:K", "givens:K" (K from 1), "givens" or "place:LETTER";
+// throws FamilyError.
 Family parse_family(std::string_view text);
 
 // What a variant changes in the puzzle.
 struct Variant {
     std::vector<Cell> holes;    // open cells that become holes, in (x, y) order
     std::vector<int> left_out;  // a piece id for each copy left out, ascending
+    // givens: the cells of each piece laid, in the order of left_out.
+    std::vector<std::vector<Cell>> given;
+    // place: the placements this one stands for, itself and its images.
+    std::uint64_t stands_for = 1;
 };
 
 // No family lists more variants than this, nor tries more hole sets, nor
@@ -64,16 +77,26 @@ constexpr std::uint64_t Most_Variants = 5'000'000;
 constexpr std::uint64_t Most_Listed = 50'000'000;
 
 // The family's variants of the problem, in the family's order: hole sets and
-// left-out letters in increasing order, placements by their cells. Throws
-// FamilyError for a K the puzzle cannot take, a letter with no piece, or a
-// family too large to list.
+// left-out letters in increasing order, placements by their cells, givens by
+// the order of their pieces in the tiling. Throws FamilyError for a K the
+// puzzle cannot take, a letter with no piece, a family too large to list,
+// or, for givens, a puzzle without a tiling. Givens come from the first
+// distinct tiling, which this searches for; givens without K are not a list
+// but a sweep (fewest_givens), and throw FamilyError here.
 std::vector<Variant> list_variants(const Problem& problem, const Family& family);
+// Givens from this tiling of the problem (as the strip shows it) instead.
+std::vector<Variant> list_givens(const Solution& tiling, const Family& family);
+
+// The tiling givens are laid from when none is named: the first distinct
+// one. Throws FamilyError when the puzzle has none, or cannot be searched.
+Solution first_tiling(const Problem& problem, std::stop_token stop = {});
 
 // The problem with the variant's holes made and its copies left out.
 Problem variant_problem(const Problem& problem, const Variant& variant);
 
-// "holes 1,2 3,4", "without B B E" or "place B 1,1 1,2 ...": cells 1-based
-// as in the page, pieces by their letters.
+// "holes 1,2 3,4", "without B B E", "place B 1,1 1,2 ... (8 placements)" or
+// "givens B 1,1 1,2 ... ; E 3,4 ...": cells 1-based as in the page, pieces
+// by their letters.
 std::string describe(const Family& family, const Variant& variant);
 
 struct VariantCount {
@@ -118,6 +141,19 @@ std::string count_text(std::uint64_t count, bool capped, std::uint64_t at_most);
 // a variant the solver refuses, ends the sweep with `error`.
 SweepResult count_variants(const Problem& problem, const std::vector<Variant>& variants,
                            const SweepOptions& options = {});
+
+struct FewestGivens {
+    Family family;  // givens:K with the K found, or the last K tried
+    std::vector<Variant> variants;
+    SweepResult sweep;
+    bool found = false;  // some set of K is unique
+};
+
+// givens:1, givens:2, ... from the tiling, each swept, until a K has a
+// unique set or K is all but one of the tiling's pieces. The sweep's
+// on_variant is called for the sets of each K in turn. Throws FamilyError
+// for a tiling of one piece.
+FewestGivens fewest_givens(const Problem& problem, const Solution& tiling, const SweepOptions& options = {});
 
 // The counted variants, unique first, then 2, 3, ... distinct tilings, then
 // the capped ones, then those with none; the family's order within each.

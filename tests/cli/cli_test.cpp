@@ -24,7 +24,9 @@ const std::vector<std::string> Usage_Lines = {
     "                        [--checkpoint FILE [--checkpoint-every S]] PAGE.htm",
     "       tilewright-solve --card FILE PAGE.htm",
     "       tilewright-solve --sum FILE...",
-    "       tilewright-solve --variants FAMILY [--at-most M] [--write DIR] [--threads N] PAGE.htm"};
+    "       tilewright-solve --variants FAMILY [--at-most M] [--write DIR] [--threads N] PAGE.htm",
+    "       tilewright-solve --make PAGE.htm TEXT",
+    "       tilewright-solve --text PAGE.htm"};
 
 std::string sample(const char* name) { return std::string(TILEWRIGHT_RUN_FOLDER) + "/" + name; }
 
@@ -418,6 +420,13 @@ TEST_F(SolveCommand, HelpAndVersionNeedNoPage) {
     const Outcome version = solve({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("tilewright-solve ", 0), 0u);
+    // Onto a full disk they fail as every other mode does.
+    for (const char* option : {"--help", "--version"}) {
+        const Outcome full = run_program({"/bin/sh", "-c", std::string("exec \"$0\" ") + option + " > /dev/full",
+                                          TILEWRIGHT_SOLVE});
+        EXPECT_EQ(full.status, 2) << option;
+        EXPECT_EQ(full.err.rfind("tilewright-solve: cannot write", 0), 0u) << option << ": " << full.err;
+    }
 }
 
 }  // namespace

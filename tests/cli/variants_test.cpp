@@ -1,6 +1,7 @@
 // tilewright-solve --variants as a user runs it: the listing, its order and
 // last line, the pages --write saves, and the errors.
 
+#include <algorithm>
 #include <filesystem>
 #include <numeric>
 #include <sstream>
@@ -76,17 +77,64 @@ TEST_F(VariantsCommand, SixOfTheTwelvePentominoesInSixByFiveUniqueFirst) {
     EXPECT_NE(run.err.find("time: "), std::string::npos) << run.err;
 }
 
-TEST_F(VariantsCommand, PlacementsOfTheXAddUpToTheTilingsOfThePuzzle) {
+TEST_F(VariantsCommand, PlacementsOfTheXAreClassesWhoseCountsAddUpToTheTilingsOfThePuzzle) {
     const Outcome run = solve({"--variants", "place:J", "--at-most", "100",
                                std::string(TILEWRIGHT_RUN_FOLDER) + "/pentominoes-8x8.htm"});
     EXPECT_EQ(run.status, 1) << run.err;  // none is unique
     std::string last;
     const std::vector<Line> lines = listing(run.out, last);
-    EXPECT_EQ(last, "variants: 24  unique: 0  none: 4");
-    EXPECT_EQ(std::accumulate(lines.begin(), lines.end(), 0L,
-                              [](long sum, const Line& l) { return sum + std::stol(l.all); }),
-              520);
-    EXPECT_EQ(lines.back().variant, "place J 6,7 7,6 7,7 7,8 8,7");
+    // 24 placements seen up to the square's eight symmetries.
+    EXPECT_EQ(last, "variants: 4  unique: 0  none: 1");
+    long total = 0;
+    for (const Line& l : lines) {
+        const std::size_t open = l.variant.rfind(" (");
+        ASSERT_NE(open, std::string::npos) << l.variant;
+        total += std::stol(l.all) * std::stol(l.variant.substr(open + 2));
+    }
+    EXPECT_EQ(total, 520);
+    EXPECT_EQ(lines.back().variant, "place J 1,2 2,1 2,2 2,3 3,2 (4 placements)");
+}
+
+TEST_F(VariantsCommand, FewestGivensOfTheSixByTenSampleEachLeaveOneTiling) {
+    fs::create_directory("out");
+    const Outcome run = solve({"--variants", "givens", "--write", "out",
+                               std::string(TILEWRIGHT_RUN_FOLDER) + "/pentominoes-6x10.htm"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string last;
+    const std::vector<Line> lines = listing(run.out, last);
+    EXPECT_EQ(last, "variants: 66  unique: 8  none: 0  fewest givens: 2");
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(lines[i].distinct, "1");
+        EXPECT_EQ(std::count(lines[i].variant.begin(), lines[i].variant.end(), ';'), 1) << lines[i].variant;
+        // The written page: two pieces fewer, their cells holes.
+        const std::string page = "out/pentominoes-6x10-" + std::to_string(i + 1) + ".htm";
+        EXPECT_EQ(solve({"--count", "--distinct", page}).out, "distinct solutions: 1\n") << lines[i].variant;
+        EXPECT_EQ(solve({"--count", page}).out, "solutions: " + lines[i].all + "\n") << lines[i].variant;
+    }
+    EXPECT_EQ(lines[8].distinct, ">=2");
+    // One K named: the 12 single pieces, none enough.
+    const Outcome one = solve({"--variants", "givens:1", std::string(TILEWRIGHT_RUN_FOLDER) + "/pentominoes-6x10.htm"});
+    EXPECT_EQ(one.status, 1) << one.err;
+    EXPECT_EQ(listing(one.out, last).size(), 12u);
+    EXPECT_EQ(last, "variants: 12  unique: 0  none: 0");
+}
+
+TEST_F(VariantsCommand, AWriteThatFailsPartWayStillListsAndSaysWhatWasWritten) {
+    write_file("box.htm", saved_page(6, 5, "", Pentominoes));
+    fs::create_directory("out");
+    // What takes no page where the third should go.
+    fs::create_directory("out/box-3.htm");
+    const Outcome run = solve({"--variants", "without:6", "--write", "out", "box.htm"});
+    EXPECT_EQ(run.status, 2);
+    std::string last;
+    EXPECT_EQ(listing(run.out, last).size(), 924u);
+    EXPECT_EQ(last, "variants: 924  unique: 68  none: 752");
+    EXPECT_EQ(run.err, "tilewright-solve: cannot write out/box-3.htm and out/box-3.TQ; the pages of lines 1 to 2 "
+                       "were written\n");
+    for (const char* file : {"out/box-1.htm", "out/box-1.TQ", "out/box-2.htm", "out/box-2.TQ"})
+        EXPECT_TRUE(fs::is_regular_file(file)) << file;
+    EXPECT_FALSE(fs::exists("out/box-3.TQ"));
+    EXPECT_FALSE(fs::exists("out/box-4.htm"));
 }
 
 TEST_F(VariantsCommand, WritesEachUniqueVariantAsAPageThatCountsAsListed) {
@@ -143,11 +191,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VariantRefusals,
     ::testing::Values(
         Refusal{"unknown family", {"--variants", "corners:2", "box.htm"},
-                "unknown family \"corners:2\": the families are holes:K, without:K or place:LETTER"},
+                "unknown family \"corners:2\": the families are holes:K, without:K, place:LETTER, givens:K or givens"},
         Refusal{"letter with no row", {"--variants", "place:Q", "box.htm"},
                 "box.htm: no piece of the puzzle has the letter Q"},
         Refusal{"more holes than cells", {"--variants", "holes:31", "box.htm"},
                 "box.htm: holes:31 needs 31 open cells; the board has 30"},
+        Refusal{"givens of a puzzle without tilings", {"--variants", "givens", "box.htm"},
+                "box.htm: The board has 30 open cells but the pieces cover 60."},
         Refusal{"more copies than there are", {"--variants", "without:13", "box.htm"},
                 "box.htm: without:13 leaves out more than the 12 piece copies there are"},
         Refusal{"no such folder", {"--variants", "without:6", "--write", "gone", "box.htm"},

@@ -67,10 +67,10 @@ std::string file_bytes(const std::string& name) {
 }
 
 TEST_F(Variants, AVariantAppliedIsOneStepThatSavesAsWriteWritesIt) {
-    count(2);  // each placement of the current piece, A
-    EXPECT_TRUE(status().startsWith("192 of 192 variants counted: 40 unique")) << status().toStdString();
+    count(2);  // each placement of the current piece, A, up to the board's symmetries
+    EXPECT_TRUE(status().startsWith("24 of 24 variants counted: 5 unique")) << status().toStdString();
     auto* table = part<QTableView>("VariantTable");
-    ASSERT_EQ(table->model()->rowCount(), 192);
+    ASSERT_EQ(table->model()->rowCount(), 24);
     EXPECT_EQ(table->model()->index(0, 0).data().toString(), "1");
 
     double_click_row(0);

@@ -35,6 +35,7 @@ struct ListCase {
     Problem problem;
     const char* family;
     std::size_t variants;
+    std::uint64_t stood_for;  // the variants' stands_for added up
 };
 
 void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
@@ -43,7 +44,11 @@ class VariantLists : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(VariantLists, ListEachVariantOnce) {
     const ListCase& c = GetParam();
-    EXPECT_EQ(descriptions(c.problem, c.family).size(), c.variants);
+    const auto variants = solver::list_variants(c.problem, solver::parse_family(c.family));
+    EXPECT_EQ(variants.size(), c.variants);
+    EXPECT_EQ(std::accumulate(variants.begin(), variants.end(), std::uint64_t{0},
+                              [](std::uint64_t sum, const solver::Variant& v) { return sum + v.stands_for; }),
+              c.stood_for);
 }
 
 const std::vector<std::string> Square3 = {"...", "...", "..."};
@@ -52,24 +57,32 @@ INSTANTIATE_TEST_SUITE_P(
     Families, VariantLists,
     ::testing::Values(
         // Corner, edge and middle.
-        ListCase{"one hole in a square", on_board(Square3, {domino(1, 4)}), "holes:1", 3},
+        ListCase{"one hole in a square", on_board(Square3, {domino(1, 4)}), "holes:1", 3, 3},
         // 36 pairs in 8 classes (Burnside: 36 + 4 + 4 x 6 over 8).
-        ListCase{"two holes in a square", on_board(Square3, {domino(1, 4)}), "holes:2", 8},
-        ListCase{"one hole in a rectangle", on_board({"...", "..."}, {domino(1, 3)}), "holes:1", 2},
+        ListCase{"two holes in a square", on_board(Square3, {domino(1, 4)}), "holes:2", 8, 8},
+        ListCase{"one hole in a rectangle", on_board({"...", "..."}, {domino(1, 3)}), "holes:1", 2, 2},
         // Only the diagonal through the hole is left: 2 cells on it, 3 pairs off it.
-        ListCase{"a hole breaks the symmetry", on_board({"#..", "...", "..."}, {domino(1, 4)}), "holes:1", 5},
+        ListCase{"a hole breaks the symmetry", on_board({"#..", "...", "..."}, {domino(1, 4)}), "holes:1", 5, 5},
         // An L that may not mirror or turn keeps every cell apart; one that
         // may make the half turn merges the cells it swaps.
-        ListCase{"R&R 1 merges nothing", on_board(Square3, {l_tetromino(1, 1)}), "holes:1", 9},
-        ListCase{"R&R 2 merges by the half turn", on_board(Square3, {l_tetromino(1, 2)}), "holes:1", 5},
-        ListCase{"every open cell", on_board(Square3, {domino(1, 4)}), "holes:9", 1},
-        // The L's 2 x 3 box fits 6 ways on 4 x 4, in each of its shapes.
-        ListCase{"place R&R 1", rectangle(4, 4, {l_tetromino(1, 1)}), "place:A", 6},
-        ListCase{"place R&R 2", rectangle(4, 4, {l_tetromino(1, 2)}), "place:A", 12},
-        ListCase{"place R&R 4", rectangle(4, 4, {l_tetromino(1, 4)}), "place:A", 24},
-        ListCase{"place R&R 8", rectangle(4, 4, {l_tetromino(1, 8)}), "place:A", 48},
-        ListCase{"place on open cells only", on_board({"#..", "...", "..#"}, {domino(1, 4)}), "place:A", 8},
-        ListCase{"six of twelve pentominoes", rectangle(6, 5, pentominoes()), "without:6", 924}),
+        ListCase{"R&R 1 merges nothing", on_board(Square3, {l_tetromino(1, 1)}), "holes:1", 9, 9},
+        ListCase{"R&R 2 merges by the half turn", on_board(Square3, {l_tetromino(1, 2)}), "holes:1", 5, 5},
+        ListCase{"every open cell", on_board(Square3, {domino(1, 4)}), "holes:9", 1, 1},
+        // The L's 2 x 3 box fits 6 ways on 4 x 4, in each of its shapes; the
+        // motions its R&R allows carry each placement onto as many others,
+        // so the classes are the 6 ways of R&R 1.
+        ListCase{"place R&R 1", rectangle(4, 4, {l_tetromino(1, 1)}), "place:A", 6, 6},
+        ListCase{"place R&R 2", rectangle(4, 4, {l_tetromino(1, 2)}), "place:A", 6, 12},
+        ListCase{"place R&R 4", rectangle(4, 4, {l_tetromino(1, 4)}), "place:A", 6, 24},
+        ListCase{"place R&R 8", rectangle(4, 4, {l_tetromino(1, 8)}), "place:A", 6, 48},
+        // Two holes on a diagonal leave both diagonal mirrors and the half
+        // turn: the 8 dominoes are 4 by a corner and 4 by the middle.
+        ListCase{"place on open cells only", on_board({"#..", "...", "..#"}, {domino(1, 4)}), "place:A", 2, 8},
+        // A domino on 2 x 2 is its own image under one mirror: 4 placements, one class.
+        ListCase{"place a placement its own image", rectangle(2, 2, {domino(1, 2)}), "place:A", 1, 4},
+        // An R&R 1 L on the board keeps the board's symmetries from merging.
+        ListCase{"place beside a fixed piece", rectangle(4, 4, {domino(1, 4), l_tetromino(2, 1)}), "place:A", 24, 24},
+        ListCase{"six of twelve pentominoes", rectangle(6, 5, pentominoes()), "without:6", 924, 924}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)
@@ -85,8 +98,11 @@ TEST(VariantOrder, HolesByTheirLeastImageAndCopiesOfARowAlike) {
     EXPECT_EQ(descriptions(copies, "without:2"),
               (std::vector<std::string>{"without A A", "without A B", "without A C", "without B C",
                                         "without C C"}));
+    // The mirror through the hole's diagonal carries one placement onto the other.
     EXPECT_EQ(descriptions(on_board({"..", "#."}, {domino(7, 1)}), "place:G"),
-              (std::vector<std::string>{"place G 1,1 2,1", "place G 2,1 2,2"}));
+              (std::vector<std::string>{"place G 1,1 2,1 (2 placements)"}));
+    EXPECT_EQ(descriptions(on_board({"..", "#."}, {domino(7, 1, 1)}), "place:G"),
+              (std::vector<std::string>{"place G 1,1 2,1 (1 placement)"}));
 }
 
 TEST(VariantOrder, AVariantTakesItsCellsAndOneCopy) {
@@ -121,6 +137,7 @@ TEST(VariantErrors, NameWhatThePuzzleCannotTake) {
     const Problem problem = on_board(Square3, {domino(1, 2), domino(2, 1)});
     const BadFamily cases[] = {
         {"corners:2", "unknown family \"corners:2\""},
+        {"givens:0", "givens: needs a whole number K of 1 or more, not \"0\""},
         {"holes", "unknown family \"holes\""},
         {"holes:0", "holes: needs a whole number K of 1 or more, not \"0\""},
         {"without:x", "without: needs a whole number K of 1 or more, not \"x\""},
@@ -223,9 +240,12 @@ TEST(VariantTotals, PlacementsOfTheXAddUpToThePuzzlesTilings) {
     o.at_most = 1000;
     const solver::SweepResult sweep = solver::count_variants(problem, variants, o);
     ASSERT_EQ(sweep.error, "");
-    EXPECT_EQ(std::accumulate(sweep.counts.begin(), sweep.counts.end(), std::uint64_t{0},
-                              [](std::uint64_t sum, const VariantCount& c) { return sum + c.all; }),
-              520u);
+    // Fewer classes than placements (the X in a corner stands for 4 or 8),
+    // each counted as often as it stands for.
+    EXPECT_EQ(variants.size(), 4u);
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < variants.size(); ++i) total += sweep.counts[i].all * variants[i].stands_for;
+    EXPECT_EQ(total, 520u);
 }
 
 TEST(VariantTotals, ZerosSayWhyWhenAsked) {
@@ -244,6 +264,66 @@ TEST(VariantTotals, ZerosSayWhyWhenAsked) {
     ASSERT_LT(at, two_holes.size());
     EXPECT_EQ(cut.counts[at].distinct, 0u);
     EXPECT_NE(cut.counts[at].reason, "");
+}
+
+// Of each K-set of pieces of the tiling laid, the sweep calls unique exactly
+// those that the plain solver finds one distinct tiling for.
+TEST(Givens, FewestForTheSixByTenPentominoesAgreeWithThePlainSolver) {
+    const Problem problem = rectangle(10, 6, pentominoes());
+    const Solution tiling = solver::first_tiling(problem);
+    ASSERT_EQ(tiling.placements.size(), 12u);
+    solver::SweepOptions o;
+    o.threads = 4;
+    const solver::FewestGivens fewest = solver::fewest_givens(problem, tiling, o);
+    ASSERT_TRUE(fewest.found);
+    ASSERT_EQ(fewest.sweep.error, "");
+    EXPECT_EQ(fewest.family.k, 2);
+    EXPECT_EQ(fewest.variants.size(), 66u);
+    const auto single = solver::list_givens(tiling, solver::parse_family("givens:1"));
+    for (const auto* set : {&single, &fewest.variants}) {
+        const auto plain = plain_counts(problem, *set);
+        for (std::size_t i = 0; i < set->size(); ++i) {
+            const bool unique = *plain[i].distinct_count.to_u64() == 1;
+            EXPECT_EQ(unique, set == &fewest.variants && fewest.sweep.counts[i].distinct == 1 &&
+                                  !fewest.sweep.counts[i].capped)
+                << solver::describe(fewest.family, (*set)[i]);
+            EXPECT_TRUE(set == &fewest.variants || !unique) << "one given piece is enough";
+        }
+    }
+}
+
+TEST(Givens, LayThePiecesOfTheTilingGiven) {
+    // Two tilings of 2 x 2 by two dominoes; the givens follow the one named.
+    const Problem problem = rectangle(2, 2, {domino(1, 2)});
+    const Solution upright{{{1, 0, {{0, 0}, {0, 1}}}, {1, 0, {{1, 0}, {1, 1}}}}};
+    const Family family = solver::parse_family("givens:1");
+    std::vector<std::string> listed;
+    for (const solver::Variant& v : solver::list_givens(upright, family)) listed.push_back(solver::describe(family, v));
+    EXPECT_EQ(listed, (std::vector<std::string>{"givens A 1,1 1,2", "givens A 2,1 2,2"}));
+    // What applying one makes: its cells holes, its copy gone.
+    const Problem laid = solver::variant_problem(problem, solver::list_givens(upright, family).at(1));
+    EXPECT_EQ(laid.board.open_count(), 2);
+    EXPECT_FALSE(laid.board.is_open(1, 0));
+    EXPECT_EQ(laid.pieces.at(0).copies, 1);
+
+    const Problem three = rectangle(3, 2, {domino(1, 1), domino(2, 1), domino(3, 1)});
+    const Family two = solver::parse_family("givens:2");
+    const auto pairs = solver::list_givens(solver::first_tiling(three), two);
+    ASSERT_EQ(pairs.size(), 3u);
+    EXPECT_EQ(pairs[0].left_out, (std::vector<int>{1, 2}));
+    EXPECT_EQ(solver::describe(two, pairs[0]).find(" ; B "), solver::describe(two, pairs[0]).find(';') - 1);
+}
+
+TEST(Givens, RefuseWhatNoTilingCanGive) {
+    const Problem problem = rectangle(2, 2, {domino(1, 2)});
+    const Solution tiling = solver::first_tiling(problem);
+    EXPECT_THROW(solver::list_givens(tiling, solver::parse_family("givens:2")), solver::FamilyError);
+    const Solution one{{{1, 0, {{0, 0}, {1, 0}}}}};
+    EXPECT_THROW(solver::fewest_givens(rectangle(2, 1, {domino(1, 1)}), one), solver::FamilyError);
+    // No tiling at all, and areas that disagree.
+    EXPECT_THROW(solver::first_tiling(on_board({"...", "#.#"}, {domino(1, 2)})), solver::FamilyError);
+    EXPECT_THROW(solver::first_tiling(rectangle(3, 3, {domino(1, 4)})), solver::FamilyError);
+    EXPECT_THROW(solver::list_variants(problem, solver::parse_family("givens")), solver::FamilyError);
 }
 
 TEST(VariantSweep, ABadRAndRIsAnErrorAndAStopEndsIt) {
