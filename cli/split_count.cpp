@@ -15,7 +15,10 @@ double split_seconds() {
 
 SplitCount::SplitCount(const Arguments& args, const solver::Problem& problem,
                        const solver::SolveOptions& options) {
-    const solver::SolveResult plan = solver::plan(problem, options);
+    solver::SolveOptions part = options;
+    part.part_index = args.part.value_or(Part{}).index;
+    part.part_count = args.part.value_or(Part{}).count;
+    const solver::SolveResult plan = solver::plan(problem, part);
     if (plan.status != solver::Status::complete) throw SplitCountError(plan.error);
     subtrees_ = plan.subtrees;
     part_line_ = args.part.has_value();

@@ -197,13 +197,15 @@ TEST_F(TempDirTest, APartPastTheSubtreesCountsNothing) {
 
 class Checkpoints : public TempDirTest {
 protected:
-    // Starts the command, waits for its first checkpoint, kills it; false
-    // when it ended before that.
-    static bool kill_after_first_checkpoint(const std::vector<std::string>& command, const std::string& file) {
+    // Starts the command, waits for its first checkpoint (or the first that
+    // `wanted` takes), kills it; false when it ended before that.
+    static bool kill_after_first_checkpoint(
+        const std::vector<std::string>& command, const std::string& file,
+        bool (*wanted)(const std::string&) = [](const std::string& text) { return !subtree_lines(text).empty(); }) {
         ProgramRun run(command);
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (run.running() && std::chrono::steady_clock::now() < give_up) {
-            if (!subtree_lines(read_file(file)).empty()) {
+            if (wanted(read_file(file))) {
                 ::kill(run.pid(), SIGKILL);
                 return run.wait().status == -1;
             }
@@ -224,6 +226,24 @@ TEST_F(Checkpoints, ACountKilledAfterItsFirstCheckpointGoesOnFromItToTheSameTota
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.out, Long_Count_Line);
     EXPECT_GT(subtree_lines(read_file("count.ckp")).size(), kept);
+}
+
+// Killed while it holds parts of split subtrees, a count on 3 threads goes
+// on on 15 to the same total, and the finished parts give way to their
+// subtrees.
+TEST_F(Checkpoints, PartsOfSplitSubtreesAreKeptAndJoinedWhateverTheThreads) {
+    const SplitAtOnce split;
+    write_file("long.htm", long_count_page());
+    std::vector<std::string> args = {"--count", "--distinct", "--threads", "3", "--checkpoint",
+                                     "count.ckp", "--checkpoint-every", "0.1", "long.htm"};
+    ASSERT_TRUE(kill_after_first_checkpoint(solve_command(args), "count.ckp", holds_parts))
+        << "the count ended before it split a subtree";
+    args[3] = "15";
+    const Outcome again = solve(args);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, Long_Count_Line);
+    const std::string file = read_file("count.ckp");
+    EXPECT_FALSE(holds_parts(file)) << file;
 }
 
 TEST_F(Checkpoints, CountsPastSixtyFourBitsAreKeptExactly) {
@@ -269,7 +289,8 @@ TEST_F(Checkpoints, ALineNoSubtreeOfTheCountCouldHaveIsRefused) {
     const std::vector<std::string> args = {"--count", "--checkpoint", "x.ckp", "ring.htm"};
     ASSERT_EQ(solve(args).status, 0);
     const std::string good = read_file("x.ckp");
-    for (const std::string line : {"999999 1", "0 1 1", "x"}) {
+    // The file holds every subtree: a part of one is inside it.
+    for (const std::string line : {"999999 1", "0 1 1", "x", "0.3 1", "1..2 1", "1. 1"}) {
         SCOPED_TRACE(line);
         std::vector<std::string> lines = checkpoint_lines(good);
         lines.back() = line;  // in place of the end line, which is made again
