@@ -162,6 +162,37 @@ TEST_F(TempDirTest, CountsPastSixtyFourBitsAreExactWholeAndInParts) {
     EXPECT_EQ(total.out, Dominoes_2x128_Line);
 }
 
+// A strip of 72 cells ahead of a box of 2 x 5 below its end, for two I
+// pentominoes and 72 monominoes: each I lies in the strip or in the box,
+// and the subtree of each place along the strip is as uneven as the rest
+// of the strip is long.
+std::string strip_before_a_box_page() {
+    std::string holes;
+    for (int x = 1; x <= 67; ++x)
+        for (int y = 2; y <= 3; ++y) {
+            if (!holes.empty()) holes += ',';
+            holes += std::to_string(x) + "," + std::to_string(y);
+        }
+    return saved_page(72, 3, holes, {"8,2,5,0,0,1,0,2,0,3,0,4,0", "8,72,1,0,0"});
+}
+
+TEST_F(TempDirTest, PartsOfAnUnevenCountAddUpToTheWhole) {
+    write_file("strip.htm", strip_before_a_box_page());
+    const Outcome whole = solve({"--count", "strip.htm"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    std::vector<std::string> sum = {"--sum"};
+    for (int k = 0; k < 5; ++k) {
+        const std::string file = "part" + std::to_string(k) + ".txt";
+        const Outcome part = solve({"--count", "--part", std::to_string(k) + "/5", "strip.htm"});
+        EXPECT_EQ(part.status, 0) << part.err;
+        write_file(file, part.out);
+        sum.push_back(file);
+    }
+    const Outcome total = solve(sum);
+    EXPECT_EQ(total.status, 0) << total.err;
+    EXPECT_EQ(total.out, whole.out);
+}
+
 TEST_F(TempDirTest, SumReadsOnlyRegularFilesAndNeverWaits) {
     ASSERT_EQ(::mkfifo("fifo", 0600), 0);
     fs::create_directory("folder");
