@@ -246,7 +246,13 @@ void work(const Arguments& args, const solver::Problem& problem) {
     }
 }
 
+using Clock = std::chrono::steady_clock;
+
 struct RankWork {
+    // The spans of the run the rank waited for work, and since when it has
+    // been waiting, if it is.
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> waited;
+    std::optional<Clock::time_point> waiting;
     std::uint64_t subtrees = 0;
     std::uint64_t nodes = 0;
     bool done = false;
@@ -302,7 +308,7 @@ private:
             m.resize(std::max<std::size_t>(m.size(), 2));
             work.nodes = m[0];
             take_news(work, m, 2);
-            send(batch(m[1]), rank, Give);
+            send(batch(m[1], work), rank, Give);
             return 0;
         }
         m.resize(std::max<std::size_t>(m.size(), 3));
@@ -329,7 +335,7 @@ private:
     }
 
     std::optional<solver::Handed> next() {
-        const Message one = batch(1);
+        const Message one = batch(1, ranks_[Coordinator]);
         if (one.size() < 2) return one.empty() || one[0] == Here ? std::nullopt : std::optional(solver::Handed{});
         std::size_t at = 2;
         return solver::Handed{take_name(one, at).value_or(solver::SubtreeName{}), static_cast<solver::Counted>(one[1])};
@@ -338,10 +344,14 @@ private:
     // Up to `wanted` subtrees, and never more than a share of those left
     // that lets every rank still have some near the end; Later while none
     // is left but some under way may still be split.
-    Message batch(std::uint64_t wanted) {
+    Message batch(std::uint64_t wanted, RankWork& work) {
         const std::lock_guard lock(mutex_);
-        if (halted_) return {Here};
-        if (todo_.empty()) return {under_way_ == 0 ? Here : Later};
+        const Clock::time_point now = Clock::now();
+        if (halted_ || todo_.empty()) {
+            if (!work.waiting) work.waiting = now;
+            return {halted_ || under_way_ == 0 ? Here : Later};
+        }
+        if (work.waiting) work.waited.emplace_back(*std::exchange(work.waiting, std::nullopt), now);
         const std::size_t share = std::max<std::size_t>(1, todo_.size() / (2 * ranks_.size()));
         const std::size_t n = std::min<std::size_t>({static_cast<std::size_t>(wanted), share, todo_.size()});
         Message given = {Here};
@@ -381,6 +391,7 @@ private:
     void ended(RankWork& work, solver::Status status, const solver::Count& count, std::uint64_t nodes) {
         const std::lock_guard lock(mutex_);
         work.done = true;
+        if (!work.waiting) work.waiting = Clock::now();
         work.nodes = nodes;
         if (status == solver::Status::limit_reached || (args_.limit != 0 && count >= args_.limit)) {
             limit_reached_ = true;
@@ -476,9 +487,29 @@ private:
                     " subtrees, " + short_count(w.nodes) + " nodes";
             nodes += w.nodes;
         }
-        std::fprintf(stderr, "%s\ntime: %.3f s, %s nodes\n", line.c_str(), progress_.elapsed().count(),
+        std::fprintf(stderr, "%s\nbusy in the last tenth of the run: %.0f %% of the ranks\n", line.c_str(),
+                     100 * busy_at_the_end());
+        std::fprintf(stderr, "time: %.3f s, %s nodes\n", progress_.elapsed().count(),
                      short_count(nodes).c_str());
         return count.is_zero() ? None : Found;
+    }
+
+    // The share of the ranks' time in the last tenth of the run that they
+    // spent with work: how well the last subtrees were shared out.
+    double busy_at_the_end() const {
+        const Clock::time_point end = Clock::now();
+        const Clock::time_point from = end - (end - begun_) / 10;
+        double waited = 0;
+        for (const RankWork& w : ranks_) {
+            auto in_window = [&](Clock::time_point a, Clock::time_point b) {
+                return std::chrono::duration<double>(std::max(Clock::duration{}, std::min(b, end) - std::max(a, from)))
+                    .count();
+            };
+            for (const auto& [a, b] : w.waited) waited += in_window(a, b);
+            if (w.waiting) waited += in_window(*w.waiting, end);
+        }
+        const double whole = std::chrono::duration<double>(end - from).count() * static_cast<double>(ranks_.size());
+        return whole > 0 ? 1 - std::min(1.0, waited / whole) : 1;
     }
 
     static void write_line(const std::string& line) {
@@ -492,6 +523,7 @@ private:
     SplitCount split_;
     std::vector<RankWork> ranks_;  // by rank
     ProgressLine progress_;
+    const Clock::time_point begun_ = Clock::now();
 
     std::mutex mutex_;  // what the search thread shares with the messages
     std::deque<solver::Handed> todo_;
