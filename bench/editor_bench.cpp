@@ -34,13 +34,13 @@ const std::string Nome = "largest";
 
 // ---- the bare work ---------------------------------------------------------
 
-constexpr std::string_view Page_Head =
+constexpr std::string_view page_head =
     "<HTML>\r\n<BODY>\r\n"
     "<center><p><b><font SIZE=+2>Quorvane</font></b><br><i>(with a little help from "
     "Ostelmir)</i></p>\r\n<P><HR>\r\n\r\n"
     "<APPLET CODE=\"Tessarin.class\" archive=\"vandrel.jar\" WIDTH=400 HEIGHT=300 "
     "ALIGN=bottom>\r\n\r\n";
-constexpr std::string_view Page_Tail = "\r\n<HR></P></center>\r\n</BODY>\r\n</HTML>\r\n";
+constexpr std::string_view page_tail = "\r\n<HR></P></center>\r\n</BODY>\r\n</HTML>\r\n";
 
 void put(std::string& out, long n) {
     char digits[24];
@@ -51,7 +51,7 @@ void put(std::string& out, long n) {
 // board is in use and every row holds its count of pairs.
 void format_page(const Puzzle& p, const std::string& width, const std::string& height,
                  std::string& out) {
-    out.append(Page_Head);
+    out.append(page_head);
     out.append("<PARAM NAME=PuzzleWidth VALUE=").append(width).append(">\r\n");
     out.append("<PARAM NAME=PuzzleHeight VALUE=").append(height).append(">\r\n");
     out.append("<PARAM NAME=Holes VALUE=\"");
@@ -80,7 +80,7 @@ void format_page(const Puzzle& p, const std::string& width, const std::string& h
         }
         out.append("\">\r\n");
     }
-    out.append(Page_Tail);
+    out.append(page_tail);
 }
 
 // The colour file: colour, x, y of every hole.

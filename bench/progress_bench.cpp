@@ -23,7 +23,7 @@
 
 namespace {
 
-const std::string Run_Folder = TILEWRIGHT_RUN_FOLDER;
+const std::string run_folder = TILEWRIGHT_RUN_FOLDER;
 
 solver::Problem dominoes(int width, int height) {
     solver::Problem p;
@@ -34,7 +34,7 @@ solver::Problem dominoes(int width, int height) {
 
 // The twelve pentominoes of the sample, on another board.
 solver::Problem pentominoes(int width, int height) {
-    solver::Problem p = load_page(Run_Folder + "/pentominoes-6x10.htm");
+    solver::Problem p = load_page(run_folder + "/pentominoes-6x10.htm");
     p.board = solver::Board::rectangle(width, height);
     return p;
 }

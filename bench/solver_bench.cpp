@@ -21,6 +21,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "model/cells.h"
 #include "solver/solve.h"
 #include "solver/variants.h"
 
@@ -47,8 +48,6 @@ double peak_megabytes_since_reset() {
 
 namespace {
 
-using solver::Cell;
-
 solver::Piece piece(int id, std::vector<Cell> cells, int copies = 1) {
     solver::Piece p;
     p.id = id;
@@ -58,22 +57,8 @@ solver::Piece piece(int id, std::vector<Cell> cells, int copies = 1) {
 }
 
 std::vector<solver::Piece> pentominoes() {
-    const std::vector<std::vector<Cell>> shapes = {
-        {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {1, 2}},  // F
-        {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}},  // I
-        {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}},  // L
-        {{1, 0}, {1, 1}, {0, 2}, {1, 2}, {0, 3}},  // N
-        {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}},  // P
-        {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {1, 2}},  // T
-        {{0, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}},  // U
-        {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {2, 2}},  // V
-        {{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 2}},  // W
-        {{1, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 2}},  // X
-        {{1, 0}, {0, 1}, {1, 1}, {1, 2}, {1, 3}},  // Y
-        {{0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}},  // Z
-    };
     std::vector<solver::Piece> pieces;
-    for (std::size_t i = 0; i < shapes.size(); ++i) pieces.push_back(piece(static_cast<int>(i) + 1, shapes[i]));
+    for (const Cells& shape : free_polyominoes(5)) pieces.push_back(piece(static_cast<int>(pieces.size()) + 1, shape));
     return pieces;
 }
 
@@ -161,11 +146,7 @@ void register_frontier_counts() {
     const solver::Piece l_tromino = piece(1, {{0, 0}, {0, 1}, {1, 1}}, 48);
     const solver::Piece l_pentomino = piece(1, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}}, 30);
     std::vector<solver::Piece> tetrominoes_twice;
-    for (const std::vector<Cell>& shape : std::vector<std::vector<Cell>>{{{0, 0}, {1, 0}, {2, 0}, {3, 0}},
-                                                                        {{0, 0}, {1, 0}, {0, 1}, {1, 1}},
-                                                                        {{0, 0}, {1, 0}, {2, 0}, {1, 1}},
-                                                                        {{0, 0}, {1, 0}, {1, 1}, {2, 1}},
-                                                                        {{0, 0}, {0, 1}, {0, 2}, {1, 2}}})
+    for (const Cells& shape : free_polyominoes(4))
         tetrominoes_twice.push_back(piece(static_cast<int>(tetrominoes_twice.size()) + 1, shape, 2));
     auto dominoes = [](int side) { return rectangle(side, side, {piece(1, {{0, 0}, {1, 0}}, side * side / 2)}); };
     struct Named {

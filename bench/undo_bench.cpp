@@ -34,8 +34,8 @@ void BM_CellStepMemory(benchmark::State& state) {
         f.Form_Load();
         for (int i = 0; i < 100; ++i) {
             const double at = i % 2 == 0 ? 10 : 50;
-            f.recorded(before, [&] { f.Picture1_MouseUp(i % 4 < 2 ? Left_Button : Right_Button, 0, at, 10); });
-            f.recorded(before, [&] { f.Picture2_MouseUp(i % 4 < 2 ? Left_Button : Right_Button, 0, at, 10); });
+            f.recorded(before, [&] { f.Picture1_MouseUp(i % 4 < 2 ? left_button : right_button, 0, at, 10); });
+            f.recorded(before, [&] { f.Picture2_MouseUp(i % 4 < 2 ? left_button : right_button, 0, at, 10); });
         }
         bytes = f.history.bytes();
         steps = f.history.steps();
@@ -62,7 +62,7 @@ void BM_UndoLoadOfLargest(benchmark::State& state) {
         f.Text6.set_text("largest");
         f.Command5_Click();
         f.Command8_Click();
-        f.Picture2_MouseUp(Left_Button, 0, 10, 10);
+        f.Picture2_MouseUp(left_button, 0, 10, 10);
         f.recorded(before, [&] { f.Command6_Click(); });
         if (ops.beeps != 0) state.SkipWithError("the largest page did not load");
         state.counters["load_step_bytes"] = static_cast<double>(f.history.bytes());

@@ -119,7 +119,7 @@ private:
         bar->setValue(0);
         settle();
         slowest_step_ms_ = 0;
-        for (int step = 0; step < Page_Steps && bar->value() < bar->maximum(); ++step) {
+        for (int step = 0; step < page_steps && bar->value() < bar->maximum(); ++step) {
             slowest_step_ms_ = std::max(slowest_step_ms_, ms_of([&] {
                 bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
             }));
@@ -127,7 +127,7 @@ private:
         bar->setValue(0);
     }
 
-    static constexpr int Page_Steps = 200;
+    static constexpr int page_steps = 200;
 
     MainWindow window_;
     QPlainTextEdit* panel_;

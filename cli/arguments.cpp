@@ -2,19 +2,25 @@
 
 #include <charconv>
 #include <optional>
+#include <tuple>
+
+#include "render/picture_file.h"
 
 const char* const Usage =
     "usage: tilewright-solve [--count] [--distinct] [--first | --all | --limit N] "
     "[--threads N]\n"
-    "                        [--svg FILE] [--png FILE] [--part K/N]\n"
-    "                        [--checkpoint FILE [--checkpoint-every S]] PAGE.htm\n"
-    "       tilewright-solve --card FILE PAGE.htm\n"
+    "                        [--svg FILE] [--png FILE] [--pdf FILE] [--paper a4|letter]\n"
+    "                        [--cell N] [--letters] [--title TEXT] [--names row|shape]\n"
+    "                        [--part K/N] [--checkpoint FILE [--checkpoint-every S]] PAGE.htm\n"
+    "       tilewright-solve --card FILE [--cell N] [--title TEXT] [--names row|shape]\n"
+    "                        [--paper a4|letter] PAGE.htm\n"
     "       tilewright-solve --sum FILE...\n"
-    "       tilewright-solve --variants FAMILY [--at-most M] [--write DIR] [--threads N] PAGE.htm\n"
+    "       tilewright-solve --variants FAMILY [--at-most M] [--write DIR] [--threads N]\n"
+    "                        [--names row|shape] PAGE.htm\n"
     "       tilewright-solve --make PAGE.htm TEXT\n"
     "       tilewright-solve --text PAGE.htm";
 
-const char* const Mpi_Usage =
+const char* const mpi_usage =
     "usage: mpirun [-np RANKS] tilewright-solve-mpi --count [--distinct] "
     "[--first | --all | --limit N]\n"
     "                        [--threads N] [--checkpoint FILE [--checkpoint-every S]] PAGE.htm";
@@ -22,7 +28,7 @@ const char* const Mpi_Usage =
 namespace {
 
 // What both programs' help says alike.
-const std::string Checkpoint_Help =
+const std::string checkpoint_help =
     "  --checkpoint FILE\n"
     "                 keep the finished share of the count in FILE, and on a new\n"
     "                 start with the same FILE go on from there\n"
@@ -32,7 +38,7 @@ const std::string Checkpoint_Help =
     "  --version      show the version\n"
     "\n";
 
-const std::string Solve_Help =
+const std::string solve_help =
     "Finds the ways to cover the open cells of a board saved by tilewright with its\n"
     "pieces, and prints each as a grid of letters: A-Z for piece rows 1-26, a-z for\n"
     "27-52, 0-9 for 53-62 and . for a hole. A puzzle with a piece row above 62 is\n"
@@ -51,9 +57,22 @@ const std::string Solve_Help =
     "  --svg FILE     also draw the printed solutions, the first 100 of them, in\n"
     "                 the editor's colours, as one SVG picture\n"
     "  --png FILE     the same as a PNG picture\n"
+    "  --pdf FILE     a booklet to print: the puzzle card on page 1, then the first\n"
+    "                 100 printed solutions several to a page, each numbered with\n"
+    "                 the count (\"Solution 3 of 2339 distinct\"); after a search cut\n"
+    "                 short by --first or --limit, the count is finished first, for\n"
+    "                 up to 10 seconds, else given as \"of at least\" the tilings counted\n"
+    "  --paper P      the booklet's paper: a4 (the default) or letter\n"
+    "  --cell N       a cell N pixels (PNG) or points (SVG, PDF) across, 1 to 400\n"
+    "  --letters      write each piece's letter on it in the pictures\n"
+    "  --title TEXT   the card's title (default: the page's name)\n"
+    "  --names N      row: each piece by its row letter (the default); shape: the\n"
+    "                 pentominoes and tetrominoes by their usual letters (F I L N\n"
+    "                 P T U V W X Y Z, I O T S L), other pieces by their row\n"
+    "                 letter, unless two pieces would show alike\n"
     "  --card FILE    draw the puzzle card instead of searching: the empty board and\n"
-    "                 each piece with its letter and copies, as SVG, or as PNG for a\n"
-    "                 name ending in .png\n"
+    "                 each piece with its letter and copies, as SVG, as PNG for a\n"
+    "                 name ending in .png, or as one page of PDF for .pdf\n"
     "  --part K/N     search only part K of N (0 <= K < N) and end with the line\n"
     "                 \"part K/N solutions: C page DIGEST\", for a job array\n"
     "  --sum FILE...  add up the part lines in the files: every part of one page,\n"
@@ -78,13 +97,13 @@ const std::string Solve_Help =
     "                 them; see the man page for the text\n"
     "  --text PAGE.htm\n"
     "                 print the puzzle of a page as such a text\n" +
-    Checkpoint_Help +
+    checkpoint_help +
     "Exit status: 0 solutions found (with --variants: a unique variant), 1 none, 2 a\n"
     "page that cannot be read, a puzzle that cannot be solved as given, a family the\n"
     "puzzle cannot take, a folder that cannot be written, a text that is no puzzle,\n"
     "or bad arguments.\n";
 
-const std::string Mpi_Help =
+const std::string mpi_help =
     "Counts the ways to cover the open cells of a board saved by tilewright with its\n"
     "pieces, as tilewright-solve --count does, sharing the search out among the ranks\n"
     "of an MPI run. The last line gives the number of solutions; the time taken and\n"
@@ -96,19 +115,20 @@ const std::string Mpi_Help =
     "  --first        stop at the first solution\n"
     "  --limit N      stop after N solutions\n"
     "  --threads N    search threads on each rank (default 1)\n" +
-    Checkpoint_Help +
+    checkpoint_help +
     "Exit status: 0 solutions found, 1 none, 2 a page that cannot be read, a puzzle\n"
     "that cannot be solved as given, bad arguments, or a rank that failed.\n";
 
 }  // namespace
 
-const std::string& help_text(bool mpi) { return mpi ? Mpi_Help : Solve_Help; }
+const std::string& help_text(bool mpi) { return mpi ? mpi_help : solve_help; }
 
 namespace {
 
-constexpr unsigned Max_Threads = 1024;
+constexpr unsigned max_threads = 1024;
+constexpr int largest_cell = 400;
 // A cap this high is a full count of every variant.
-constexpr std::uint64_t Most_Cap = 1'000'000'000'000;
+constexpr std::uint64_t most_cap = 1'000'000'000'000;
 
 std::uint64_t whole_number(const std::string& option, const std::string& text,
                            std::uint64_t most) {
@@ -153,7 +173,8 @@ public:
             const std::string mode = a.text ? "--text" : "--make";
             if (!a.make.empty() && a.text) throw UsageError("--make and --text cannot go together");
             if (a.count || a.distinct || !mode_.empty() || a.threads || a.part || checkpoint_options_ ||
-                !a.svg.empty() || !a.png.empty() || !a.card.empty() || !a.variants.empty() || variant_options_)
+                !a.svg.empty() || !a.png.empty() || !a.pdf.empty() || !a.card.empty() || !a.variants.empty() ||
+                variant_options_ || a.cell || a.letters || title_ || paper_ || a.names_by_shape)
                 throw UsageError(mode + " takes no other option");
             if (pages.empty()) throw UsageError(a.text ? "no page given" : "no text given");
             if (pages.size() > 1) throw UsageError("one " + std::string(a.text ? "page" : "text") + " at a time: \"" +
@@ -162,13 +183,15 @@ public:
             return a;
         }
         if (!a.card.empty() && (a.count || a.distinct || !mode_.empty() || a.threads || a.part ||
-                                checkpoint_options_ || !a.svg.empty() || !a.png.empty()))
-            throw UsageError("--card takes no other option");
+                                checkpoint_options_ || !a.svg.empty() || !a.png.empty() || !a.pdf.empty() ||
+                                a.letters))
+            throw UsageError("--card takes only --cell, --title, --names and --paper");
+        check_picture_options(a);
         check_split_options(a);
         check_variant_options(a);
         if (pages.empty()) throw UsageError("no page given");
-        if (a.count && !(a.svg.empty() && a.png.empty()))
-            throw UsageError("--count prints no solutions for --svg or --png to draw");
+        if (a.count && !(a.svg.empty() && a.png.empty() && a.pdf.empty()))
+            throw UsageError("--count prints no solutions for --svg, --png or --pdf to draw");
         if (pages.size() > 1) throw UsageError("one page at a time: \"" + pages[1] + "\" is one more");
         a.page = pages.front();
         return a;
@@ -185,7 +208,8 @@ private:
                                  name == "--png" || name == "--card" || name == "--part" ||
                                  name == "--checkpoint" || name == "--checkpoint-every" ||
                                  name == "--variants" || name == "--at-most" || name == "--write" ||
-                                 name == "--make";
+                                 name == "--pdf" || name == "--paper" || name == "--cell" || name == "--title" ||
+                                 name == "--names" || name == "--make";
         if (inline_value && !takes_value) throw UsageError(name + " takes no value");
 
         if (name == "--help" || name == "-h") a.help = true;
@@ -196,10 +220,27 @@ private:
         else if (name == "--first") mode(name, 1, a);
         else if (name == "--limit") mode(name, whole_number(name, value(name, inline_value, "a number"), UINT64_MAX), a);
         else if (name == "--threads")
-            a.threads = static_cast<unsigned>(whole_number(name, value(name, inline_value, "a number"), Max_Threads));
+            a.threads = static_cast<unsigned>(whole_number(name, value(name, inline_value, "a number"), max_threads));
         else if (name == "--svg") a.svg = file_name(name, inline_value);
         else if (name == "--png") a.png = file_name(name, inline_value);
+        else if (name == "--pdf") a.pdf = file_name(name, inline_value);
         else if (name == "--card") a.card = file_name(name, inline_value);
+        else if (name == "--paper") {
+            const std::string paper = value(name, inline_value, "a4 or letter");
+            if (paper != "a4" && paper != "letter") throw UsageError("--paper needs a4 or letter, not \"" + paper + "\"");
+            a.letter_paper = paper == "letter";
+            paper_ = true;
+        } else if (name == "--cell")
+            a.cell = static_cast<int>(whole_number(name, value(name, inline_value, "a number"), largest_cell));
+        else if (name == "--letters") a.letters = true;
+        else if (name == "--title") {
+            a.title = value(name, inline_value, "a text");
+            title_ = true;
+        } else if (name == "--names") {
+            const std::string names = value(name, inline_value, "row or shape");
+            if (names != "row" && names != "shape") throw UsageError("--names needs row or shape, not \"" + names + "\"");
+            a.names_by_shape = names == "shape";
+        }
         else if (name == "--part") a.part = part(name, value(name, inline_value, "K/N"));
         else if (name == "--sum") sum_ = true;
         else if (name == "--checkpoint") a.checkpoint = file_name(name, inline_value);
@@ -209,7 +250,7 @@ private:
             a.variants = value(name, inline_value, "a family");
             if (a.variants.empty()) throw UsageError("--variants needs a family");
         } else if (name == "--at-most") {
-            a.at_most = whole_number(name, value(name, inline_value, "a number"), Most_Cap);
+            a.at_most = whole_number(name, value(name, inline_value, "a number"), most_cap);
             if (a.at_most < 2) throw UsageError("--at-most needs 2 or more to tell a unique variant");
         } else if (name == "--write") {
             a.write_dir = value(name, inline_value, "a folder");
@@ -278,12 +319,34 @@ private:
             return;
         }
         if (a.count || a.distinct || !mode_.empty() || a.part || checkpoint_options_ ||
-            !a.svg.empty() || !a.png.empty())
-            throw UsageError("--variants takes only --at-most, --write and --threads");
+            !a.svg.empty() || !a.png.empty() || !a.pdf.empty() || !a.card.empty() || a.cell || a.letters || title_ ||
+            paper_)
+            throw UsageError("--variants takes only --at-most, --write, --threads and --names");
+    }
+
+    // A picture's ending, where it names a format, is the option's; the
+    // picture options need a picture.
+    void check_picture_options(const Arguments& a) const {
+        using render::PictureFormat;
+        for (const auto& [option, file, format] : {std::tuple{"--svg", &a.svg, PictureFormat::svg},
+                                                   {"--png", &a.png, PictureFormat::png},
+                                                   {"--pdf", &a.pdf, PictureFormat::pdf}}) {
+            const PictureFormat named = render::format_named(*file);
+            if (named != PictureFormat::unnamed && named != format)
+                throw UsageError(std::string(option) + " writes " + render::format_ending(format) + ", not " +
+                                 render::format_ending(named) + ": \"" + *file + "\"");
+        }
+        const bool picture = !a.svg.empty() || !a.png.empty() || !a.pdf.empty() || !a.card.empty();
+        if (!picture && (a.cell || a.letters || title_))
+            throw UsageError("--cell, --letters and --title need a picture to draw");
+        if (paper_ && a.pdf.empty() && render::format_named(a.card) != render::PictureFormat::pdf)
+            throw UsageError("--paper needs --pdf, or --card with a name ending in .pdf");
     }
 
     const std::vector<std::string>& args_;
     std::size_t next_ = 0;
+    bool paper_ = false;
+    bool title_ = false;
     std::string mode_;
     bool sum_ = false;
     bool checkpoint_options_ = false;

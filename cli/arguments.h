@@ -19,7 +19,13 @@ struct Arguments {
     double checkpoint_seconds = 5;  // between two writes of it
     std::string page;
     std::string svg, png;     // files to draw the printed tilings in, if named
+    std::string pdf;          // the booklet: the card, then the printed tilings
     std::string card;         // the puzzle card to draw instead of searching
+    bool letter_paper = false;  // --paper letter; A4 otherwise
+    int cell = 0;               // --cell: a cell's size in pictures; 0 as they choose
+    bool letters = false;       // each piece's letter in the pictures of tilings
+    bool names_by_shape = false;  // --names shape
+    std::string title;          // --title: the card's; the page's name otherwise
     std::vector<std::string> sum;  // --sum: the files of a job array's parts
     std::string variants;          // --variants: the family of variants to count
     std::uint64_t at_most = 2;     // the cap on each variant's distinct count
@@ -39,13 +45,15 @@ struct UsageError : std::runtime_error {
 // anything else on the line. A split count's parts need their every
 // solution, and a checkpoint keeps counts, not grids: --part and
 // --checkpoint refuse --first and --limit, and --checkpoint wants --count.
-// --variants takes only --at-most, --write and --threads, which need it.
-// --make and --text take no other option.
+// --variants takes only --at-most, --write, --threads and --names; --at-most
+// and --write need it. --make and --text take no other option. A picture's
+// name may not end in another format's ending, and the picture options need
+// a picture to draw.
 Arguments parse_arguments(const std::vector<std::string>& args);
 
 // The usage of tilewright-solve and of tilewright-solve-mpi, no line end.
 extern const char* const Usage;
-extern const char* const Mpi_Usage;
+extern const char* const mpi_usage;
 // What --help prints after the usage line: tilewright-solve's, or with
 // `mpi` tilewright-solve-mpi's.
 const std::string& help_text(bool mpi);

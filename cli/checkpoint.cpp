@@ -9,15 +9,14 @@
 #include <vector>
 
 #include "cli/problem_text.h"
-#include "files/file_table.h"
+#include "files/file_io.h"
 
 namespace {
 
-constexpr int Checkpoint_File = 1;
 const std::string Heading = "tilewright-solve checkpoint";
 // The heading, the page, the part and the kind of count come before the
 // subtrees' lines.
-constexpr std::size_t Head_Lines = 4;
+constexpr std::size_t head_lines = 4;
 
 // The last line, which tells a whole file from one cut short or changed:
 // "end ENTRIES DIGEST", the number of subtrees' lines and the digest of every
@@ -25,7 +24,7 @@ constexpr std::size_t Head_Lines = 4;
 std::string end_line(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
-    return "end " + std::to_string(lines.size() - Head_Lines) + " " + text_digest(text);
+    return "end " + std::to_string(lines.size() - head_lines) + " " + text_digest(text);
 }
 
 bool exists(const std::string& path) {
@@ -83,9 +82,8 @@ Checkpoint::Checkpoint(std::string path, CountKey key, std::vector<solver::Subtr
 void Checkpoint::read() {
     std::vector<std::string> lines;
     try {
-        FileTable files;
-        files.Apri_In_Lettura(Checkpoint_File, path_);
-        while (!files.Fine_File(Checkpoint_File)) lines.push_back(files.read_line(Checkpoint_File));
+        FieldReader in(path_);
+        while (!in.at_end()) lines.push_back(in.next_line());
     } catch (const FileError& e) {
         throw CheckpointError(e.what());
     }
@@ -93,7 +91,7 @@ void Checkpoint::read() {
         throw CheckpointError(path_ + " is not a checkpoint of tilewright-solve");
     // A copy cut short or a write cut off would otherwise count as fewer
     // subtrees or a smaller count, and give a wrong total.
-    if (lines.size() <= Head_Lines || lines.back().rfind("end ", 0) != 0)
+    if (lines.size() <= head_lines || lines.back().rfind("end ", 0) != 0)
         throw CheckpointError(path_ + " is damaged: it ends before its end line, as a file cut short does");
     const std::string last = lines.back();
     lines.pop_back();
@@ -108,7 +106,7 @@ void Checkpoint::read() {
         throw CheckpointError(path_ + " is the checkpoint of a count of " + lines[3] + ", not " + kind);
     // Every line a subtree of the part or a part of one, none twice, none
     // inside another.
-    for (std::size_t i = Head_Lines; i < lines.size(); ++i) {
+    for (std::size_t i = head_lines; i < lines.size(); ++i) {
         auto entry = subtree_line(lines[i]);
         bool fits = false;
         if (entry)
@@ -204,11 +202,10 @@ void Checkpoint::write_locked() {
                                       solutions_label(key_.distinct)};
     for (const auto& [subtree, count] : counts_) lines.push_back(name_text(subtree) + " " + count.str());
     lines.push_back(end_line(lines));
-    FileTable files;
     try {
-        files.Apri_In_Scrittura(Checkpoint_File, path_);
-        for (const std::string& line : lines) files.Scrivi_Riga(Checkpoint_File, line);
-        files.Chiudi_File(Checkpoint_File);
+        FileWriter out(path_);
+        for (const std::string& line : lines) out.write_line(line);
+        out.commit();
     } catch (const FileError& e) {
         changed_ = true;
         throw CheckpointError(e.what());

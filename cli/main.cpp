@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <chrono>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -34,8 +38,50 @@ int fail(const std::string& message) {
 
 void write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+PictureOptions picture_options(const Arguments& args, const solver::Problem& problem) {
+    PictureOptions options;
+    options.cell = args.cell;
+    options.letters = args.letters;
+    options.card.title = args.title.empty() ? std::filesystem::path(args.page).stem().string() : args.title;
+    options.card.cell = args.cell;
+    options.card.names = chosen_names(args.names_by_shape, problem);
+    options.paper = args.letter_paper ? render::Letter : render::A4;
+    return options;
+}
+
+// The booklet's count line under tiling i: of all the tilings, which a
+// search cut short by its limit has yet to count. That count gets a few
+// seconds; a puzzle with more tilings than it can count in them is shown
+// with the count as far as it came.
+constexpr std::chrono::seconds booklet_count_time{10};
+
+std::function<std::string(std::size_t)> count_lines(const Arguments& args, const solver::Problem& problem,
+                                                    const solver::SolveResult& result, ProgressLine& progress) {
+    solver::Count total = result.count;
+    bool whole = true;
+    if (result.status == solver::Status::limit_reached) {
+        std::stop_source stop;
+        const auto start = std::chrono::steady_clock::now();
+        solver::SolveOptions options;
+        options.distinct = args.distinct;
+        options.threads = args.threads;
+        options.keep_solutions = false;
+        options.stop = stop.get_token();
+        options.on_progress = [&](const solver::Progress& p) {
+            progress.update(p);
+            if (std::chrono::steady_clock::now() - start > booklet_count_time) stop.request_stop();
+        };
+        const solver::SolveResult counted = solver::solve(problem, options);
+        progress.erase();
+        whole = counted.status == solver::Status::complete;
+        if (counted.count > total) total = counted.count;
+    }
+    const std::string of = (whole ? " of " : " of at least ") + total.str() + (args.distinct ? " distinct" : "");
+    return [of](std::size_t i) { return "Solution " + std::to_string(i + 1) + of; };
+}
+
 int solve_page(const Arguments& args) {
-    for (const std::string* picture : {&args.svg, &args.png, &args.card})
+    for (const std::string* picture : {&args.svg, &args.png, &args.pdf, &args.card})
         if (!picture->empty())
             if (const std::string refusal = picture_refusal(*picture, args.page); !refusal.empty())
                 return fail(refusal);
@@ -45,16 +91,17 @@ int solve_page(const Arguments& args) {
     } catch (const std::exception& e) {
         return fail(e.what());
     }
+    const PictureOptions pictures = picture_options(args, problem);
     if (!args.card.empty()) {
-        const std::string error = write_card(args.card, args.page, problem);
+        const std::string error = write_card(args.card, args.page, problem, pictures);
         return error.empty() ? Found : fail(error);
     }
 
     ProgressLine progress(stderr, isatty(STDERR_FILENO));
     const bool stdout_terminal = isatty(STDOUT_FILENO);
-    GridText grid(problem);
+    GridText grid(problem, pictures.card.names);
     std::optional<PictureSheet> sheet;
-    if (!args.svg.empty() || !args.png.empty()) sheet.emplace(args.page, problem);
+    if (!args.svg.empty() || !args.png.empty() || !args.pdf.empty()) sheet.emplace(args.page, problem, pictures);
 
     solver::SolveOptions options;
     options.max_solutions = args.limit;
@@ -101,13 +148,17 @@ int solve_page(const Arguments& args) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("cannot write the solutions");
     if (split && !split->unwritten().empty())
         fail(args.page + ": the count is whole, but the checkpoint was not written: " + split->unwritten());
-    if (sheet && result.count > PictureSheet::Most_Tilings)
+    if (sheet && result.count > PictureSheet::most_tilings)
         std::fprintf(stderr, "tilewright-solve: the pictures hold the first %zu solutions\n",
-                     PictureSheet::Most_Tilings);
+                     PictureSheet::most_tilings);
     if (!args.svg.empty())
         if (const std::string error = sheet->write_svg(args.svg); !error.empty()) return fail(error);
     if (!args.png.empty())
         if (const std::string error = sheet->write_png(args.png); !error.empty()) return fail(error);
+    if (!args.pdf.empty())
+        if (const std::string error = sheet->write_pdf(args.pdf, count_lines(args, problem, result, progress));
+            !error.empty())
+            return fail(error);
     std::fprintf(stderr, "time: %.3f s, %s nodes\n", progress.elapsed().count(),
                  short_count(result.nodes).c_str());
     // A part without solutions has done its work as well as one with them.

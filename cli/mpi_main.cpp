@@ -60,7 +60,7 @@ enum Giving : std::uint64_t { Here, Later };
 // A rank asks for as many subtrees at a time as take it about this long, so
 // that a puzzle of a great many small subtrees does not spend its time on
 // messages, nor one of a few large ones on a rank that holds too many.
-constexpr std::chrono::milliseconds Batch_Time{50};
+constexpr std::chrono::milliseconds batch_time{50};
 
 using Message = std::vector<std::uint64_t>;
 
@@ -205,8 +205,8 @@ void work(const Arguments& args, const solver::Problem& problem) {
             send(ask, Coordinator, Ask);
             const Message give = receive(wait_for(Coordinator, Give));
             if (!give.empty() && give[0] == Here) {
-                if (now - asked < Batch_Time / 2) wanted = std::min<std::uint64_t>(wanted * 2, 1 << 16);
-                else if (now - asked > Batch_Time * 2 && wanted > 1) wanted /= 2;
+                if (now - asked < batch_time / 2) wanted = std::min<std::uint64_t>(wanted * 2, 1 << 16);
+                else if (now - asked > batch_time * 2 && wanted > 1) wanted /= 2;
                 asked = now;
                 std::size_t at = 1;
                 bool any = false;
@@ -541,7 +541,7 @@ std::optional<int> check_arguments(int argc, char** argv, bool speaks, Arguments
     try {
         args = parse_arguments(std::vector<std::string>(argv + 1, argv + argc));
         if (args.help || args.version) {
-            if (speaks && args.help) std::printf("%s\n\n%s", Mpi_Usage, help_text(true).c_str());
+            if (speaks && args.help) std::printf("%s\n\n%s", mpi_usage, help_text(true).c_str());
             if (speaks && args.version) std::printf("tilewright-solve-mpi %s\n", TILEWRIGHT_VERSION);
             if (speaks && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
                 fail(args.help ? "cannot write the help" : "cannot write the version");
@@ -557,7 +557,7 @@ std::optional<int> check_arguments(int argc, char** argv, bool speaks, Arguments
     } catch (const UsageError& e) {
         if (speaks) {
             fail(e.what());
-            std::fprintf(stderr, "%s\n", Mpi_Usage);
+            std::fprintf(stderr, "%s\n", mpi_usage);
         }
         return Failed;
     }

@@ -1,16 +1,11 @@
 #include "cli/page_loader.h"
 
 #include <memory>
+#include <optional>
 
-#include "files/file_table.h"
+#include "files/file_io.h"
 #include "files/page_format.h"
 #include "solver/from_puzzle.h"
-
-namespace {
-
-constexpr int Page_File = 1;
-
-}  // namespace
 
 std::string cannot_read(const std::string& path, const Failure& e) {
     // The reason is at the end of a file error ("cannot open NAME for
@@ -21,16 +16,16 @@ std::string cannot_read(const std::string& path, const Failure& e) {
 }
 
 solver::Problem load_page(const std::string& path) {
-    FileTable files;
+    std::optional<FieldReader> page;
     try {
-        files.Apri_In_Lettura(Page_File, path);
+        page.emplace(path);
     } catch (const Failure& e) {
         throw PageError(cannot_read(path, e));
     }
     auto puzzle = std::make_unique<Puzzle>();  // its grids are too big for the stack
     PageReadSink quiet;
     try {
-        read_page(files, Page_File, *puzzle, quiet);
+        read_page(*page, *puzzle, quiet);
     } catch (const Failure& e) {
         throw PageError("cannot load a puzzle from " + path + ": " + e.what());
     }

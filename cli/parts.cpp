@@ -5,11 +5,9 @@
 #include <map>
 
 #include "cli/page_loader.h"
-#include "files/file_table.h"
+#include "files/file_io.h"
 
 namespace {
-
-constexpr int Sum_File = 1;
 
 std::optional<std::uint64_t> number(std::string_view text) {
     std::uint64_t n = 0;
@@ -71,17 +69,17 @@ public:
         if (absent == 0) return Total{first_->count.distinct, total_};
         std::string missing;
         std::uint64_t listed = 0;
-        for (std::uint64_t k = 0; listed < std::min(absent, Parts_Listed); ++k) {
+        for (std::uint64_t k = 0; listed < std::min(absent, parts_listed); ++k) {
             if (seen_.count(k)) continue;
             if (listed++ > 0) missing += ", ";
             missing += part_name(Part{k, parts});
         }
-        if (absent > Parts_Listed) missing += " and " + std::to_string(absent - Parts_Listed) + " more";
+        if (absent > parts_listed) missing += " and " + std::to_string(absent - parts_listed) + " more";
         throw SumError("missing part" + std::string(absent > 1 ? "s " : " ") + missing);
     }
 
 private:
-    static constexpr std::uint64_t Parts_Listed = 10;
+    static constexpr std::uint64_t parts_listed = 10;
 
     std::optional<Found> first_;
     std::map<std::uint64_t, std::string> seen_;
@@ -133,12 +131,11 @@ Total sum_parts(const std::vector<std::string>& files) {
     for (const std::string& file : files) {
         // Read as pages are: a regular file of bounded size, never a pipe or
         // a device that could block or never end.
-        FileTable table;
         bool any = false;
         try {
-            table.Apri_In_Lettura(Sum_File, file);
-            while (!table.Fine_File(Sum_File)) {
-                if (const std::optional<PartCount> c = parse_part_line(table.read_line(Sum_File))) {
+            FieldReader in(file);
+            while (!in.at_end()) {
+                if (const std::optional<PartCount> c = parse_part_line(in.next_line())) {
                     sum.add(*c, file);
                     any = true;
                 }

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "files/colour_format.h"
-#include "files/file_table.h"
+#include "files/file_io.h"
 #include "render/card.h"
 #include "render/picture_file.h"
 
@@ -12,29 +12,11 @@ std::string colour_file_of(const std::string& page) {
     return std::filesystem::path(page).replace_extension(".TQ").string();
 }
 
-namespace {
-
-constexpr int Colour_File = 1;
-
-bool same_file(const std::string& a, const std::string& b) {
-    namespace fs = std::filesystem;
-    std::error_code missing;
-    if (fs::equivalent(a, b, missing)) return true;
-    std::error_code ec;
-    // Either may not exist yet: the same place by name, links followed as
-    // far as they go.
-    const fs::path left = fs::weakly_canonical(fs::absolute(a, ec), ec).lexically_normal();
-    const fs::path right = fs::weakly_canonical(fs::absolute(b, ec), ec).lexically_normal();
-    return !ec && left == right;
-}
-
-}  // namespace
-
 render::Holes page_holes(const std::string& page, const solver::Problem& problem) {
-    FileTable files;
     auto colours = std::make_unique<Puzzle>();
     try {
-        read_colour_file(files, Colour_File, colour_file_of(page), *colours);
+        FieldReader in(colour_file_of(page));
+        read_colour_records(in, *colours);
     } catch (const Failure&) {
         // A page saved without its colour file still draws, in one colour.
         return render::holes_of(problem.board, nullptr);
@@ -42,30 +24,41 @@ render::Holes page_holes(const std::string& page, const solver::Problem& problem
     return render::holes_of(problem.board, &colours->Griglia_Shape);
 }
 
-PictureSheet::PictureSheet(const std::string& page, const solver::Problem& problem)
-    : holes_(page_holes(page, problem)) {}
+PictureSheet::PictureSheet(const std::string& page, const solver::Problem& problem, PictureOptions options)
+    : problem_(problem), options_(std::move(options)), holes_(page_holes(page, problem)) {}
 
 bool PictureSheet::add(const solver::Solution& solution) {
     if (full()) return false;
-    sheet_.push_back(render::tiling_panel(solution, holes_, {}));
+    sheet_.push_back(render::tiling_panel(solution, holes_, {true, options_.letters}));
     return true;
 }
 
 render::Scene PictureSheet::scene() const {
-    return render::sheet_scene(sheet_.size(), holes_, [this](std::size_t i) { return sheet_[i]; });
+    render::Scene scene =
+        render::sheet_scene(sheet_.size(), holes_, [this](std::size_t i) { return sheet_[i]; }, options_.cell);
+    scene.names = options_.card.names;
+    scene.title = options_.card.title;
+    return scene;
+}
+
+std::string PictureSheet::write_pdf(const std::string& path,
+                                    const std::function<std::string(std::size_t)>& caption) const {
+    render::Pages pages = render::booklet_pages(
+        render::card_scene(problem_, holes_, options_.card), sheet_.size(), holes_,
+        [this](std::size_t i) { return sheet_[i]; }, caption, options_.paper, options_.cell);
+    return render::write_pdf(path, pages);
 }
 
 std::string PictureSheet::write_svg(const std::string& path) const { return render::write_svg(path, scene()); }
 
 std::string PictureSheet::write_png(const std::string& path) const { return render::write_png(path, scene()); }
 
-std::string write_card(const std::string& path, const std::string& page, const solver::Problem& problem) {
-    return render::write_picture(path, render::card_scene(problem, page_holes(page, problem)));
+std::string write_card(const std::string& path, const std::string& page, const solver::Problem& problem,
+                       const PictureOptions& options) {
+    return render::write_picture(path, render::card_scene(problem, page_holes(page, problem), options.card),
+                                 options.paper);
 }
 
 std::string picture_refusal(const std::string& picture, const std::string& page) {
-    if (same_file(picture, page)) return "a picture cannot be written over the page " + page;
-    if (same_file(picture, colour_file_of(page)))
-        return "a picture cannot be written over the colour file " + colour_file_of(page);
-    return "";
+    return render::picture_refusal(picture, page, colour_file_of(page));
 }

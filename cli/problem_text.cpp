@@ -54,7 +54,7 @@ std::string problem_text(const solver::Problem& problem) {
         put(text, piece.rr);
         put(text, piece.copies);
         put(text, static_cast<long long>(piece.cells.size()));
-        for (const solver::Cell& c : piece.cells) {
+        for (const Cell& c : piece.cells) {
             put(text, c.x);
             put(text, c.y);
         }
@@ -76,7 +76,7 @@ solver::Problem problem_from_text(std::string_view text) {
         piece.rr = static_cast<int>(in.next(-Most, Most));
         piece.copies = static_cast<int>(in.next(-Most, Most));
         piece.cells.resize(static_cast<std::size_t>(in.next(0, Most)));
-        for (solver::Cell& c : piece.cells) {
+        for (Cell& c : piece.cells) {
             c.x = static_cast<int>(in.next(-Most, Most));
             c.y = static_cast<int>(in.next(-Most, Most));
         }

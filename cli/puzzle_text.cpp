@@ -199,9 +199,9 @@ private:
                                       "a piece is at most " + std::to_string(Max_Griglia_Pezzo) + " cells wide");
             piece.width = std::max(piece.width, x + 1);
             if (c != '#') continue;
-            if (piece.cells.size() == static_cast<std::size_t>(Max_Piece_Cells))
+            if (piece.cells.size() == static_cast<std::size_t>(max_piece_cells))
                 throw PuzzleTextError(line.number, line.column + x,
-                                      "a piece has at most " + std::to_string(Max_Piece_Cells) + " cells");
+                                      "a piece has at most " + std::to_string(max_piece_cells) + " cells");
             piece.cells.emplace_back(x, y);
         }
     }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "cli/grid_text.h"
 #include "cli/page_loader.h"
 #include "cli/pictures.h"
 #include "cli/printable.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr int Unique_Found = 0, No_Unique = 1, Failed = 2;
+constexpr int unique_found = 0, no_unique = 1, Failed = 2;
 
 // What ends the command with status 2; the message names what failed.
 struct SweepFailure : std::runtime_error {
@@ -62,7 +63,7 @@ std::string write_unique(const Arguments& args, const std::vector<solver::Varian
         if (count.capped || count.distinct != 1) break;
         const solver::Variant& v = variants[listed[line]];
         std::vector<std::pair<int, int>> holes;
-        for (const solver::Cell& c : v.holes) holes.emplace_back(c.x, c.y);
+        for (const Cell& c : v.holes) holes.emplace_back(c.x, c.y);
         form->recorded(*before, [&] { form->apply_variant(holes, v.left_out); });
         const std::string numbered = name + "-" + std::to_string(line + 1);
         if (!form->save_as(numbered + ".htm", numbered + ".TQ")) {
@@ -96,6 +97,7 @@ int sweep(const Arguments& args) {
         throw SweepFailure(args.page + ": " + e.what());
     }
     if (!args.write_dir.empty()) check_folder(args.write_dir);
+    const PieceNames names = chosen_names(args.names_by_shape, problem);
 
     ProgressLine progress(stderr, isatty(STDERR_FILENO));
     std::size_t done = 0, unique = 0;
@@ -137,7 +139,7 @@ int sweep(const Arguments& args) {
         none += !c.capped && c.distinct == 0;
         text += solver::count_text(c.distinct, c.capped, args.at_most) + "\t" +
                 solver::count_text(c.all, c.capped, args.at_most) +
-                "\t" + solver::describe(family, variants[i]) + "\n";
+                "\t" + solver::describe(family, variants[i], names) + "\n";
     }
     text += "variants: " + std::to_string(variants.size()) + "  unique: " + std::to_string(unique) +
             "  none: " + std::to_string(none);
@@ -154,7 +156,7 @@ int sweep(const Arguments& args) {
         std::fprintf(stderr, "tilewright-solve: even %d given pieces, all but one, leave more than one way\n",
                      family.k);
     std::fprintf(stderr, "time: %.3f s, %u threads\n", progress.elapsed().count(), result.threads_used);
-    return unique > 0 ? Unique_Found : No_Unique;
+    return unique > 0 ? unique_found : no_unique;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ std::string why_not_text(const std::string& page, const solver::Board& board, co
         for (int x = 0; x < board.width; ++x) rows += board.is_open(x, y) ? 'o' : '.';
         rows += '\n';
     }
-    for (const solver::Cell& c : why.cells)
+    for (const Cell& c : why.cells)
         rows[static_cast<std::size_t>(c.y) * (board.width + 1) + c.x] = '*';
     return text + rows;
 }

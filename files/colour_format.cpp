@@ -23,15 +23,19 @@ void write_colour_file(FileTable& files, int number, const std::string& name,
 
 void read_colour_file(FileTable& files, int number, const std::string& name, Puzzle& puzzle) {
     files.Apri_In_Lettura(number, name);
-    while (!files.Fine_File(number)) {
-        const GeneralValue colour = files.read_general_value(number);
-        const GeneralValue x = files.read_general_value(number);
-        const GeneralValue y = files.read_general_value(number);
+    read_colour_records(files.reader(number), puzzle);
+    files.Chiudi_File(number);
+}
+
+void read_colour_records(FieldReader& in, Puzzle& puzzle) {
+    while (!in.at_end()) {
+        const GeneralValue colour = read_general_value(in);
+        const GeneralValue x = read_general_value(in);
+        const GeneralValue y = read_general_value(in);
         const std::int32_t cell_x = Arrotonda_Lungo(x.as_number());
         const std::int32_t cell_y = Arrotonda_Lungo(y.as_number());
         const std::uint8_t value = Arrotonda_Byte(Arrotonda_Lungo(colour.as_number()));
         // The grid checks both indices before it hands out the cell.
         puzzle.Griglia_Shape(cell_x, cell_y) = value;
     }
-    files.Chiudi_File(number);
 }

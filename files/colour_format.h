@@ -15,3 +15,5 @@ void write_colour_file(FileTable& files, int number, const std::string& name,
 // board grid its colour. Throws Failure on a missing file or a bad record;
 // the records before it stay.
 void read_colour_file(FileTable& files, int number, const std::string& name, Puzzle& puzzle);
+// The same from a file read outside the table.
+void read_colour_records(FieldReader& in, Puzzle& puzzle);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/file_table.h"
+#include "files/file_io.h"
 #include "model/puzzle.h"
 
 // ---- writing ----------------------------------------------------------------
@@ -56,20 +56,20 @@ public:
     virtual void pause() {}
 };
 
-// Reads the page open for reading on file number `page` into the puzzle,
-// which the caller has reset: the board size, the holes (as colour 1), the
-// piece count and every piece row, and the piece grid size the pieces need.
+// Reads the page from `page` into the puzzle, which the caller has reset: the
+// board size, the holes (as colour 1), the piece count and every piece row,
+// and the piece grid size the pieces need.
 // A member whose key is not taken keeps its value. A failure throws Failure,
 // saying what could not be read, and leaves in the puzzle whatever was read
 // before it.
-void read_page(FileTable& files, int page, Puzzle& puzzle, PageReadSink& sink);
+void read_page(FieldReader& page, Puzzle& puzzle, PageReadSink& sink);
 
 // The outcome of one key search over the page.
 enum class KeySearch { taken, not_taken, stopped };
 
-// The key search of the page reader, over file number `page`: at most 20
+// The key search of the page reader, over `page`: at most 20
 // reads, each field compared with the stop key first (when one is given),
 // then with the key. `field` and `reads` are left holding the last field
 // read and the number of reads made.
-KeySearch Cerca_Parametro(FileTable& files, int page, std::string_view key,
-                          std::string_view stop_key, std::string& field, int& reads);
+KeySearch Cerca_Parametro(FieldReader& page, std::string_view key, std::string_view stop_key,
+                          std::string& field, int& reads);

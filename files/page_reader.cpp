@@ -12,15 +12,15 @@
 
 namespace {
 
-constexpr int Max_Reads = 20;
+constexpr int max_reads = 20;
 // Every hole of the largest board: a list the editor wrote always fits, and a
 // malformed one still costs a bounded number of reads.
-constexpr int Hole_Passes = Max_Griglia_Shape * Max_Griglia_Shape;
+constexpr int hole_passes = Max_Griglia_Shape * Max_Griglia_Shape;
 
-constexpr std::string_view Width_Key = "<PARAM NAME=PuzzleWidth VALUE=";
-constexpr std::string_view Height_Key = "<PARAM NAME=PuzzleHeight VALUE=";
-constexpr std::string_view Holes_Key = "<PARAM NAME=Holes VALUE=";
-constexpr std::string_view Count_Key = "<PARAM NAME=NumPieces VALUE=";
+constexpr std::string_view width_key = "<PARAM NAME=PuzzleWidth VALUE=";
+constexpr std::string_view height_key = "<PARAM NAME=PuzzleHeight VALUE=";
+constexpr std::string_view holes_key = "<PARAM NAME=Holes VALUE=";
+constexpr std::string_view count_key = "<PARAM NAME=NumPieces VALUE=";
 
 std::string piece_key(long n) {
     return "<PARAM NAME=\"Piece" + Testo_Numero(double(n)) + "\" VALUE=\"";
@@ -46,17 +46,17 @@ bool bare_number(std::string_view field, double value, std::string& scratch) {
 // One load's reading state over the page.
 class PageReader {
 public:
-    PageReader(FileTable& files, int page, Puzzle& puzzle, PageReadSink& sink)
-        : files_(files), page_(page), p_(puzzle), sink_(sink) {}
+    PageReader(FieldReader& page, Puzzle& puzzle, PageReadSink& sink)
+        : page_(page), p_(puzzle), sink_(sink) {}
 
     void read();
 
 private:
     KeySearch search(std::string_view key, std::string_view stop_key = {}) {
-        return Cerca_Parametro(files_, page_, key, stop_key, field_, reads_);
+        return Cerca_Parametro(page_, key, stop_key, field_, reads_);
     }
-    bool taken_by_rule() { return reads_ < Max_Reads && !files_.Fine_File(page_); }
-    const std::string& next_field() { return files_.Lettore_Campi(page_); }
+    bool taken_by_rule() { return reads_ < max_reads && !page_.at_end(); }
+    const std::string& next_field() { return page_.next_field(); }
 
     bool read_holes();
     void mark_hole(double x, double y) {
@@ -64,8 +64,7 @@ private:
     }
     void read_piece(long n);
 
-    FileTable& files_;
-    int page_;
+    FieldReader& page_;
     Puzzle& p_;
     PageReadSink& sink_;
     std::string field_;
@@ -85,13 +84,13 @@ void step(const char* what, F&& f) {
 
 void PageReader::read() {
     step("the board width", [&] {
-        if (search(Width_Key) != KeySearch::taken) return;
+        if (search(width_key) != KeySearch::taken) return;
         p_.Max_X_Shape = Numero_Da_Testo(value_from(field_, 31));
         sink_.setting(PageSetting::board_width, p_.Max_X_Shape);
         sink_.trace("LARGHEZZA SHAPE:" + Testo_Con_Spazio(p_.Max_X_Shape) + "\r\n", true);
     });
     step("the board height", [&] {
-        if (search(Height_Key) != KeySearch::taken) return;
+        if (search(height_key) != KeySearch::taken) return;
         p_.Max_Y_Shape = Numero_Da_Testo(value_from(field_, 32));
         sink_.setting(PageSetting::board_height, p_.Max_Y_Shape);
         sink_.trace("ALTEZZA SHAPE:  " + Testo_Con_Spazio(p_.Max_Y_Shape) + "\r\n\r\n", false);
@@ -100,7 +99,7 @@ void PageReader::read() {
     p_.Griglia_Shape.fill(0);
     bool count_taken = false;
     step("the holes list", [&] {
-        const KeySearch holes = search(Holes_Key, Count_Key);
+        const KeySearch holes = search(holes_key, count_key);
         if (holes == KeySearch::stopped) {
             // The holes search ran into the piece count: judge it as its own
             // search would have, by the reads made and what is left.
@@ -112,7 +111,7 @@ void PageReader::read() {
             sink_.trace("COMPLETATA LETTURA BUCHI\r\n", false);
             sink_.pause();
         }
-        count_taken = search(Count_Key) == KeySearch::taken;
+        count_taken = search(count_key) == KeySearch::taken;
     });
     if (count_taken) {
         p_.Num_Pezzi = Numero_Da_Testo(value_from(field_, 29));
@@ -145,7 +144,7 @@ bool PageReader::read_holes() {
         y_field = &next_field();
         y = Numero_Da_Testo(*y_field);
         mark_hole(x, y);
-        if (!bare_number(*y_field, y, scratch) || passes >= Hole_Passes || files_.Fine_File(page_))
+        if (!bare_number(*y_field, y, scratch) || passes >= hole_passes || page_.at_end())
             return true;
     }
 }
@@ -177,18 +176,16 @@ void PageReader::read_piece(long n) {
 
 }  // namespace
 
-KeySearch Cerca_Parametro(FileTable& files, int page, std::string_view key,
-                          std::string_view stop_key, std::string& field, int& reads) {
+KeySearch Cerca_Parametro(FieldReader& page, std::string_view key, std::string_view stop_key,
+                          std::string& field, int& reads) {
     reads = 0;
     for (;;) {
         ++reads;
-        field = files.Lettore_Campi(page);
+        field = page.next_field();
         if (!stop_key.empty() && starts_with(field, stop_key)) return KeySearch::stopped;
-        if (starts_with(field, key) || reads >= Max_Reads || files.Fine_File(page)) break;
+        if (starts_with(field, key) || reads >= max_reads || page.at_end()) break;
     }
-    return reads < Max_Reads && !files.Fine_File(page) ? KeySearch::taken : KeySearch::not_taken;
+    return reads < max_reads && !page.at_end() ? KeySearch::taken : KeySearch::not_taken;
 }
 
-void read_page(FileTable& files, int page, Puzzle& puzzle, PageReadSink& sink) {
-    PageReader(files, page, puzzle, sink).read();
-}
+void read_page(FieldReader& page, Puzzle& puzzle, PageReadSink& sink) { PageReader(page, puzzle, sink).read(); }

@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr std::string_view Line_End = "\r\n";
+constexpr std::string_view line_end = "\r\n";
 
-constexpr std::string_view First_Line = "<HTML>";
+constexpr std::string_view first_line = "<HTML>";
 
 // Lines 2 to 7: the heading and the applet element, which stays open.
-constexpr std::string_view Heading_Lines[] = {
+constexpr std::string_view heading_lines[] = {
     "<BODY>",
     "<center><p><b><font SIZE=+2>Quorvane</font></b><br><i>(with a little help from "
     "Ostelmir)</i></p>",
@@ -25,7 +25,7 @@ constexpr std::string_view Heading_Lines[] = {
     "",
 };
 
-constexpr std::string_view Closing_Block = "\r\n<HR></P></center>\r\n</BODY>\r\n</HTML>\r\n";
+constexpr std::string_view closing_block = "\r\n<HR></P></center>\r\n</BODY>\r\n</HTML>\r\n";
 
 // The whole "Holes" line with its line end: 1-based x,y of every hole on
 // the board, column by column.
@@ -42,7 +42,7 @@ void holes_line(std::string& out, const BoardGrid& shape, double max_x, double m
             append_number(out, y + 1);
         }
     }
-    out.append("\">").append(Line_End);
+    out.append("\">").append(line_end);
 }
 
 // The line of piece p with its line end: R&R, copies, count, then the pairs.
@@ -67,14 +67,14 @@ void piece_line(std::string& out, const PieceTable& table, long p) {
         out.push_back(',');
         append_number(out, row.y(k));
     }
-    out.append("\">").append(Line_End);
+    out.append("\">").append(line_end);
 }
 
 // Room for the piece lines and the closing block, so that the text grows
 // once instead of doubling its way up. Captured cells lie on the 101-cell
 // piece grid: at most 8 characters a pair with their commas.
 std::size_t piece_lines_estimate(const PieceTable& table, double piece_count) {
-    std::size_t bytes = 64 + Closing_Block.size();
+    std::size_t bytes = 64 + closing_block.size();
     for (long p = 1; p <= piece_count && p <= Max_Pezzi; ++p)
         bytes += 48 + 8 * std::size_t(piece_row(table, p).stored_cells());
     return bytes;
@@ -93,16 +93,16 @@ public:
 
 void write_page(const Puzzle& puzzle, std::string_view width_text, std::string_view height_text,
                 PageTextSink& sink) {
-    std::string line(First_Line);
-    line.append(Line_End);
+    std::string line(first_line);
+    line.append(line_end);
     sink.start(line);
-    for (std::string_view heading : Heading_Lines) {
+    for (std::string_view heading : heading_lines) {
         sink.append(heading);
-        sink.append(Line_End);
+        sink.append(line_end);
     }
-    line.assign("<PARAM NAME=PuzzleWidth VALUE=").append(width_text).append(">").append(Line_End);
+    line.assign("<PARAM NAME=PuzzleWidth VALUE=").append(width_text).append(">").append(line_end);
     sink.append(line);
-    line.assign("<PARAM NAME=PuzzleHeight VALUE=").append(height_text).append(">").append(Line_End);
+    line.assign("<PARAM NAME=PuzzleHeight VALUE=").append(height_text).append(">").append(line_end);
     sink.append(line);
     sink.pause();
 
@@ -114,7 +114,7 @@ void write_page(const Puzzle& puzzle, std::string_view width_text, std::string_v
     sink.reserve(piece_lines_estimate(puzzle.Dati_Pezzi, piece_count));
     line.assign("<PARAM NAME=NumPieces VALUE=");
     append_number(line, piece_count);
-    line.append(">").append(Line_End);
+    line.append(">").append(line_end);
     sink.append(line);
     for (long p = 1; p <= piece_count; ++p) {
         piece_line(line, puzzle.Dati_Pezzi, p);
@@ -123,7 +123,7 @@ void write_page(const Puzzle& puzzle, std::string_view width_text, std::string_v
         sink.pause();
     }
 
-    sink.append(Closing_Block);
+    sink.append(closing_block);
 }
 
 std::string page_text(const Puzzle& puzzle, std::string_view width_text,

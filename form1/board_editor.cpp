@@ -5,7 +5,7 @@ void Form1::Picture2_MouseUp(int button, int, double x, double y) {
     try {
         if (!Trova_Cella(x, y, Canvas::Shape)) return;
         const long cx = Arrotonda_Lungo(P.Cella_X), cy = Arrotonda_Lungo(P.Cella_Y);
-        if (button == Left_Button) {
+        if (button == left_button) {
             P.Griglia_Shape(cx, cy) = P.Colore_Corrente;
             Disegna2(-1);
         } else {

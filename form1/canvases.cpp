@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr Rgb Light_Blue{192, 192, 255};  // a filled cell of a piece that has copies
+constexpr Rgb light_blue{192, 192, 255};  // a filled cell of a piece that has copies
 constexpr Rgb Red{255, 0, 0};        // a filled cell of a piece without copies
 // A hole whose colour number has no swatch (only a colour file can bring one
 // in); mid grey keeps it visible as a hole.
@@ -10,19 +10,19 @@ constexpr Rgb Grey{128, 128, 128};
 
 // Side of a square cell so that the whole grid fits the canvas, its last
 // grid lines included (hence one pixel less than the inner size).
-double cell_side(const Raster& canvas, double max_x, double max_y) {
+double cell_side(const CanvasImage& canvas, double max_x, double max_y) {
     const double w = canvas.width() - 1, h = canvas.height() - 1;
     double side = Parte_Intera(w / max_x);
     if (side * max_y > h) side = Parte_Intera(h / max_y);
     return side;
 }
 
-void rule_grid(Raster& canvas, double side, double max_x, double max_y) {
+void rule_grid(CanvasImage& canvas, double side, double max_x, double max_y) {
     for (int i = 0; i <= max_x; ++i) canvas.line(side * i, 0, side * i, side * max_y);
     for (int j = 0; j <= max_y; ++j) canvas.line(0, side * j, side * max_x, side * j);
 }
 
-void paint_cell(Raster& canvas, double side, double x, double y, Rgb fill) {
+void paint_cell(CanvasImage& canvas, double side, double x, double y, Rgb fill) {
     canvas.box(side * x, side * y, side * (x + 1), side * (y + 1), fill);
 }
 
@@ -44,7 +44,7 @@ void Form1::Prepara_Base_Shape() {
 void Form1::Disegna(int filled) {
     // The colour follows the copies shown at the moment of painting.
     const Rgb fill = filled == 0                             ? White
-                     : Numero_Da_Testo(Text9.text()) != 0 ? Light_Blue
+                     : Numero_Da_Testo(Text9.text()) != 0 ? light_blue
                                                             : Red;
     paint_cell(Picture1, P.Lato_Pezzo, P.Cella_X, P.Cella_Y, fill);
 }

@@ -13,10 +13,10 @@ void Form1::Ricalcola_Il_Pezzo() {
     row.rr() = Arrotonda_Intero(Numero_Da_Testo(Text10.text()));
     row.copies() = Arrotonda_Intero(Numero_Da_Testo(Text9.text()));
 
-    // The row has room for Max_Piece_Cells pairs; the editor refuses a cell
+    // The row has room for max_piece_cells pairs; the editor refuses a cell
     // beyond that, and a grid filled by other means keeps its first cells in
     // walk order, so the count always equals the pairs stored.
-    const int n = std::min(filled_piece_cells(P), Max_Piece_Cells);
+    const int n = std::min(filled_piece_cells(P), max_piece_cells);
     row.count() = static_cast<std::int16_t>(n);
     int stored = 0;
     for_each_cell(P.Max_X_Pezzo, P.Max_Y_Pezzo, [&](int x, int y) {

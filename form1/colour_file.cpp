@@ -3,11 +3,11 @@
 
 namespace {
 
-constexpr int Colour_Write_File = 10;
-constexpr int Colour_Read_File = 11;
+constexpr int colour_write_file = 10;
+constexpr int colour_read_file = 11;
 
 }  // namespace
 
-void Form1::Scrivi_Colori() { write_colour_file(Files, Colour_Write_File, P.Nome_File_TQ, P); }
+void Form1::Scrivi_Colori() { write_colour_file(Files, colour_write_file, P.Nome_File_TQ, P); }
 
-void Form1::Leggi_Colori() { read_colour_file(Files, Colour_Read_File, P.Nome_File_TQ, P); }
+void Form1::Leggi_Colori() { read_colour_file(Files, colour_read_file, P.Nome_File_TQ, P); }

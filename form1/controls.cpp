@@ -21,29 +21,29 @@ long to_pixel(double v) {
 
 }  // namespace
 
-Raster::Raster(int width, int height, Rgb background)
+CanvasImage::CanvasImage(int width, int height, Rgb background)
     : width_(width),
       height_(height),
       background_(pack(background)),
       pixels_(static_cast<std::size_t>(width) * height, pack(background)) {}
 
-Rgb Raster::pixel(int x, int y) const {
+Rgb CanvasImage::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
     const std::uint32_t v = pixels_[static_cast<std::size_t>(y) * width_ + x];
     return Rgb{std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
 }
 
-void Raster::clear() {
+void CanvasImage::clear() {
     fill_rect(0, 0, width_ - 1, height_ - 1, background_);
     ++revision_;
 }
 
-void Raster::put(long x, long y, std::uint32_t value) {
+void CanvasImage::put(long x, long y, std::uint32_t value) {
     if (x >= 0 && y >= 0 && x < width_ && y < height_)
         pixels_[static_cast<std::size_t>(y) * width_ + x] = value;
 }
 
-void Raster::fill_rect(long x0, long y0, long x1, long y1, std::uint32_t value) {
+void CanvasImage::fill_rect(long x0, long y0, long x1, long y1, std::uint32_t value) {
     x0 = std::max(x0, 0L);
     y0 = std::max(y0, 0L);
     x1 = std::min(x1, long(width_) - 1);
@@ -70,7 +70,7 @@ void Raster::fill_rect(long x0, long y0, long x1, long y1, std::uint32_t value) 
     }
 }
 
-void Raster::line(double fx0, double fy0, double fx1, double fy1) {
+void CanvasImage::line(double fx0, double fy0, double fx1, double fy1) {
     long x0 = to_pixel(fx0), y0 = to_pixel(fy0), x1 = to_pixel(fx1), y1 = to_pixel(fy1);
     const std::uint32_t black = pack(Black);
     ++revision_;
@@ -91,7 +91,7 @@ void Raster::line(double fx0, double fy0, double fx1, double fy1) {
     }
 }
 
-void Raster::box(double fx0, double fy0, double fx1, double fy1, Rgb fill) {
+void CanvasImage::box(double fx0, double fy0, double fx1, double fy1, Rgb fill) {
     long x0 = to_pixel(fx0), y0 = to_pixel(fy0), x1 = to_pixel(fx1), y1 = to_pixel(fy1);
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);

@@ -9,13 +9,7 @@
 #include <string_view>
 #include <vector>
 
-struct Rgb {
-    std::uint8_t r = 0, g = 0, b = 0;
-    bool operator==(const Rgb&) const = default;
-};
-
-constexpr Rgb White{255, 255, 255};
-constexpr Rgb Black{0, 0, 0};
+#include "model/colours.h"
 
 // A single-line text box or a label: its text and a change count.
 class TextBox {
@@ -90,9 +84,9 @@ private:
 // is cleared; nothing redraws it from the model. Coordinates are pixels from
 // the top left corner and may be fractional; they are rounded to the nearest
 // pixel, and whatever falls outside the image is clipped.
-class Raster {
+class CanvasImage {
 public:
-    Raster(int width, int height, Rgb background = White);
+    CanvasImage(int width, int height, Rgb background = White);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,17 +19,17 @@
 #include "model/puzzle.h"
 #include "form1/controls.h"
 #include "form1/history.h"
-#include "form1/shapes.h"
+#include "model/cells.h"
 
 // Inner sizes of the two canvases (their widgets add a 2-pixel border).
-constexpr int Picture1_Width = 189, Picture1_Height = 133;
-constexpr int Picture2_Width = 405, Picture2_Height = 389;
+constexpr int picture1_width = 189, picture1_height = 133;
+constexpr int picture2_width = 405, picture2_height = 389;
 
 // What the file name field shows after a failed save.
-constexpr const char* Error_File_Text = "*** ERROR FILE ***";
+constexpr const char* error_file_text = "*** ERROR FILE ***";
 
 // Mouse buttons as the handlers receive them.
-constexpr int Left_Button = 1, Right_Button = 2, Middle_Button = 4;
+constexpr int left_button = 1, right_button = 2, middle_button = 4;
 
 class Form1 {
 public:
@@ -51,8 +52,8 @@ public:
     TextBox Text9{"1"};                    // copies of the current piece (locked)
     TextBox Text10{"8"};                   // R&R of the current piece (locked)
     Label Label1{"SHAPE"}, Label2{"PIECES"};  // the two totals
-    Raster Picture1{Picture1_Width, Picture1_Height};  // piece canvas
-    Raster Picture2{Picture2_Width, Picture2_Height};  // board canvas
+    CanvasImage Picture1{picture1_width, picture1_height};  // piece canvas
+    CanvasImage Picture2{picture2_width, picture2_height};  // board canvas
     Swatch Picture3;                       // current colour
     std::array<Swatch, 8> Picture4;        // the palette, colour n at n - 1
     FileList File1;                        // "*.htm" in the current folder
@@ -67,6 +68,7 @@ public:
 
     // ---- puzzle model (form1/resetta.cpp) --------------------------------
     void Resetta();            // default puzzle, settings fields 5, 3, 12, 10, 6
+    void settings_into_fields();  // the five size settings in force, as their fields' texts
 
     // ---- piece capture and totals (form1/capture.cpp) --------------------
     void Ricalcola_Il_Pezzo(); // store the piece grid into the current row
@@ -75,6 +77,9 @@ public:
 
     // ---- file names (form1/file_names.cpp) -------------------------------
     void Nome_File_HTML_TQ();  // Nome_File_HTML and Nome_File_TQ from Text6
+    // The page and colour file names that rule forms from Text6 now; none
+    // when the field names no file.
+    std::optional<std::pair<std::string, std::string>> names_to_save() const;
 
     // ---- solver page writer (form1/preview.cpp over files/page_writer.cpp)
     void Command2_Click();     // "File prevew": build the page in Text1
@@ -144,7 +149,7 @@ public:
     // grid then Ricalcola_Il_Pezzo, a board cell by its release handler, the
     // settings fields then REDRAW.
 
-    // ---- undo and redo (form1/history.cpp) ----------------------------------
+    // ---- undo and redo (form1/undo.cpp over form1/history.cpp) ---------------
     History history;
     FieldTexts field_texts() const;  // the fields a step brings back
     // Runs a command as the binding runs every command: one step when it
@@ -162,9 +167,13 @@ public:
     void undo();
     void redo();
 
+    // ---- the piece shown and its copies (form1/piece_choice.cpp) -------------
+    void go_to_piece(long row);      // the row's number into the piece number, then Enter
+    void set_copies(int copies);     // as clicks of Num's + or -, up to that many or a limit
+
     // ---- piece transforms (form1/transforms.cpp) ----------------------------
     Label drawing_note;              // what the last drawing action did, or why an action failed
-    std::optional<Shape> piece_clipboard;
+    std::optional<Cells> piece_clipboard;
     void turn_piece();               // a quarter turn clockwise
     void mirror_piece();             // left to right
     void move_piece_to_corner();     // to the grid's top left corner
@@ -177,29 +186,43 @@ public:
     // ---- painting by dragging (form1/drag_paint.cpp) ------------------------
     // Every cell the pointer crossed from (x0, y0) to (x1, y1), as a release there.
     void drag_paint(Canvas canvas, int button, double x0, double y0, double x1, double y1);
+    // A stroke: pressed, moved, released; from its press to its release one step.
+    void stroke_starts(Canvas canvas, int button, double x, double y);
+    void stroke_moves(Canvas canvas, double x, double y);  // paints what the pointer crossed
+    void stroke_ends(int button, double x, double y);      // the release, as on its canvas
+    bool stroking() const { return stroke_.has_value(); }
 
     // ---- variants (form1/apply_variant.cpp) ---------------------------------
     // A variant of the puzzle made as the user would make it: each cell
     // (x, y) a left click on the board in the current colour, then one copy
     // fewer of each row listed by Num's - button; the piece shown stays.
-    void apply_variant(const std::vector<std::pair<int, int>>& holes, const std::vector<int>& left_out);
+    // One step; `in_place_of_last` first undoes the variant applied last
+    // while the puzzle is as it left it, so that this step replaces that one.
+    void apply_variant(const std::vector<std::pair<int, int>>& holes, const std::vector<int>& left_out,
+                       bool in_place_of_last = false);
+    bool variant_on_view() const;  // the puzzle is as the last variant applied left it
+
+    // ---- what SAVE would replace (form1/save_warning.cpp) -------------------
+    // Says which existing file SAVE would replace that this session neither
+    // loaded nor saved under that name; empty when there is none.
+    std::string save_warning() const;
 
 private:
     void load_named_files();   // form1/load.cpp: LOAD from P.Nome_File_HTML and P.Nome_File_TQ
     void write_named_files();  // form1/save.cpp: SAVE's writing, to the names in P
     void save_failed();        // form1/save.cpp: SAVE's failure path
-    // form1/history.cpp: REDRAW the restored model, then the step's fields.
+    // form1/undo.cpp: REDRAW the restored model, then the step's fields.
     void show_step(const FieldTexts& fields);
     // form1/transforms.cpp
     void refuse(std::string why);            // beep, and say why
     std::optional<long> settled_piece();     // Enter in the piece number; its row
-    Shape shown_piece() const;               // the cells of the piece grid at its size
+    Cells shown_piece() const;               // the cells of the piece grid at its size
     // Grows the piece grid and the number of pieces through REDRAW when they
     // are smaller; false when the limits are smaller.
     bool make_room(int width, int height, long last_piece);
-    void capture_shape(const Shape& shape);  // the piece grid, captured and shown
-    void put_on_current_piece(const Shape& shape);
-    void transform_piece(const std::function<Shape(const Shape&)>& transform);
+    void capture_shape(const Cells& shape);  // the piece grid, captured and shown
+    void put_on_current_piece(const Cells& shape);
+    void transform_piece(const std::function<Cells(const Cells&)>& transform);
 
     // form1/standard_sets.cpp: after a command, the note on a set inserted
     // earlier goes when the command changed its pieces or cut the table
@@ -213,6 +236,21 @@ private:
     };
     std::optional<NotedRows> noted_rows_;
     std::uint64_t note_at_start_ = 0;
+
+    // form1/apply_variant.cpp: the variant's clicks; the step it made.
+    void make_variant(const std::vector<std::pair<int, int>>& holes, const std::vector<int>& left_out);
+    std::uint64_t variant_step_ = 0;
+    // form1/drag_paint.cpp: the stroke under way, and where the pointer was.
+    struct Stroke {
+        Canvas canvas;
+        int button;
+        double x, y;
+    };
+    std::optional<Stroke> stroke_;
+
+    // The files loaded or saved in this session, by the names they went by
+    // (noted by LOAD and SAVE, read by save_warning).
+    std::set<std::string> session_files_;
 
     WindowOps default_ops_;
     WindowOps* ops_;

@@ -8,15 +8,15 @@
 
 namespace {
 
-constexpr int Help_File = 1;
+constexpr int help_file = 1;
 // The panel's widget spends a few hundred bytes on a line whatever its
 // length: 5 MB of commas took 2 GB and 14 s. Every field is a line, and so
 // is every line end a quoted field holds. Ordinary help text of several
 // megabytes stays far below this.
-constexpr std::size_t Max_Help_Lines = 500'000;
+constexpr std::size_t max_help_lines = 500'000;
 // A line costs the widget its length again every time the cursor blinks in
 // it; help is prose, whose lines are a few dozen characters.
-constexpr std::size_t Max_Help_Line_Bytes = 10'000;
+constexpr std::size_t max_help_line_bytes = 10'000;
 
 // The lines the panel will show, counted as the fields come; a help text
 // past either cap fails as a read error does.
@@ -27,10 +27,10 @@ public:
             const char c = text[i];
             if (c == '\r' || c == '\n') {
                 // CR LF is one line end, split between two fields or not.
-                if (!(c == '\n' && after_cr_) && ++lines_ > Max_Help_Lines)
+                if (!(c == '\n' && after_cr_) && ++lines_ > max_help_lines)
                     throw FileError("Help.txt has too many lines to show");
                 length_ = 0;
-            } else if (++length_ > Max_Help_Line_Bytes) {
+            } else if (++length_ > max_help_line_bytes) {
                 throw FileError("Help.txt has a line too long to show");
             }
             after_cr_ = c == '\r';
@@ -73,16 +73,16 @@ void Form1::Command1_Click() {
     Text1.show();
     try {
         Text1.set_text({});
-        Files.Apri_In_Lettura(Help_File, "Help.txt");
+        Files.Apri_In_Lettura(help_file, "Help.txt");
         PanelLines lines;
-        while (!Files.Fine_File(Help_File)) {
-            const std::string& field = Files.Lettore_Campi(Help_File);
+        while (!Files.Fine_File(help_file)) {
+            const std::string& field = Files.Lettore_Campi(help_file);
             lines.add(field);
             lines.add("\r\n");
             Text1.append(field);
             Text1.append("\r\n");
         }
-        Files.Chiudi_File(Help_File);
+        Files.Chiudi_File(help_file);
     } catch (const Failure&) {
         Text1.set_text("FILE ERROR");
         Files.Chiudi_Tutti_File();

@@ -3,13 +3,11 @@
 #include <cstring>
 #include <utility>
 
-#include "form1/form1.h"
-
 namespace {
 
 // Entries that differ this close together share one run: a run's start and
 // length cost as much as a few entries.
-constexpr std::size_t Run_Gap = 4;
+constexpr std::size_t run_gap = 4;
 constexpr std::size_t Block = 256;
 
 }  // namespace
@@ -31,7 +29,7 @@ ArrayDiff<T>::ArrayDiff(const T* from, const T* to, std::size_t size) {
         const std::size_t start = i;
         std::size_t end = i + 1;  // one past the last differing entry seen
         // The run goes on while differences keep coming within the gap.
-        for (std::size_t j = end; j < size && j < end + Run_Gap; ++j)
+        for (std::size_t j = end; j < size && j < end + run_gap; ++j)
             if (from[j] != to[j]) end = j + 1;
         runs_.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start)});
         values_.insert(values_.end(), from + start, from + end);
@@ -76,14 +74,13 @@ void History::put_settings(Puzzle& p, const Settings& s) {
     p.Max_Y_Shape = s[4];
 }
 
-void History::command_starts(const FieldTexts& fields) { fields_before_ = settled_.value_or(fields); }
+void History::command_starts(const FieldTexts& fields) {
+    fields_before_ = settled_.value_or(fields);
+    stepped_ = false;
+}
 
 void History::command_ended(const Puzzle& before, const Puzzle& after, const FieldTexts& fields) {
-    if (moved_) {
-        moved_ = false;
-    } else if (!group_open() && !same_puzzle(before, after)) {
-        add(before, fields_before_, after, fields);
-    }
+    if (!stepped_ && !group_open() && !same_puzzle(before, after)) add(before, fields_before_, after, fields);
     if (clean_pending_) {
         clean_pending_ = false;
         clean_at_ = position();
@@ -101,6 +98,7 @@ void History::open_group(const Puzzle& now, const FieldTexts& fields) {
 
 void History::close_group(const Puzzle& now, const FieldTexts& fields) {
     if (!group_open()) return;
+    stepped_ = true;
     const std::unique_ptr<Puzzle> before = std::move(group_before_);
     if (!same_puzzle(*before, now)) add(*before, group_fields_, now, fields);
 }
@@ -120,9 +118,10 @@ void History::add(const Puzzle& before, const FieldTexts& fields_before, const P
         settings_of(after),
         fields_before,
         fields_after,
+        ++last_id_,
     });
     ++done_;
-    if (steps_.size() > Max_Steps) {
+    if (steps_.size() > max_steps) {
         steps_.pop_front();
         --done_;
         ++dropped_;
@@ -134,7 +133,7 @@ const FieldTexts& History::undo(Puzzle& puzzle) {
     step.board.swap_with(puzzle.Griglia_Shape.data());
     step.table.swap_with(puzzle.Dati_Pezzi.data());
     put_settings(puzzle, step.settings_before);
-    moved_ = true;
+    stepped_ = true;
     return step.fields_before;
 }
 
@@ -143,7 +142,7 @@ const FieldTexts& History::redo(Puzzle& puzzle) {
     step.board.swap_with(puzzle.Griglia_Shape.data());
     step.table.swap_with(puzzle.Dati_Pezzi.data());
     put_settings(puzzle, step.settings_after);
-    moved_ = true;
+    stepped_ = true;
     return step.fields_after;
 }
 
@@ -151,43 +150,4 @@ std::size_t History::bytes() const {
     std::size_t total = 0;
     for (const Step& step : steps_) total += step.bytes();
     return total;
-}
-
-FieldTexts Form1::field_texts() const {
-    return {{Text2.text(), Text3.text(), Text4.text(), Text5.text(), Text7.text(), Text8.text()},
-            P.Colore_Corrente};
-}
-
-void Form1::command_starts() {
-    history.command_starts(field_texts());
-    note_at_start_ = drawing_note.revision();
-}
-
-void Form1::command_ended(const Puzzle& before) {
-    history.command_ended(before, P, field_texts());
-    forget_untrue_note(before);
-}
-
-void Form1::undo() {
-    if (history.can_undo()) show_step(history.undo(P));
-}
-
-void Form1::redo() {
-    if (history.can_redo()) show_step(history.redo(P));
-}
-
-void Form1::show_step(const FieldTexts& fields) {
-    // The model is back; REDRAW draws it and the totals from the settings
-    // as they now are, then the fields and the piece of the step are shown.
-    Text2.set_text(Testo_Numero(P.Max_X_Pezzo));
-    Text3.set_text(Testo_Numero(P.Max_Y_Pezzo));
-    Text5.set_text(Testo_Numero(P.Num_Pezzi));
-    Text7.set_text(Testo_Numero(P.Max_X_Shape));
-    Text8.set_text(Testo_Numero(P.Max_Y_Shape));
-    Command7_Click();
-    drawing_note.set_text({});
-    TextBox* const boxes[] = {&Text2, &Text3, &Text4, &Text5, &Text7, &Text8};
-    for (std::size_t i = 0; i < fields.texts.size(); ++i) boxes[i]->set_text(fields.texts[i]);
-    Ridisegna_Pezzo();
-    if (fields.colour >= 1 && fields.colour <= 8) Picture4_Click(fields.colour - 1);
 }

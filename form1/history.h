@@ -49,17 +49,20 @@ private:
 class History {
 public:
     // Steps kept; the oldest goes first.
-    static constexpr std::size_t Max_Steps = 1000;
+    static constexpr std::size_t max_steps = 1000;
 
     // Around every command: the fields it starts from, then a step when it
-    // changed the puzzle. Nothing is recorded while a group is open or for
-    // the command that undid or redid a step. A step starts from the fields
+    // changed the puzzle. Nothing is recorded while a group is open, nor for
+    // a command that undid or redid a step or closed a group: that command's
+    // step is the one it moved to or closed. A step starts from the fields
     // as the last command left them, not as the command found them: text
     // typed since then is part of what the command applies.
     void command_starts(const FieldTexts& fields);
     void command_ended(const Puzzle& before, const Puzzle& after, const FieldTexts& fields);
 
-    // Commands run between the two (the moves of a drag) make one step.
+    // Commands run between the two (the moves of a drag) make one step. A
+    // group opened and closed inside one command makes that command's step
+    // start where the group opened.
     void open_group(const Puzzle& now, const FieldTexts& fields);
     void close_group(const Puzzle& now, const FieldTexts& fields);
     bool group_open() const { return group_before_ != nullptr; }
@@ -71,6 +74,10 @@ public:
     // step into the puzzle and returns the fields to show with them.
     const FieldTexts& undo(Puzzle& puzzle);
     const FieldTexts& redo(Puzzle& puzzle);
+
+    // The step the puzzle stands at, as a number no other step has; 0 before
+    // the first.
+    std::uint64_t current_step() const { return done_ > 0 ? steps_[done_ - 1].id : 0; }
 
     // The puzzle at the end of the running command is the one in the files.
     void mark_clean() { clean_pending_ = true; }
@@ -89,6 +96,7 @@ private:
         ArrayDiff<std::int16_t> table;
         Settings settings_before, settings_after;
         FieldTexts fields_before, fields_after;
+        std::uint64_t id;
         std::size_t bytes() const;
     };
     static Settings settings_of(const Puzzle& p);
@@ -104,7 +112,8 @@ private:
     std::int64_t dropped_ = 0;
     std::int64_t clean_at_ = 0;  // -1: the clean state is no longer reachable
     bool clean_pending_ = false;
-    bool moved_ = false;  // the running command undid or redid a step
+    std::uint64_t last_id_ = 0;
+    bool stepped_ = false;  // the running command undid, redid or closed a step
     FieldTexts fields_before_;
     std::optional<FieldTexts> settled_;  // as the last command left them
     std::unique_ptr<Puzzle> group_before_;

@@ -27,15 +27,12 @@ struct ControlSpec {
 };
 
 // Client area of the window, in pixels.
-constexpr int Window_Width = 611;
-constexpr int Window_Height = 410;
+constexpr int window_width = 611;
+constexpr int window_height = 410;
 // Canvases and swatches have a sunken border of this many pixels.
-constexpr int Canvas_Border = 2;
+constexpr int canvas_border = 2;
 
-constexpr std::string_view Window_Title = "Tavrel's Solver Help";
+constexpr std::string_view window_title = "Tavrel's Solver Help";
 
 const std::vector<ControlSpec>& control_layout();
 const ControlSpec& control_named(std::string_view name);
-
-// Palette colour number n (1..8) is Palette[n - 1].
-extern const Rgb Palette[8];

@@ -3,7 +3,7 @@
 
 namespace {
 
-constexpr int Page_File = 4;
+constexpr int page_file = 4;
 
 // LOAD shows its trace in the text panel and each setting it takes in its
 // field, with a leading blank, as it goes.
@@ -52,20 +52,21 @@ void Form1::load_named_files() {
     // The page is opened before anything is reset: a name that opens no
     // page costs a beep, never the puzzle being edited.
     try {
-        Files.Apri_In_Lettura(Page_File, P.Nome_File_HTML);
+        Files.Apri_In_Lettura(page_file, P.Nome_File_HTML);
     } catch (const Failure&) {
         Beep();
         return;
     }
+    session_files_.insert({P.Nome_File_HTML, P.Nome_File_TQ});
     show_busy_pointer();
     Resetta();
     Text1.set_text({});
     try {
         Text1.show();
         TraceSink trace(*this);
-        read_page(Files, Page_File, P, trace);
+        read_page(Files.reader(page_file), P, trace);
         Text4.set_text("1");
-        Files.Chiudi_File(Page_File);
+        Files.Chiudi_File(page_file);
         Leggi_Colori();
         P.Colore_Corrente = 1;
         Picture3.set_back(Picture4[0].back());

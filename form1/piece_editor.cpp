@@ -9,11 +9,11 @@
 
 namespace {
 
-// A row holds at most Max_Piece_Cells cells, so a click that would capture
+// A row holds at most max_piece_cells cells, so a click that would capture
 // one more is refused.
 bool would_overfill(const Puzzle& p, long x, long y) {
     const bool captured = x <= p.Max_X_Pezzo - 1 && y <= p.Max_Y_Pezzo - 1;
-    return captured && p.Griglia_Pezzo(x, y) == 0 && filled_piece_cells(p) >= Max_Piece_Cells;
+    return captured && p.Griglia_Pezzo(x, y) == 0 && filled_piece_cells(p) >= max_piece_cells;
 }
 
 // Enter, leaving the field or a double click: settle the typed number
@@ -29,8 +29,8 @@ void go_to_typed_piece(Form1& f) {
 struct Step {
     double from, to;
 };
-constexpr Step Rr_Up[] = {{1, 2}, {2, 4}, {4, 8}};
-constexpr Step Rr_Down[] = {{2, 1}, {4, 2}, {8, 4}};
+constexpr Step rr_up[] = {{1, 2}, {2, 4}, {4, 8}};
+constexpr Step rr_down[] = {{2, 1}, {4, 2}, {8, 4}};
 
 // Each test is made against the value as read, so one click moves one step.
 void step_rr(Form1& f, const Step (&steps)[3]) {
@@ -73,7 +73,7 @@ void Form1::Picture1_MouseUp(int button, int, double x, double y) {
     try {
         if (!Trova_Cella(x, y, Canvas::Piece)) return;
         const long cx = Arrotonda_Lungo(P.Cella_X), cy = Arrotonda_Lungo(P.Cella_Y);
-        if (button == Left_Button) {
+        if (button == left_button) {
             if (would_overfill(P, cx, cy)) {
                 Beep();
                 return;
@@ -135,9 +135,9 @@ void Form1::Command4_Click() {
     Ridisegna_Pezzo();
 }
 
-void Form1::Command9_Click() { step_rr(*this, Rr_Up); }
+void Form1::Command9_Click() { step_rr(*this, rr_up); }
 
-void Form1::Command10_Click() { step_rr(*this, Rr_Down); }
+void Form1::Command10_Click() { step_rr(*this, rr_down); }
 
 void Form1::Command13_Click() { step_copies(*this, +1); }
 

@@ -34,12 +34,13 @@ void Form1::write_named_files() {
     Command7_Click();
     Scrivi_Colori();
     Files.replace_deferred();
+    session_files_.insert({P.Nome_File_HTML, P.Nome_File_TQ});
     File1_Refresh();
     history.mark_clean();
 }
 
 void Form1::save_failed() {
-    Text6.set_text(Error_File_Text);
+    Text6.set_text(error_file_text);
     // Closing what this save opened keeps its file numbers free for the
     // next save; an unfinished file is dropped and the old one stays.
     Files.Chiudi_Tutti_File();

@@ -6,15 +6,15 @@
 
 void Form1::insert_set(int cells) {
     drawing_note.set_text({});
-    const auto set = std::find_if(std::begin(Standard_Sets), std::end(Standard_Sets),
+    const auto set = std::find_if(std::begin(standard_sets), std::end(standard_sets),
                                   [&](const StandardSet& s) { return s.cells == cells; });
     const std::string name(set->name);
     try {
         const std::optional<long> first = settled_piece();
         if (!first) return refuse("No piece has that number.");
-        const std::vector<Shape> shapes = free_polyominoes(cells);
+        const std::vector<Cells> shapes = free_polyominoes(cells);
         int width = 0, height = 0;
-        for (const Shape& s : shapes) {
+        for (const Cells& s : shapes) {
             width = std::max(width, bounds_of(s).width);
             height = std::max(height, bounds_of(s).height);
         }

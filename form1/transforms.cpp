@@ -12,7 +12,7 @@ int covered(double setting) { return static_cast<int>(Parte_Intera(setting)); }
 
 // The shape moved back inside a grid of the given size where it sticks out
 // and is small enough; a larger one goes to the edge and needs a larger grid.
-Shape inside(const Shape& shape, int width, int height) {
+Cells inside(const Cells& shape, int width, int height) {
     const Bounds b = bounds_of(shape);
     return moved_to(shape, std::max(0, std::min(b.left, width - b.width)),
                     std::max(0, std::min(b.top, height - b.height)));
@@ -34,8 +34,8 @@ std::optional<long> Form1::settled_piece() {
     return std::nullopt;
 }
 
-Shape Form1::shown_piece() const {
-    Shape shape;
+Cells Form1::shown_piece() const {
+    Cells shape;
     for_each_cell(P.Max_X_Pezzo, P.Max_Y_Pezzo, [&](int x, int y) {
         if (P.Griglia_Pezzo(x, y) != 0) shape.push_back({x, y});
     });
@@ -52,26 +52,25 @@ bool Form1::make_room(int width, int height, long last_piece) {
     // the other fields show the settings in force, so that nothing else
     // half typed is applied with them.
     const std::string piece = Text4.text();
-    Text2.set_text(Testo_Numero(std::max<double>(P.Max_X_Pezzo, width)));
-    Text3.set_text(Testo_Numero(std::max<double>(P.Max_Y_Pezzo, height)));
-    Text5.set_text(Testo_Numero(std::max<double>(P.Num_Pezzi, last_piece)));
-    Text7.set_text(Testo_Numero(P.Max_X_Shape));
-    Text8.set_text(Testo_Numero(P.Max_Y_Shape));
+    settings_into_fields();
+    if (width > P.Max_X_Pezzo) Text2.set_text(Testo_Numero(width));
+    if (height > P.Max_Y_Pezzo) Text3.set_text(Testo_Numero(height));
+    if (last_piece > P.Num_Pezzi) Text5.set_text(Testo_Numero(static_cast<double>(last_piece)));
     Command7_Click();
     Text4.set_text(piece);
     Ridisegna_Pezzo();
     return true;
 }
 
-void Form1::capture_shape(const Shape& shape) {
+void Form1::capture_shape(const Cells& shape) {
     P.Griglia_Pezzo.fill(0);
     for (const Cell& c : shape) P.Griglia_Pezzo(c.x, c.y) = -1;
     Ricalcola_Il_Pezzo();
     Ridisegna_Pezzo();
 }
 
-void Form1::put_on_current_piece(const Shape& wanted) {
-    const Shape shape = inside(wanted, covered(P.Max_X_Pezzo), covered(P.Max_Y_Pezzo));
+void Form1::put_on_current_piece(const Cells& wanted) {
+    const Cells shape = inside(wanted, covered(P.Max_X_Pezzo), covered(P.Max_Y_Pezzo));
     const Bounds b = bounds_of(shape);
     if (!make_room(b.left + b.width, b.top + b.height, 0)) {
         refuse("The piece would not fit a grid of 100 x 100 cells.");
@@ -80,12 +79,12 @@ void Form1::put_on_current_piece(const Shape& wanted) {
     capture_shape(shape);
 }
 
-void Form1::transform_piece(const std::function<Shape(const Shape&)>& transform) {
+void Form1::transform_piece(const std::function<Cells(const Cells&)>& transform) {
     drawing_note.set_text({});
     try {
         if (!settled_piece()) return refuse("No piece has that number.");
-        const Shape before = shown_piece();
-        const Shape after = transform(before);
+        const Cells before = shown_piece();
+        const Cells after = transform(before);
         if (after != before) put_on_current_piece(after);
     } catch (const Failure&) {
         refuse("The piece could not be changed.");
@@ -97,7 +96,7 @@ void Form1::turn_piece() { transform_piece(turned); }
 void Form1::mirror_piece() { transform_piece(mirrored); }
 
 void Form1::move_piece_to_corner() {
-    transform_piece([](const Shape& s) { return moved_to(s, 0, 0); });
+    transform_piece([](const Cells& s) { return moved_to(s, 0, 0); });
 }
 
 void Form1::copy_piece() {
@@ -110,5 +109,5 @@ void Form1::copy_piece() {
 
 void Form1::paste_piece() {
     if (!piece_clipboard) return refuse("Copy a piece first.");
-    transform_piece([this](const Shape&) { return *piece_clipboard; });
+    transform_piece([this](const Cells&) { return *piece_clipboard; });
 }

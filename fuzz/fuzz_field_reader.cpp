@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr std::size_t Reader_Buffer = 64 * 1024;
+constexpr std::size_t reader_buffer = 64 * 1024;
 constexpr int Number = 4;
 
 // The fields of bytes by the rules the reader documents.
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
     if (mode & 0x80) {
         const std::size_t into_rest = mode & 0x7f;
-        bytes = std::string(Reader_Buffer - into_rest - 2, 'x') + "\r\n" + bytes;
+        bytes = std::string(reader_buffer - into_rest - 2, 'x') + "\r\n" + bytes;
     }
     const bool as_values = mode & 0x20;
     fuzz::write_file("f.txt", bytes);
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Every read takes at least one byte, so the reads are bounded.
             FUZZ_CHECK(++reads <= bytes.size());
             const std::string expected = plain.next();
-            if (as_values) check_value(files.read_general_value(Number), expected);
+            if (as_values) check_value(read_general_value(files.reader(Number)), expected);
             else FUZZ_CHECK(files.Lettore_Campi(Number) == expected);
         }
         FUZZ_CHECK(plain.at_end());

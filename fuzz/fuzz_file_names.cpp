@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(base.back() != ' ' || (!after.empty() && after.front() == '.'));
 
     // The error text a failed save leaves in the field is no name either.
-    if (text == Error_File_Text)
+    if (text == error_file_text)
         FUZZ_CHECK(f.P.Nome_File_HTML.empty() && f.P.Nome_File_TQ.empty());
     else
         FUZZ_CHECK(f.P.Nome_File_HTML == html && f.P.Nome_File_TQ == tq);

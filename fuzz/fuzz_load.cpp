@@ -67,7 +67,7 @@ void check_same_carried(const Puzzle& a, const Puzzle& b) {
                   [&](int x, int y) { FUZZ_CHECK(a.Griglia_Shape(x, y) == b.Griglia_Shape(x, y)); });
     for (long p = 1; p <= a.Num_Pezzi; ++p) {
         const ConstPieceRow ra = piece_row(a.Dati_Pezzi, p), rb = piece_row(b.Dati_Pezzi, p);
-        FUZZ_CHECK(ra.count() <= Max_Piece_Cells);  // a longer row fails to load
+        FUZZ_CHECK(ra.count() <= max_piece_cells);  // a longer row fails to load
         FUZZ_CHECK(ra.rr() == rb.rr() && ra.copies() == rb.copies() && ra.count() == rb.count());
         for (int k = 0; k < ra.stored_cells(); ++k)
             FUZZ_CHECK(ra.x(k) == rb.x(k) && ra.y(k) == rb.y(k));

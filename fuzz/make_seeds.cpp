@@ -90,7 +90,7 @@ const std::vector<std::function<void(Form1&)>> Puzzles = {
     [](Form1& f) {  // a piece as large as its row holds
         set(f, f.Text5, "1");
         std::vector<std::pair<int, int>> cells;
-        for (int k = 0; k < Max_Piece_Cells; ++k) cells.push_back({k % 100, k / 100});
+        for (int k = 0; k < max_piece_cells; ++k) cells.push_back({k % 100, k / 100});
         piece(f, 1, 1, 1, cells);
     },
     [](Form1& f) {  // a long holes list on the largest board
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     for (double v : {10.0, 2.5, -1.0, 0.5, 32767.5, 1e300, 5e-324, -0.0})
         seeds.add("numbers", bytes_of(v));
     for (const char* name : {"puzzle", " my.old.puzzle.htm ", "my.files\\puzzle", "", ".htm", "x.htm",
-                             "../x", "sub/.htm", Error_File_Text})
+                             "../x", "sub/.htm", error_file_text})
         seeds.add("file_names", name);
     return 0;
 }

@@ -26,7 +26,7 @@ public:
     // The cells the row really holds: its count, kept within 0 and the
     // complete pairs a row has room for. A loaded row may claim more, or a
     // negative number.
-    int stored_cells() const { return std::clamp<int>(count(), 0, Max_Piece_Cells); }
+    int stored_cells() const { return std::clamp<int>(count(), 0, max_piece_cells); }
 
     long row() const { return row_; }
 

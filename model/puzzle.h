@@ -19,7 +19,7 @@ constexpr std::int16_t Max_Griglia_Shape = 200;
 constexpr std::int16_t Max_Copie = 100;
 
 // Most cells a piece row can hold: columns 4..399 are 198 complete (x, y) pairs.
-constexpr int Max_Piece_Cells = (Max_Colonne_Dati - 3) / 2;
+constexpr int max_piece_cells = (Max_Colonne_Dati - 3) / 2;
 
 // A fixed-size two-dimensional array indexed 0..last on each axis, with every
 // access checked: an index outside it throws IndexError, which the running

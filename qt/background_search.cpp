@@ -6,14 +6,14 @@
 namespace {
 
 // A status line that changes more often than this is only a blur.
-constexpr std::chrono::milliseconds Notice_Interval{250};
+constexpr std::chrono::milliseconds notice_interval{250};
 // Nodes between progress calls, which pass on the news when no further
 // tiling comes to do it: a few a second where the search is slowest (large
 // boards), a few hundred at most on every core of a fast machine.
-constexpr std::uint64_t Progress_Nodes = 200'000;
+constexpr std::uint64_t progress_nodes = 200'000;
 // Tilings found go over to the window in batches, or at least this often.
 constexpr std::size_t Batch = 4096;
-constexpr std::chrono::milliseconds Batch_Interval{100};
+constexpr std::chrono::milliseconds batch_interval{100};
 
 }  // namespace
 
@@ -47,7 +47,7 @@ void BackgroundSearch::run(std::stop_token stop) {
     options.distinct = true;
     options.keep_solutions = false;
     options.stop = stop;
-    options.progress_interval = Progress_Nodes;
+    options.progress_interval = progress_nodes;
     options.on_progress = [this](const solver::Progress& p) { progress(p); };
     if (keep_ > 0)
         options.on_solution_options = [this](const std::vector<int>& o, std::uint64_t size) {
@@ -115,7 +115,7 @@ void BackgroundSearch::solution_found(const std::vector<int>& options, std::uint
     }
     const bool first = kept_ == 1;
     const Clock::time_point now = Clock::now();
-    if (first || pending_.class_sizes.size() >= Batch || now - last_batch_ >= Batch_Interval) {
+    if (first || pending_.class_sizes.size() >= Batch || now - last_batch_ >= batch_interval) {
         hand_over();
         last_batch_ = now;
         report(first);
@@ -163,7 +163,7 @@ void BackgroundSearch::progress(const solver::Progress& p) {
 void BackgroundSearch::report(bool at_once) {
     if (waiting_) return;
     const Clock::time_point now = Clock::now();
-    if (!at_once && now - last_notice_ < Notice_Interval) return;
+    if (!at_once && now - last_notice_ < notice_interval) return;
     last_notice_ = now;
     waiting_ = true;
     notify_();

@@ -1,6 +1,6 @@
 #pragma once
 // A canvas or a colour swatch: a sunken 2-pixel border around either a
-// retained Raster of the core, shown as it stands, or a plain background.
+// retained CanvasImage of the core, shown as it stands, or a plain background.
 // It never draws on its own; repaints only show the core's pixels.
 
 #include <QWidget>
@@ -12,7 +12,7 @@ class CanvasWidget : public QWidget {
 public:
     // A canvas over the core's raster; releases are reported in the raster's
     // pixels, the border left out.
-    CanvasWidget(const Raster& raster, QWidget* parent);
+    CanvasWidget(const CanvasImage& raster, QWidget* parent);
     // A swatch over the core's colour; a press and release inside is a click.
     CanvasWidget(const Swatch& swatch, QWidget* parent);
 
@@ -33,7 +33,7 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
 
 private:
-    const Raster* raster_ = nullptr;
+    const CanvasImage* raster_ = nullptr;
     const Swatch* swatch_ = nullptr;
     std::uint64_t shown_revision_ = ~std::uint64_t{0};
     bool pressed_inside_ = false;

@@ -55,14 +55,14 @@ namespace {
 
 // A pause of a long command pushes the state at most once per frame: a push
 // and repaint per page line would cost more than building the page.
-constexpr qint64 Frame_Ms = 30;
+constexpr qint64 frame_ms = 30;
 
 // Qt's word wrap looks for the end of an unbroken run afresh for every screen
 // line it fills, so the run of digits and commas that lists the holes of a
 // full board (300 KB) takes seconds to lay out. A panel that holds a line
 // this long wraps anywhere; shorter text keeps wrapping at word boundaries,
 // where a line of this length still lays out in a few milliseconds.
-constexpr std::size_t Riga_Lunghissima = 10000;
+constexpr std::size_t very_long_line = 10000;
 
 QFont font_of(const ControlSpec& c, const QFont& ordinary) {
     if (c.font.family.empty()) return ordinary;
@@ -116,9 +116,9 @@ MainWindow::MainWindow()
     QFont::insertSubstitution("MS Sans Serif", "Liberation Sans Narrow");
     setFont(QFont("MS Sans Serif", 8.25));
     setObjectName("Form1");
-    setWindowTitle(to_qt(Window_Title));
+    setWindowTitle(to_qt(window_title));
     setWindowIcon(QPixmap(tilewright_icon_xpm));
-    setFixedSize(Window_Width + SidePanel::Width, Window_Height + SolveStrip::Height);
+    setFixedSize(window_width + SidePanel::Width, window_height + SolveStrip::Height);
     build_widgets();
     connect_events();
     set_tab_order();
@@ -232,6 +232,7 @@ void MainWindow::connect_events() {
         QObject::connect(text_[n], &QLineEdit::textEdited, this, [this, n, box = &text_box(n)](const QString& s) {
             box->set_text(from_qt(s));
             text_seen_[n] = box->revision();
+            if (n == 6) side_panel_->show_save_warning();
         });
     }
     QObject::connect(text_[4], &QLineEdit::returnPressed, this,
@@ -318,7 +319,11 @@ bool MainWindow::may_close() {
                          "The puzzle has changed since it was last saved or loaded.",
                          QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     question.setObjectName("SaveChangesQuestion");
-    question.setInformativeText("Save it under the name in the file name field before closing?");
+    const auto names = form_->names_to_save();
+    QString save = names ? "Save it as " + to_qt(names->first) + " and " + to_qt(names->second) + " before closing?"
+                         : QString("The file name field names no file to save it to.");
+    if (const std::string warning = form_->save_warning(); !warning.empty()) save += "\n" + to_qt(warning) + ".";
+    question.setInformativeText(save);
     question.setDefaultButton(QMessageBox::Save);
     switch (question.exec()) {
     case QMessageBox::Save:
@@ -356,12 +361,14 @@ void MainWindow::run(const std::function<void()>& handler) {
 
 unsigned MainWindow::search_threads() const { return solve_strip_->threads(); }
 
+void MainWindow::names_chosen(bool by_shape) { side_panel_->show_names_by_shape(by_shape); }
+
 void MainWindow::hide_panel() {
     if (form_->Text1.visible()) run([this] { form_->Command11_Click(); });
 }
 
 void MainWindow::pump_events() {
-    if (since_push_.elapsed() >= Frame_Ms) push();
+    if (since_push_.elapsed() >= frame_ms) push();
     QApplication::processEvents();
 }
 
@@ -389,7 +396,7 @@ void MainWindow::measure_panel_lines(std::string_view text, bool whole) {
 }
 
 void MainWindow::choose_panel_wrap(bool replacing) {
-    const QTextOption::WrapMode mode = panel_longest_line_ > Riga_Lunghissima
+    const QTextOption::WrapMode mode = panel_longest_line_ > very_long_line
                                            ? QTextOption::WrapAnywhere
                                            : QTextOption::WrapAtWordBoundaryOrAnywhere;
     if (text1_->wordWrapMode() == mode) return;

@@ -39,6 +39,7 @@ private:
         run([&] { action(*form_); });
     }
     unsigned search_threads() const override;
+    void names_chosen(bool by_shape) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

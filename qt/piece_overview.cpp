@@ -12,6 +12,8 @@
 #include "model/piece_row.h"
 #include "form1/form1.h"
 #include "qt/text_convert.h"
+#include "solver/from_puzzle.h"
+#include "solver/shape_names.h"
 #include "render/scene.h"
 
 namespace {
@@ -19,12 +21,12 @@ namespace {
 // A piece without copies as the piece canvas shows it; one with copies in
 // its colour in the tilings, so that the overview is their legend.
 const QColor Red(255, 0, 0);
-const QColor Current_Back(255, 246, 191), Current_Frame(0, 90, 200), Frame(200, 200, 200);
+const QColor current_back(255, 246, 191), current_frame(0, 90, 200), Frame(200, 200, 200);
 // Cells drawn at least this large get their own outline; smaller ones are
 // drawn as an image, one pixel per cell, scaled.
-constexpr double Outlined_Cell = 3;
-constexpr double Largest_Cell = 9;
-constexpr int Text_Height = 22;
+constexpr double outlined_cell = 3;
+constexpr double largest_cell = 9;
+constexpr int text_height = 22;
 
 }  // namespace
 
@@ -32,32 +34,34 @@ PieceOverview::PieceOverview(const Form1& editor, QWidget* parent)
     : QAbstractScrollArea(parent), editor_(editor) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    verticalScrollBar()->setSingleStep(Tile_Height / 3);
+    verticalScrollBar()->setSingleStep(tile_height / 3);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-int PieceOverview::columns() const { return std::max(1, viewport()->width() / Tile_Width); }
+int PieceOverview::columns() const { return std::max(1, viewport()->width() / least_tile_width); }
 
-int PieceOverview::tile_width() const { return std::max(Tile_Width, viewport()->width() / columns()); }
+int PieceOverview::tile_width() const { return std::max(least_tile_width, viewport()->width() / columns()); }
 
 long PieceOverview::pieces() const {
     return static_cast<long>(std::clamp<double>(Parte_Intera(editor_.P.Num_Pezzi), 0, Max_Pezzi));
 }
 
 void PieceOverview::refresh() {
+    names_ = names_by_shape ? solver::shape_names(solver::from_puzzle(editor_.P)).names : PieceNames{};
+    viewport()->update();
     const long rows = (pieces() + columns() - 1) / columns();
     QScrollBar* bar = verticalScrollBar();
-    bar->setRange(0, std::max(0, static_cast<int>(rows * Tile_Height) - viewport()->height()));
+    bar->setRange(0, std::max(0, static_cast<int>(rows * tile_height) - viewport()->height()));
     bar->setPageStep(viewport()->height());
     // A new current piece is scrolled into view.
     const long current = editor_.current_piece_row().value_or(0);
     if (current != current_seen_) {
         current_seen_ = current;
         if (current >= 1 && current <= pieces()) {
-            const int top = static_cast<int>((current - 1) / columns()) * Tile_Height;
+            const int top = static_cast<int>((current - 1) / columns()) * tile_height;
             if (top < bar->value()) bar->setValue(top);
-            else if (top + Tile_Height > bar->value() + viewport()->height())
-                bar->setValue(top + Tile_Height - viewport()->height());
+            else if (top + tile_height > bar->value() + viewport()->height())
+                bar->setValue(top + tile_height - viewport()->height());
         }
     }
     viewport()->update();
@@ -71,7 +75,7 @@ void PieceOverview::resizeEvent(QResizeEvent* e) {
 long PieceOverview::piece_at(QPoint at) const {
     const int column = at.x() / tile_width();
     if (at.x() < 0 || column >= columns()) return 0;
-    const long row = (at.y() + verticalScrollBar()->value()) / Tile_Height;
+    const long row = (at.y() + verticalScrollBar()->value()) / tile_height;
     const long piece = row * columns() + column + 1;
     return piece <= pieces() ? piece : 0;
 }
@@ -86,15 +90,15 @@ void PieceOverview::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), palette().base());
     const int offset = verticalScrollBar()->value();
-    const long first_row = offset / Tile_Height;
-    const long last_row = (offset + viewport()->height()) / Tile_Height;
+    const long first_row = offset / tile_height;
+    const long last_row = (offset + viewport()->height()) / tile_height;
     const long current = editor_.current_piece_row().value_or(0);
     for (long row = first_row; row <= last_row; ++row) {
         for (int column = 0; column < columns(); ++column) {
             const long piece = row * columns() + column + 1;
             if (piece > pieces()) return;
-            const QRect tile(column * tile_width(), static_cast<int>(row * Tile_Height) - offset,
-                             tile_width(), Tile_Height);
+            const QRect tile(column * tile_width(), static_cast<int>(row * tile_height) - offset,
+                             tile_width(), tile_height);
             paint_tile(p, piece, tile, piece == current);
         }
     }
@@ -102,8 +106,8 @@ void PieceOverview::paintEvent(QPaintEvent*) {
 
 void PieceOverview::paint_tile(QPainter& p, long row, QRect tile, bool current) const {
     const QRect inner = tile.adjusted(1, 1, -1, -1);
-    p.fillRect(inner, current ? Current_Back : QColor(255, 255, 255));
-    p.setPen(QPen(current ? Current_Frame : Frame, current ? 2 : 1));
+    p.fillRect(inner, current ? current_back : QColor(255, 255, 255));
+    p.setPen(QPen(current ? current_frame : Frame, current ? 2 : 1));
     p.drawRect(current ? inner.adjusted(1, 1, -1, -1) : inner.adjusted(0, 0, -1, -1));
 
     const ConstPieceRow piece = piece_row(editor_.P.Dati_Pezzi, row);
@@ -120,12 +124,12 @@ void PieceOverview::paint_tile(QPainter& p, long row, QRect tile, bool current) 
     }
     const Rgb colour = render::piece_colour(static_cast<int>(row));
     const QColor fill = piece.copies() != 0 ? QColor(colour.r, colour.g, colour.b) : Red;
-    const QRectF area = QRectF(inner).adjusted(3, 3, -3, -Text_Height);
+    const QRectF area = QRectF(inner).adjusted(3, 3, -3, -text_height);
     if (!cells.empty()) {
         const int w = right - left + 1, h = bottom - top + 1;
-        const double side = std::min({area.width() / w, area.height() / h, Largest_Cell});
+        const double side = std::min({area.width() / w, area.height() / h, largest_cell});
         const QPointF origin(area.center().x() - side * w / 2, area.center().y() - side * h / 2);
-        if (side >= Outlined_Cell) {
+        if (side >= outlined_cell) {
             p.setPen(QPen(Qt::black, 1));
             for (const auto& [x, y] : cells) {
                 const QRectF cell(origin.x() + side * (x - left), origin.y() + side * (y - top), side, side);
@@ -145,8 +149,8 @@ void PieceOverview::paint_tile(QPainter& p, long row, QRect tile, bool current) 
     font.setBold(true);
     p.setFont(font);
     p.setPen(Qt::black);
-    const QRect text = inner.adjusted(3, inner.height() - Text_Height, -2, 0);
-    p.drawText(text, Qt::AlignLeft | Qt::AlignTop, to_qt(piece_name(static_cast<int>(row))));
+    const QRect text = inner.adjusted(3, inner.height() - text_height, -2, 0);
+    p.drawText(text, Qt::AlignLeft | Qt::AlignTop, to_qt(names_(static_cast<int>(row))));
     font.setBold(false);
     p.setFont(font);
     p.drawText(text, Qt::AlignRight | Qt::AlignTop, "\u00d7" + QString::number(piece.copies()));

@@ -6,17 +6,21 @@
 #include <QAbstractScrollArea>
 #include <functional>
 
+#include "model/piece_names.h"
+
 class Form1;
 
 class PieceOverview : public QAbstractScrollArea {
 public:
     // Tiles are at least this wide and share the width between them.
-    static constexpr int Tile_Width = 42, Tile_Height = 60;
+    static constexpr int least_tile_width = 42, tile_height = 60;
 
     PieceOverview(const Form1& editor, QWidget* parent);
 
     // A click on the tile of piece `row`.
     std::function<void(long row)> on_pick;
+    // Names by shape where they tell every piece apart, else row letters.
+    bool names_by_shape = false;
 
     // Follows the editor: the number of pieces, their cells, the current one.
     void refresh();
@@ -35,5 +39,6 @@ private:
     void paint_tile(QPainter& p, long row, QRect tile, bool current) const;
 
     const Form1& editor_;
+    PieceNames names_;
     long current_seen_ = 0;
 };

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int Margin = 4, Row = 26, Button_Height = 24;
+constexpr int Margin = 4, Row = 26, button_height = 24;
 
 // A text field keeps Ctrl+Z and its kin for its own text.
 bool focus_in_text_field() {
@@ -35,42 +35,42 @@ SidePanel::SidePanel(QWidget& window, StripHost& host, CanvasWidget& piece_canva
                      CanvasWidget& board_canvas)
     : QWidget(&window), host_(host) {
     setObjectName("SidePanel");
-    setGeometry(Window_Width, 0, Width, window.height());
+    setGeometry(window_width, 0, Width, window.height());
     const int inner = Width - 2 * Margin;
     const int third = (inner - 2 * Margin) / 3, half = (inner - Margin) / 2;
     auto column = [&](int i, int w) { return Margin + i * (w + Margin); };
 
     const int narrow = third - 8;
-    undo_ = button("UndoButton", "Undo", {column(0, narrow), Margin, narrow, Button_Height},
+    undo_ = button("UndoButton", "Undo", {column(0, narrow), Margin, narrow, button_height},
                    [](Form1& f) { f.undo(); });
-    redo_ = button("RedoButton", "Redo", {column(1, narrow), Margin, narrow, Button_Height},
+    redo_ = button("RedoButton", "Redo", {column(1, narrow), Margin, narrow, button_height},
                    [](Form1& f) { f.redo(); });
     undo_->setToolTip("Undo the last change to the puzzle (Ctrl+Z)");
     redo_->setToolTip("Redo the change undone (Ctrl+Shift+Z, Ctrl+Y)");
     modified_ = new QLabel(this);
     modified_->setObjectName("ModifiedMark");
-    modified_->setGeometry(column(2, narrow), Margin, inner - column(2, narrow) + Margin, Button_Height);
+    modified_->setGeometry(column(2, narrow), Margin, inner - column(2, narrow) + Margin, button_height);
     modified_->setAlignment(Qt::AlignCenter);
 
     int y = Margin + Row + Margin;
-    button("TurnButton", "Turn", {column(0, third), y, third, Button_Height},
+    button("TurnButton", "Turn", {column(0, third), y, third, button_height},
            [](Form1& f) { f.turn_piece(); })
         ->setToolTip("Turn the current piece a quarter clockwise");
-    button("MirrorButton", "Mirror", {column(1, third), y, third, Button_Height},
+    button("MirrorButton", "Mirror", {column(1, third), y, third, button_height},
            [](Form1& f) { f.mirror_piece(); })
         ->setToolTip("Mirror the current piece left to right");
-    button("CornerButton", "To corner", {column(2, third), y, third, Button_Height},
+    button("CornerButton", "To corner", {column(2, third), y, third, button_height},
            [](Form1& f) { f.move_piece_to_corner(); })
         ->setToolTip("Move the current piece to the grid's top left corner");
     y += Row;
-    button("CopyButton", "Copy piece", {column(0, half), y, half, Button_Height},
+    button("CopyButton", "Copy piece", {column(0, half), y, half, button_height},
            [](Form1& f) { f.copy_piece(); });
-    button("PasteButton", "Paste piece", {column(1, half), y, half, Button_Height},
+    button("PasteButton", "Paste piece", {column(1, half), y, half, button_height},
            [](Form1& f) { f.paste_piece(); })
         ->setToolTip("The copied cells become the current piece");
     y += Row;
     auto* copies_label = new QLabel("Copies:", this);
-    copies_label->setGeometry(column(0, half), y, half, Button_Height);
+    copies_label->setGeometry(column(0, half), y, half, button_height);
     copies_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     copies_ = new QSpinBox(this);
     copies_->setObjectName("CopiesBox");
@@ -80,36 +80,37 @@ SidePanel::SidePanel(QWidget& window, StripHost& host, CanvasWidget& piece_canva
     // box takes the focus only by a click, so Tab keeps the designed order.
     copies_->setKeyboardTracking(false);
     copies_->setFocusPolicy(Qt::ClickFocus);
-    copies_->setGeometry(column(1, half), y, half, Button_Height);
+    copies_->setGeometry(column(1, half), y, half, button_height);
     copies_label->setBuddy(copies_);
     QObject::connect(copies_, &QSpinBox::valueChanged, this, [this](int n) { copies_chosen(n); });
     y += Row;
     sets_ = new QComboBox(this);
     sets_->setObjectName("SetChoice");
     sets_->setFocusPolicy(Qt::NoFocus);
-    for (const StandardSet& s : Standard_Sets) {
+    for (const StandardSet& s : standard_sets) {
         QString name = to_qt(s.name);
         name[0] = name[0].toUpper();
         sets_->addItem(name, s.cells);
     }
     sets_->setCurrentIndex(3);  // the pentominoes
-    sets_->setGeometry(column(0, half), y, half, Button_Height);
-    button("InsertSetButton", "Insert set", {column(1, half), y, half, Button_Height},
+    sets_->setGeometry(column(0, half), y, half, button_height);
+    button("InsertSetButton", "Insert set", {column(1, half), y, half, button_height},
            [this](Form1& f) { f.insert_set(sets_->currentData().toInt()); })
         ->setToolTip("Put the set into the table from the current piece on");
     y += Row;
     drag_painting_ = new QCheckBox("Paint by dragging", this);
     drag_painting_->setObjectName("DragPainting");
     drag_painting_->setFocusPolicy(Qt::NoFocus);
-    drag_painting_->setGeometry(Margin, y, inner, Button_Height);
+    drag_painting_->setGeometry(Margin, y, inner, button_height);
     y += Row;
     auto* variants = new QPushButton("Variants…", this);
     variants->setObjectName("VariantsButton");
     variants->setFocusPolicy(Qt::NoFocus);
-    variants->setGeometry(Margin, y, inner, Button_Height);
+    variants->setGeometry(Margin, y, inner, button_height);
     variants->setToolTip("Count every variant of the puzzle: more holes, pieces left out, or the current piece placed");
     QObject::connect(variants, &QPushButton::clicked, this, [this, &window] {
         if (!variants_) variants_ = new VariantsDialog(window, host_);
+        variants_->names_by_shape = overview_->names_by_shape;
         variants_->show();
         variants_->raise();
         variants_->activateWindow();
@@ -120,20 +121,23 @@ SidePanel::SidePanel(QWidget& window, StripHost& host, CanvasWidget& piece_canva
     note_->setTextFormat(Qt::PlainText);
     note_->setWordWrap(true);
     note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    note_->setGeometry(Margin, y, inner, 2 * Button_Height - 4);
-    y += 2 * Button_Height;
+    note_->setGeometry(Margin, y, inner, 2 * button_height - 4);
+    y += 2 * button_height;
+    save_warning_ = new QLabel(this);
+    save_warning_->setObjectName("SaveWarning");
+    save_warning_->setTextFormat(Qt::PlainText);
+    save_warning_->setWordWrap(true);
+    save_warning_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    save_warning_->setStyleSheet("color: rgb(170, 0, 0);");
+    save_warning_->setGeometry(Margin, y, inner, 2 * button_height - 4);
+    y += 2 * button_height;
 
     overview_ = new PieceOverview(host_.editor(), this);
     overview_->setObjectName("PieceOverview");
     overview_->setFocusPolicy(Qt::NoFocus);
     overview_->setGeometry(Margin, y, inner, height() - y - Margin);
     // The path of a number typed into the piece number field and Enter.
-    overview_->on_pick = [this](long row) {
-        host_.run_command([row](Form1& f) {
-            f.Text4.set_text(Testo_Numero(static_cast<double>(row)));
-            f.Text4_KeyPress(13);
-        });
-    };
+    overview_->on_pick = [this](long row) { host_.run_command([row](Form1& f) { f.go_to_piece(row); }); };
 
     keys(window);
     attach_drag(piece_canvas, Form1::Canvas::Piece);
@@ -168,25 +172,15 @@ void SidePanel::keys(QWidget& window) {
 
 void SidePanel::attach_drag(CanvasWidget& canvas, Form1::Canvas which) {
     canvas.on_press = [this, which](int button, double x, double y) {
-        if (!drag_painting_->isChecked() || host_.command_running()) return;
-        drag_ = Drag{which, button, x, y};
-        host_.run_command([](Form1& f) { f.history.open_group(f.P, f.field_texts()); });
+        if (drag_painting_->isChecked())
+            host_.run_command([=](Form1& f) { f.stroke_starts(which, button, x, y); });
     };
     canvas.on_move = [this, which](double x, double y) {
-        if (!drag_ || drag_->canvas != which) return;
-        const Drag from = *drag_;
-        drag_->x = x;
-        drag_->y = y;
-        host_.run_command([from, x, y](Form1& f) {
-            f.drag_paint(from.canvas, from.button, from.x, from.y, x, y);
-        });
+        if (host_.editor().stroking()) host_.run_command([=](Form1& f) { f.stroke_moves(which, x, y); });
     };
-    // The release does what it always did, and the drag becomes one step.
     canvas.on_release = [this, release = canvas.on_release](int button, double x, double y) {
-        release(button, x, y);
-        if (!drag_) return;
-        drag_.reset();
-        host_.run_command([](Form1& f) { f.history.close_group(f.P, f.field_texts()); });
+        if (host_.editor().stroking()) host_.run_command([=](Form1& f) { f.stroke_ends(button, x, y); });
+        else release(button, x, y);
     };
 }
 
@@ -195,18 +189,7 @@ void SidePanel::copies_chosen(int copies) {
     // show the copies again; one that runs is followed by the window's own
     // refresh of this panel.
     const bool refused = host_.command_running();
-    // As that many clicks of "+" or "-": the row, the totals and the canvas
-    // follow as for a click, and the whole change is one command.
-    host_.run_command([copies](Form1& f) {
-        for (;;) {
-            const double now = Numero_Da_Testo(f.Text9.text());
-            if (now == copies) break;
-            const std::string before = f.Text9.text();
-            if (now < copies) f.Command13_Click();
-            else f.Command12_Click();
-            if (f.Text9.text() == before) break;  // no row, or at a limit
-        }
-    });
+    host_.run_command([copies](Form1& f) { f.set_copies(copies); });
     if (refused) refresh();
 }
 
@@ -227,6 +210,18 @@ void SidePanel::refresh() {
         note_seen_ = f.drawing_note.revision();
         note_->setText(to_qt(f.drawing_note.text()));
     }
+    show_save_warning();
     overview_->refresh();
     if (variants_) variants_->refresh();
+}
+
+void SidePanel::show_names_by_shape(bool by_shape) {
+    overview_->names_by_shape = by_shape;
+    if (variants_) variants_->names_by_shape = by_shape;
+    overview_->refresh();
+}
+
+void SidePanel::show_save_warning() {
+    const QString warning = to_qt(host_.editor().save_warning());
+    if (save_warning_->text() != warning) save_warning_->setText(warning);
 }

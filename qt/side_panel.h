@@ -2,12 +2,12 @@
 // The panel to the right of the window's designed area: undo and redo with
 // whether the puzzle changed since it was saved or loaded, the piece
 // transforms, the copies of the current piece, the standard sets, painting
-// by dragging, the variants of the puzzle, and the overview of every piece. Each action runs as one of the window's commands and changes
-// the puzzle only through the editor's procedures.
+// by dragging, the variants of the puzzle, what SAVE would replace, and the
+// overview of every piece. Each action is one of the editor's procedures,
+// run as one of the window's commands.
 
 #include <QWidget>
 #include <functional>
-#include <optional>
 
 #include "form1/form1.h"
 #include "qt/strip_host.h"
@@ -34,6 +34,11 @@ public:
     // After every command: the buttons, the modified mark, the note and
     // the overview follow the editor.
     void refresh();
+    // The overview names the pieces by their shape, or by their rows.
+    void show_names_by_shape(bool by_shape);
+    // Whether SAVE would replace another puzzle's files, as the file name
+    // field now reads: also while the name is typed.
+    void show_save_warning();
 
 private:
     QPushButton* button(const char* name, const char* caption, QRect at,
@@ -50,15 +55,8 @@ private:
     QSpinBox* copies_ = nullptr;
     QCheckBox* drag_painting_ = nullptr;
     QLabel* note_ = nullptr;
+    QLabel* save_warning_ = nullptr;
     PieceOverview* overview_ = nullptr;
     VariantsDialog* variants_ = nullptr;  // made when first asked for
     std::uint64_t note_seen_ = ~0ull;
-
-    // The drag under way: its canvas, its button and where the pointer was.
-    struct Drag {
-        Form1::Canvas canvas;
-        int button;
-        double x, y;
-    };
-    std::optional<Drag> drag_;
 };

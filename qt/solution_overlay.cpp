@@ -8,15 +8,16 @@
 SolutionOverlay::SolutionOverlay(QWidget* board) : QWidget(board) {
     setObjectName("SolutionOverlay");
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setGeometry(Canvas_Border, Canvas_Border, board->width() - 2 * Canvas_Border,
-                board->height() - 2 * Canvas_Border);
+    setGeometry(canvas_border, canvas_border, board->width() - 2 * canvas_border,
+                board->height() - 2 * canvas_border);
     hide();
 }
 
-void SolutionOverlay::show_panel(render::Panel panel, double side) {
+void SolutionOverlay::show_panel(render::Panel panel, double side, const PieceNames& names) {
     panel_ = std::move(panel);
-    const render::Scene scene = render::overlay_scene(panel_, side);
-    image_ = QImage(scene.width, scene.height, QImage::Format_ARGB32);
+    render::Scene scene = render::overlay_scene(panel_, side);
+    scene.names = names;
+    image_ = QImage(scene.width, scene.height, QImage::Format_ARGB32_Premultiplied);
     render::Raster raster(scene);
     for (int y = 0; y < scene.height; ++y) raster.next_row(reinterpret_cast<std::uint32_t*>(image_.scanLine(y)));
     show();

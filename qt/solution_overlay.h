@@ -15,8 +15,8 @@ public:
     explicit SolutionOverlay(QWidget* board);
 
     // Shows the panel with cells of `side` pixels, as the board canvas rules
-    // them, drawn as the pictures draw it.
-    void show_panel(render::Panel panel, double side);
+    // them, drawn as the pictures draw it, the pieces called by `names`.
+    void show_panel(render::Panel panel, double side, const PieceNames& names = {});
     const render::Panel& panel() const { return panel_; }
 
 protected:

@@ -1,6 +1,7 @@
 #include "qt/solve_strip.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,10 +25,10 @@ namespace {
 
 // Memory for the tilings kept for browsing. At four bytes a placement, the
 // 12 pentominoes keep five million tilings in it; past it they are counted.
-constexpr std::size_t Kept_Bytes = std::size_t{256} << 20;
+constexpr std::size_t kept_bytes = std::size_t{256} << 20;
 
-constexpr int Row_Height = 25;
-constexpr int Top_Row = 3, Bottom_Row = 30, Picture_Row = 55;
+constexpr int row_height = 25;
+constexpr int top_row = 3, bottom_row = 30, picture_row = 55;
 
 }  // namespace
 
@@ -35,7 +36,7 @@ SolveStrip::SolveStrip(QWidget& parent, StripHost& host, QWidget& board,
                        const std::vector<QWidget*>& key_sources)
     : QWidget(&parent), host_(host) {
     setObjectName("SolveStrip");
-    setGeometry(0, Window_Height, Window_Width, Height);
+    setGeometry(0, window_height, window_width, Height);
     build_widgets();
     // The designed window's Tab cycle runs from Text6 round to Picture1:
     // the strip's controls take the focus only by a click, and F5 reaches
@@ -59,7 +60,7 @@ void SolveStrip::build_widgets() {
     auto button = [this](const char* caption, const char* name, int left, int width) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
-        b->setGeometry(left, Top_Row, width, Row_Height);
+        b->setGeometry(left, top_row, width, row_height);
         return b;
     };
     solve_ = button("SOLVE", "SolveButton", 2, 64);
@@ -68,7 +69,7 @@ void SolveStrip::build_widgets() {
     previous_ = button("Previous", "PreviousSolutionButton", 114, 58);
     number_ = new QLineEdit(this);
     number_->setObjectName("SolutionNumber");
-    number_->setGeometry(174, Top_Row, 48, Row_Height);
+    number_->setGeometry(174, top_row, 48, row_height);
     number_->setAlignment(Qt::AlignCenter);
     number_->setValidator(new QIntValidator(1, INT_MAX, number_));
     number_->setToolTip("Type a solution's number and press Enter");
@@ -82,51 +83,63 @@ void SolveStrip::build_widgets() {
     export_sheet_->setObjectName("ExportSheet");
     QAction* card = menu->addAction("Puzzle card…");
     card->setObjectName("ExportCard");
+    export_booklet_ = menu->addAction("Booklet (PDF)…");
+    export_booklet_->setObjectName("ExportBooklet");
     export_->setMenu(menu);
 
     every_ = new QCheckBox("Every turn and mirror", this);
     every_->setObjectName("EveryTilingBox");
     every_->setToolTip("Step through every tiling, not one of each class of symmetric tilings");
-    every_->setGeometry(374, Top_Row, 134, Row_Height);
+    every_->setGeometry(374, top_row, 134, row_height);
     count_only_ = new QCheckBox("Count only", this);
     count_only_->setObjectName("CountOnlyBox");
     count_only_->setToolTip("Count the tilings without keeping them, for puzzles with millions");
-    count_only_->setGeometry(512, Top_Row, 96, Row_Height);
+    count_only_->setGeometry(512, top_row, 96, row_height);
     by_piece_ = new QCheckBox("Colour by piece", this);
     by_piece_->setObjectName("ColourByPieceBox");
     by_piece_->setToolTip("Give each piece the colour of its row, the same in every tiling");
     by_piece_->setChecked(true);
-    by_piece_->setGeometry(4, Picture_Row, 118, Row_Height);
+    by_piece_->setGeometry(4, picture_row, 118, row_height);
     letters_ = new QCheckBox("Letters", this);
     letters_->setObjectName("LettersBox");
     letters_->setToolTip("Draw each piece's letter on it");
-    letters_->setGeometry(126, Picture_Row, 70, Row_Height);
+    letters_->setGeometry(126, picture_row, 70, row_height);
+    auto* names_label = new QLabel("Names", this);
+    names_label->setObjectName("NamesLabel");
+    names_label->setGeometry(308, picture_row, 38, row_height);
+    names_ = new QComboBox(this);
+    names_->setObjectName("NamesBox");
+    names_->addItems({"By row", "By shape"});
+    names_->setToolTip("Call each piece by its row letter, or the pentominoes and tetrominoes by their usual "
+                       "letters (F I L N P T U V W X Y Z, I O T S L)");
+    names_->setGeometry(348, picture_row + 1, 84, row_height - 2);
+    names_label->setBuddy(names_);
 
     status_ = new QLabel(this);
     status_->setObjectName("SolveStatus");
     status_->setTextFormat(Qt::PlainText);
     // Two lines where a reason why there is no tiling needs them.
     status_->setWordWrap(true);
-    status_->setGeometry(4, Bottom_Row, 420, Row_Height);
+    status_->setGeometry(4, bottom_row, 420, row_height);
     auto* threads_label = new QLabel("Threads", this);
     threads_label->setObjectName("ThreadsLabel");
-    threads_label->setGeometry(210, Picture_Row, 42, Row_Height);
+    threads_label->setGeometry(210, picture_row, 42, row_height);
     threads_ = new QSpinBox(this);
     threads_->setObjectName("ThreadsBox");
-    threads_->setGeometry(254, Picture_Row + 1, 44, Row_Height - 2);
+    threads_->setGeometry(254, picture_row + 1, 44, row_height - 2);
     threads_->setRange(1, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     threads_->setValue(threads_->maximum());
     threads_->setToolTip("Cores the search takes; fewer leave the machine free for other work");
     threads_label->setBuddy(threads_);
     bar_ = new QProgressBar(this);
     bar_->setObjectName("SolveProgress");
-    bar_->setGeometry(428, Bottom_Row + 4, 90, Row_Height - 8);
+    bar_->setGeometry(428, bottom_row + 4, 90, row_height - 8);
     bar_->setRange(0, 1000);
     bar_->setTextVisible(false);
     time_left_ = new QLabel(this);
     time_left_->setObjectName("SolveTimeLeft");
     time_left_->setTextFormat(Qt::PlainText);
-    time_left_->setGeometry(522, Bottom_Row, 86, Row_Height);
+    time_left_->setGeometry(522, bottom_row, 86, row_height);
 
     QObject::connect(solve_, &QPushButton::clicked, this, [this] { solve_clicked(); });
     QObject::connect(first_, &QPushButton::clicked, this, [this] { go_to(0); });
@@ -143,6 +156,8 @@ void SolveStrip::build_widgets() {
     QObject::connect(export_tiling_, &QAction::triggered, this, [this] { export_tiling(); });
     QObject::connect(export_sheet_, &QAction::triggered, this, [this] { export_sheet(); });
     QObject::connect(card, &QAction::triggered, this, [this] { export_card(); });
+    QObject::connect(export_booklet_, &QAction::triggered, this, [this] { export_booklet(); });
+    QObject::connect(names_, &QComboBox::currentIndexChanged, this, [this] { names_changed(); });
 }
 
 void SolveStrip::add_keys(QWidget& source, Qt::ShortcutContext context) {
@@ -205,6 +220,7 @@ void SolveStrip::start() {
     board_height_ = problem.board.height;
     side_ = puzzle.Lato_Shape;
     holes_ = render::holes_of(problem.board, &puzzle.Griglia_Shape);
+    shape_names_ = solver::shape_names(problem);
     outcome_ = solver::Status::invalid;
     error_ = solver::problem_error(problem);
     if (!error_.empty()) {
@@ -215,7 +231,7 @@ void SolveStrip::start() {
     std::size_t placements = 0;
     for (const solver::Piece& piece : problem.pieces)
         if (piece.present()) placements += static_cast<std::size_t>(piece.copies);
-    store_ = std::make_unique<TilingStore>(placements, Kept_Bytes);
+    store_ = std::make_unique<TilingStore>(placements, kept_bytes);
     counting_ = count_only_->isChecked();
     const std::size_t keep = counting_ ? 0 : store_->capacity();
     const std::uint64_t generation = generation_;
@@ -302,8 +318,28 @@ void SolveStrip::colouring_changed() {
     if (steps() > 0) show_tiling();
 }
 
+PieceNames SolveStrip::piece_names(const solver::ShapeNames& shapes) {
+    if (names_->currentIndex() == 0) return {};
+    if (!shapes.clash.empty()) {
+        QString note = to_qt(shapes.clash);
+        note[0] = note[0].toUpper();
+        export_note_ = note;
+    }
+    return shapes.names;
+}
+
+void SolveStrip::names_changed() {
+    export_note_.clear();
+    host_.names_chosen(names_->currentIndex() == 1);
+    // Says at once when the puzzle's pieces keep their row letters.
+    piece_names(solver::shape_names(solver::from_puzzle(host_.editor().P)));
+    if (steps() > 0) show_tiling();
+    show_state();
+}
+
 void SolveStrip::show_tiling() {
-    overlay_->show_panel(render::tiling_panel(tiling_on_view(), holes_, colouring()), side_);
+    overlay_->show_panel(render::tiling_panel(tiling_on_view(), holes_, colouring()), side_,
+                         piece_names(shape_names_));
     // Only here, so that news of a running search never changes a number
     // being typed.
     number_->setText(QString::number(shown_ + 1));
@@ -317,6 +353,7 @@ void SolveStrip::show_state() {
     if (count == 0) number_->clear();
     export_tiling_->setEnabled(count > 0);
     export_sheet_->setEnabled(count > 0);
+    export_booklet_->setEnabled(count > 0);
     count_only_->setEnabled(!running_);
     threads_->setEnabled(!running_);
     QString status = export_note_.isEmpty() ? status_text() : export_note_;

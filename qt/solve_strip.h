@@ -8,9 +8,10 @@
 // While it searches, SOLVE reads "Stop" and a bar shows how far it has come.
 // When there is no tiling and a simple reason proves it, the strip says so
 // and shows the cells it is about. Each piece takes the colour of its row
-// ("Colour by piece") and may show its letter ("Letters"). Export writes
-// pictures of the tilings and the puzzle card, and says so on the status
-// line. "Threads" sets how many cores the searches take, every one by
+// ("Colour by piece") and may show its letter ("Letters"), by its row or
+// by its shape ("Names"). Export writes pictures of the tilings, the puzzle
+// card and a booklet to print, at a cell size it asks for, and says so on
+// the status line. "Threads" sets how many cores the searches take, every one by
 // default; a designer may keep some free during a long count.
 //
 // The tilings stay on view while they are true: the window calls clear()
@@ -27,13 +28,16 @@
 #include "qt/strip_host.h"
 #include "qt/time_left.h"
 #include "qt/tiling_store.h"
+#include "render/picture_file.h"
 #include "render/scene.h"
+#include "solver/shape_names.h"
 #include "solver/solve.h"
 #include "solver/why_not.h"
 
 class BackgroundSearch;
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -78,13 +82,24 @@ private:
 
     render::Colouring colouring() const;
     void colouring_changed();
+    // What the pieces are called, as "Names" says; a reason why the row
+    // letters are kept after all goes on the status line.
+    PieceNames piece_names(const solver::ShapeNames& shapes);
+    void names_changed();
 
-    // In strip_export.cpp: pictures of the tiling on view, of a sheet and of
-    // the puzzle.
+    // In strip_export.cpp: pictures of the tiling on view, of a sheet, of
+    // the puzzle and the booklet.
     void export_tiling();
     void export_sheet();
     void export_card();
-    void write_picture(const QString& title, const std::function<render::Scene()>& scene);
+    void export_booklet();
+    int ask_count(const QString& title, const QString& label, int usual);
+    // Asks for the cell size (the board's usual one first) and the file,
+    // then lets `write` write it in one of `formats` at that cell size, 0
+    // for the usual one.
+    void write_picture(const QString& title, const render::Holes& holes,
+                       const std::vector<render::PictureFormat>& formats,
+                       const std::function<std::string(const std::string& file, int cell)>& write);
 
     StripHost& host_;
     QPushButton* solve_ = nullptr;
@@ -96,11 +111,13 @@ private:
     QPushButton* export_ = nullptr;
     QAction* export_tiling_ = nullptr;
     QAction* export_sheet_ = nullptr;
+    QAction* export_booklet_ = nullptr;
     QCheckBox* every_ = nullptr;
     QCheckBox* count_only_ = nullptr;
     QSpinBox* threads_ = nullptr;
     QCheckBox* by_piece_ = nullptr;
     QCheckBox* letters_ = nullptr;
+    QComboBox* names_ = nullptr;
     QLabel* status_ = nullptr;
     QProgressBar* bar_ = nullptr;
     QLabel* time_left_ = nullptr;
@@ -117,6 +134,8 @@ private:
     int board_width_ = 0, board_height_ = 0;
     double side_ = 0;
     render::Holes holes_;
+    solver::ShapeNames shape_names_;  // of the puzzle searched
+    int cell_ = 0;  // the cell size Export last wrote, for the session; 0 before
     std::unique_ptr<TilingSymmetries> symmetries_;
     std::shared_ptr<const solver::SolutionDecoder> decoder_;
     std::unique_ptr<TilingStore> store_;

@@ -24,4 +24,6 @@ public:
     virtual void run_command(const std::function<void(Form1&)>& action) = 0;
     // The cores a search the editor starts may take: the strip's Threads.
     virtual unsigned search_threads() const = 0;
+    // The strip's Names: pieces by their shape (true) or their row letter.
+    virtual void names_chosen(bool by_shape) = 0;
 };

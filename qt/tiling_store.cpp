@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::size_t Block_Bytes = std::size_t{1} << 20;
+constexpr std::size_t block_bytes = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -37,12 +37,12 @@ std::vector<solver::Solution> TilingSymmetries::orbit(const solver::Solution& ti
         solver::Solution image;
         for (const solver::Placement& p : tiling.placements) {
             solver::Placement moved{p.piece, 0, {}};
-            for (const solver::Cell& c : p.cells) moved.cells.push_back(motions_[g].apply(c));
+            for (const Cell& c : p.cells) moved.cells.push_back(motions_[g].apply(c));
             std::sort(moved.cells.begin(), moved.cells.end());
             // The piece's shapes are closed under the motion, so the image
             // is one of them.
             const auto& shapes = shapes_[std::find(ids_.begin(), ids_.end(), p.piece) - ids_.begin()];
-            const std::vector<solver::Cell> shape = solver::normalised(moved.cells);
+            const std::vector<Cell> shape = normalised(moved.cells);
             for (const solver::Orientation& o : shapes)
                 if (o.cells == shape) moved.orientation = o.transform;
             image.placements.push_back(std::move(moved));
@@ -63,7 +63,7 @@ TilingStore::TilingStore(std::size_t placements_per_tiling, std::size_t budget_b
     : stride_(placements_per_tiling),
       capacity_(budget_bytes / (stride_ * sizeof(std::uint32_t) + sizeof(std::uint8_t) +
                                 sizeof(std::uint64_t))),
-      per_block_(std::max<std::size_t>(1, Block_Bytes / (std::max<std::size_t>(stride_, 1) * sizeof(std::uint32_t)))) {}
+      per_block_(std::max<std::size_t>(1, block_bytes / (std::max<std::size_t>(stride_, 1) * sizeof(std::uint32_t)))) {}
 
 void TilingStore::add(std::span<const std::uint32_t> options, int class_size) {
     if (kept() >= capacity_) return;

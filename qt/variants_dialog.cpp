@@ -17,14 +17,19 @@
 #include "model/piece_names.h"
 #include "qt/background_sweep.h"
 #include "qt/text_convert.h"
+#include "qt/variant_preview.h"
 #include "solver/from_puzzle.h"
+#include "solver/shape_names.h"
 
 namespace {
 
 // The table is sorted afresh at most this often while the sweep runs.
-constexpr qint64 Rows_Interval_Ms = 250;
+constexpr qint64 rows_interval_ms = 250;
 
-enum FamilyChoice { Add_Holes, Leave_Out, Place_Piece };
+const solver::FamilyForm& form_at(int index) {
+    const auto forms = solver::family_forms();
+    return forms[static_cast<std::size_t>(std::clamp<int>(index, 0, static_cast<int>(forms.size()) - 1))];
+}
 
 }  // namespace
 
@@ -39,6 +44,11 @@ public:
         endResetModel();
     }
     std::size_t variant_at(int row) const { return order_.at(static_cast<std::size_t>(row)); }
+    std::optional<int> row_of(std::size_t variant) const {
+        const auto at = std::find(order_.begin(), order_.end(), variant);
+        if (at == order_.end()) return std::nullopt;
+        return static_cast<int>(at - order_.begin());
+    }
 
     int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : static_cast<int>(order_.size());
@@ -52,7 +62,7 @@ public:
         switch (index.column()) {
             case 0: return to_qt(solver::count_text(c.distinct, c.capped, d_.at_most_));
             case 1: return to_qt(solver::count_text(c.all, c.capped, d_.at_most_));
-            case 2: return to_qt(solver::describe(d_.family_made_, d_.variants_[v]));
+            case 2: return to_qt(solver::describe(d_.family_made_, d_.variants_[v], d_.names_made_));
             default: return to_qt(c.reason);
         }
     }
@@ -82,11 +92,12 @@ void VariantsDialog::build_widgets() {
     auto* grid = new QGridLayout(this);
     family_ = new QComboBox(this);
     family_->setObjectName("VariantFamily");
-    family_->addItems({"Add holes", "Leave out pieces", "Place the current piece"});
+    for (const solver::FamilyForm& form : solver::family_forms())
+        family_->addItem(QString::fromUtf8(form.caption.data(), static_cast<qsizetype>(form.caption.size())));
     k_ = new QSpinBox(this);
     k_->setObjectName("VariantK");
     k_->setRange(1, 99999);
-    k_->setToolTip("How many holes to add, or piece copies to leave out");
+    k_->setToolTip("How many holes to add, piece copies to leave out, or pieces to give");
     piece_ = new QComboBox(this);
     piece_->setObjectName("VariantPiece");
     piece_->setToolTip("The piece to place, by its letter");
@@ -118,11 +129,15 @@ void VariantsDialog::build_widgets() {
     table_->verticalHeader()->setDefaultSectionSize(20);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
+    // A selected row is no selected column: the titles stay as they are.
+    table_->horizontalHeader()->setHighlightSections(false);
     table_->setColumnWidth(0, 56);
     table_->setColumnWidth(1, 40);
-    table_->setColumnWidth(2, 200);
-    table_->setToolTip("Double click or Enter: make this variant the puzzle (one step to undo)");
+    table_->setColumnWidth(2, 290);
+    table_->setToolTip("Select: see its first tiling. Double click or Enter: make this variant the puzzle "
+                       "(one step to undo; the next row applied takes it back first)");
     table_->installEventFilter(this);
+    preview_ = new VariantPreview(this);
 
     grid->addWidget(new QLabel("Family:", this), 0, 0);
     grid->addWidget(family_, 0, 1, 1, 2);
@@ -138,13 +153,17 @@ void VariantsDialog::build_widgets() {
     grid->addWidget(time_left_, 3, 3);
     grid->addWidget(status_, 4, 0, 1, 4);
     grid->addWidget(table_, 5, 0, 1, 4);
+    grid->addWidget(preview_, 0, 4, 6, 1);
     grid->setColumnStretch(2, 1);
-    resize(468, 460);
+    grid->setColumnMinimumWidth(4, 280);
+    resize(840, 460);
 
     QObject::connect(family_, &QComboBox::currentIndexChanged, this, [this] { show_state(); });
     QObject::connect(start_, &QPushButton::clicked, this, [this] { start_clicked(); });
     QObject::connect(table_, &QTableView::doubleClicked, this,
                      [this](const QModelIndex& index) { apply(index.row()); });
+    QObject::connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                     [this] { row_selected(); });
 }
 
 bool VariantsDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -165,8 +184,11 @@ void VariantsDialog::refresh() {
 
 void VariantsDialog::refresh_pieces() {
     const Form1& f = host_.editor();
+    // While the list is the puzzle's, its pieces are the list's: a row
+    // applied may have placed a piece's last copy.
+    const Puzzle& puzzle = made_from_ && !out_of_date() ? *made_from_ : f.P;
     QStringList letters;
-    for (const solver::Piece& p : solver::from_puzzle(f.P).pieces)
+    for (const solver::Piece& p : solver::from_puzzle(puzzle).pieces)
         if (piece_letter(p.id) != 0) letters << QString(QChar(piece_letter(p.id)));
     QStringList shown;
     for (int i = 0; i < piece_->count(); ++i) shown << piece_->itemText(i);
@@ -197,22 +219,26 @@ void VariantsDialog::start_clicked() {
 
 void VariantsDialog::start() {
     const Puzzle& puzzle = host_.editor().P;
-    const solver::Problem problem = solver::from_puzzle(puzzle);
-    solver::Family family;
-    family.kind = family_->currentIndex() == Add_Holes   ? solver::Family::Kind::holes
-                  : family_->currentIndex() == Leave_Out ? solver::Family::Kind::without
-                                                         : solver::Family::Kind::place;
-    family.k = k_->value();
-    family.letter = piece_->currentText().isEmpty() ? 0 : piece_->currentText().at(0).toLatin1();
+    const solver::FamilyForm& form = form_at(family_->currentIndex());
+    std::string text(form.name);
+    text += ':';
+    text += form.takes == solver::FamilyForm::Takes::letter ? from_qt(piece_->currentText())
+                                                           : std::to_string(k_->value());
     ++generation_;
     sweep_.reset();  // a sweep ends within a tenth of a second
     made_from_ = std::make_unique<Puzzle>(puzzle);
-    family_made_ = family;
+    problem_ = std::make_unique<solver::Problem>(solver::from_puzzle(puzzle));
+    const solver::Problem& problem = *problem_;
+    applied_ = false;
+    previewed_.reset();
+    preview_->clear();
+    names_made_ = names_by_shape ? solver::shape_names(problem).names : PieceNames{};
     at_most_ = static_cast<std::uint64_t>(cap_->value());
     counted_ = 0;
     error_.clear();
     try {
-        variants_ = solver::list_variants(problem, family);
+        family_made_ = solver::parse_family(text);
+        variants_ = solver::list_variants(problem, family_made_);
     } catch (const solver::FamilyError& e) {
         variants_.clear();
         error_ = e.what();
@@ -247,21 +273,41 @@ void VariantsDialog::take_news(std::uint64_t generation) {
     }
     // News may come with every variant: the list, the estimate and the
     // status line, each a walk over all of them, follow a few times a second.
-    if (news.finished || since_rows_.elapsed() >= Rows_Interval_Ms) {
+    if (news.finished || since_rows_.elapsed() >= rows_interval_ms) {
         since_rows_.start();
         if (!variants_.empty())
             estimate_.seen(since_start_.elapsed() / 1000.0, double(counted_) / double(variants_.size()));
-        rows_->show(solver::listing_order(counts_));
+        show_rows();
         show_state();
     }
 }
 
+void VariantsDialog::show_rows() {
+    rows_->show(solver::listing_order(counts_));
+    // The row on view keeps its selection where the new order puts it.
+    if (!previewed_) return;
+    if (const std::optional<int> row = rows_->row_of(*previewed_))
+        table_->setCurrentIndex(rows_->index(*row, 0));
+}
+
+void VariantsDialog::row_selected() {
+    const QModelIndex index = table_->currentIndex();
+    if (!index.isValid() || !problem_) return;
+    const std::size_t variant = rows_->variant_at(index.row());
+    if (previewed_ == variant) return;
+    previewed_ = variant;
+    // New holes in the colour an apply would paint them.
+    preview_->show_variant(*problem_, variants_[variant], made_from_->Griglia_Shape, host_.editor().P.Colore_Corrente);
+}
+
 bool VariantsDialog::out_of_date() const {
-    return made_from_ && !same_puzzle(*made_from_, host_.editor().P);
+    if (!made_from_) return false;
+    const Form1& f = host_.editor();
+    return !same_puzzle(*made_from_, f.P) && !(applied_ && f.variant_on_view());
 }
 
 void VariantsDialog::show_state() {
-    const bool placing = family_->currentIndex() == Place_Piece;
+    const bool placing = form_at(family_->currentIndex()).takes == solver::FamilyForm::Takes::letter;
     k_->setEnabled(!placing);
     piece_->setEnabled(placing);
     start_->setText(running_ ? "Stop" : "Start");
@@ -305,7 +351,13 @@ void VariantsDialog::apply(int row) {
     }
     const solver::Variant& v = variants_[rows_->variant_at(row)];
     std::vector<std::pair<int, int>> holes;
-    for (const solver::Cell& c : v.holes) holes.emplace_back(c.x, c.y);
+    for (const Cell& c : v.holes) holes.emplace_back(c.x, c.y);
     const std::vector<int> left_out = v.left_out;
-    host_.run_command([holes, left_out](Form1& f) { f.apply_variant(holes, left_out); });
+    // The window refreshes this dialog after the command: the list is the
+    // puzzle's again once the variant is on view.
+    const bool in_place_of_last = applied_;
+    applied_ = true;
+    host_.run_command([&](Form1& f) { f.apply_variant(holes, left_out, in_place_of_last); });
+    applied_ = host_.editor().variant_on_view();
+    refresh();
 }

@@ -13,10 +13,10 @@ bool before(const Corner& a, const Corner& b) { return a.y != b.y ? a.y < b.y : 
 
 }  // namespace
 
-std::vector<Ring> outline(const std::vector<solver::Cell>& cells,
+std::vector<Ring> outline(const std::vector<Cell>& cells,
                           const std::function<bool(int x, int y)>& inside) {
     std::vector<Edge> edges;
-    for (const solver::Cell& c : cells) {
+    for (const Cell& c : cells) {
         const int x = c.x, y = c.y;
         if (!inside(x, y - 1)) edges.push_back({{x, y}, {x + 1, y}});
         if (!inside(x + 1, y)) edges.push_back({{x + 1, y}, {x + 1, y + 1}});

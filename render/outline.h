@@ -21,7 +21,7 @@ struct Corner {
 using Ring = std::vector<Corner>;
 
 // `inside` says whether a cell belongs to the set; `cells` lists the set.
-std::vector<Ring> outline(const std::vector<solver::Cell>& cells,
+std::vector<Ring> outline(const std::vector<Cell>& cells,
                           const std::function<bool(int x, int y)>& inside);
 
 }  // namespace render

@@ -2,21 +2,60 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <new>
 
-#include "files/file_table.h"
+#include "files/file_io.h"
 
 namespace render {
+namespace {
 
-bool names_png(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string end = path.substr(path.size() - 4);
-    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::tolower(c); });
-    return end == ".png";
+bool same_file(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code missing;
+    if (fs::equivalent(a, b, missing)) return true;
+    std::error_code ec;
+    // Either may not exist yet: the same place by name, links followed as
+    // far as they go.
+    const fs::path left = fs::weakly_canonical(fs::absolute(a, ec), ec).lexically_normal();
+    const fs::path right = fs::weakly_canonical(fs::absolute(b, ec), ec).lexically_normal();
+    return !ec && left == right;
 }
 
-std::string write_picture(const std::string& path, const Scene& scene) {
-    return names_png(path) ? write_png(path, scene) : write_svg(path, scene);
+}  // namespace
+
+std::string picture_refusal(const std::string& picture, const std::string& page, const std::string& colour_file) {
+    if (!page.empty() && same_file(picture, page)) return "a picture cannot be written over the page " + page;
+    if (!colour_file.empty() && same_file(picture, colour_file))
+        return "a picture cannot be written over the colour file " + colour_file;
+    return "";
+}
+
+PictureFormat format_named(const std::string& path) {
+    if (path.size() < 4) return PictureFormat::unnamed;
+    std::string end = path.substr(path.size() - 4);
+    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const PictureFormat format : {PictureFormat::svg, PictureFormat::png, PictureFormat::pdf})
+        if (end == format_ending(format)) return format;
+    return PictureFormat::unnamed;
+}
+
+const char* format_ending(PictureFormat format) {
+    switch (format) {
+    case PictureFormat::svg: return ".svg";
+    case PictureFormat::png: return ".png";
+    case PictureFormat::pdf: return ".pdf";
+    case PictureFormat::unnamed: break;
+    }
+    return "";
+}
+
+std::string write_picture(const std::string& path, const Scene& scene, Paper paper) {
+    switch (format_named(path)) {
+    case PictureFormat::png: return write_png(path, scene);
+    case PictureFormat::pdf: return write_pdf(path, card_pages(scene, paper));
+    default: return write_svg(path, scene);
+    }
 }
 
 std::string xml_escaped(const std::string& text) {
@@ -61,13 +100,11 @@ std::string xml_escaped(const std::string& text) {
 
 // Shared by both writers: the file, and the failures that say why not.
 std::string write_through(const std::string& path,
-                          const std::function<void(FileTable&, int)>& write) {
-    constexpr int Picture_File = 1;
+                          const std::function<void(FileWriter&)>& write) {
     try {
-        FileTable files;
-        files.Apri_In_Scrittura(Picture_File, path);
-        write(files, Picture_File);
-        files.Chiudi_File(Picture_File);
+        FileWriter out(path);
+        write(out);
+        out.commit();
         return "";
     } catch (const Failure& e) {
         return e.what();

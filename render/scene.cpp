@@ -4,19 +4,19 @@
 #include <cmath>
 #include <utility>
 
-#include "form1/layout.h"
+#include "model/colours.h"
 
 namespace render {
 namespace {
 
 // Twelve colours that tell each other apart, and apart from black outlines,
 // for colouring pieces by their neighbours.
-constexpr Rgb Neighbour_Colours[] = {
+constexpr Rgb neighbour_palette[] = {
     {239, 83, 80},  {255, 167, 38}, {255, 238, 88},  {156, 204, 101},
     {38, 166, 154}, {79, 195, 247}, {92, 107, 192},  {171, 71, 188},
     {240, 98, 146}, {141, 110, 99}, {212, 225, 87},  {255, 204, 188},
 };
-constexpr int Neighbour_Count = sizeof Neighbour_Colours / sizeof Neighbour_Colours[0];
+constexpr int neighbour_count = sizeof neighbour_palette / sizeof neighbour_palette[0];
 
 Rgb from_hsl(double hue, double saturation, double lightness) {
     const double c = (1 - std::abs(2 * lightness - 1)) * saturation;
@@ -57,12 +57,12 @@ std::vector<Rgb> neighbour_colours(const Panel& panel, int count) {
         }
     std::vector<int> chosen(count, -1);
     for (int k = 0; k < count; ++k) {
-        bool used[Neighbour_Count] = {};
+        bool used[neighbour_count] = {};
         for (int n : neighbours[k])
             if (chosen[n] >= 0) used[chosen[n]] = true;
-        chosen[k] = k % Neighbour_Count;
-        for (int step = 0; step < Neighbour_Count; ++step) {
-            const int c = (k + step) % Neighbour_Count;
+        chosen[k] = k % neighbour_count;
+        for (int step = 0; step < neighbour_count; ++step) {
+            const int c = (k + step) % neighbour_count;
             if (!used[c]) {
                 chosen[k] = c;
                 break;
@@ -70,7 +70,7 @@ std::vector<Rgb> neighbour_colours(const Panel& panel, int count) {
         }
     }
     std::vector<Rgb> colours;
-    for (int c : chosen) colours.push_back(Neighbour_Colours[c]);
+    for (int c : chosen) colours.push_back(neighbour_palette[c]);
     return colours;
 }
 
@@ -87,9 +87,21 @@ Panel::Panel(int w, int h) : width(w), height(h), cells(static_cast<std::size_t>
 
 int edge(double side, int i) { return static_cast<int>(std::lround(side * i)); }
 
-int board_side(int width, int height) { return std::clamp(400 / std::max({width, height, 1}), 4, 32); }
+int board_side(int width, int height, int cell) {
+    return cell > 0 ? cell : std::clamp(400 / std::max({width, height, 1}), 4, 32);
+}
 
-int outline_width(double side) { return side >= 12 ? 2 : 1; }
+int label_width(const Label& label) {
+    int characters = 0;
+    for (const char c : label.text) characters += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    return characters * label.size * 2 / 3;
+}
+
+int outline_width(double side) {
+    // Heavier for print-sized cells, so that a large picture reads as a
+    // small one does.
+    return side < 12 ? 1 : std::max(2, static_cast<int>(std::lround(side / 24)));
+}
 
 int hatch_period(double side) { return std::max(4, static_cast<int>(std::lround(side / 3))); }
 
@@ -141,7 +153,7 @@ Panel tiling_panel(const solver::Solution& solution, const Holes& holes, Colouri
     const int count = static_cast<int>(solution.placements.size());
     for (int k = 0; k < count; ++k) {
         panel.rows.push_back(solution.placements[k].piece);
-        for (const solver::Cell& c : solution.placements[k].cells)
+        for (const Cell& c : solution.placements[k].cells)
             panel.at(c.x, c.y) = {Fill::piece, {}, k, false};
     }
     std::vector<Rgb> colours;
@@ -163,9 +175,9 @@ Panel board_panel(const Holes& holes) {
     return panel;
 }
 
-Panel why_not_panel(const std::vector<solver::Cell>& cells, int width, int height) {
+Panel why_not_panel(const std::vector<Cell>& cells, int width, int height) {
     Panel panel(width, height);
-    for (const solver::Cell& c : cells) panel.at(c.x, c.y).marked = true;
+    for (const Cell& c : cells) panel.at(c.x, c.y).marked = true;
     return panel;
 }
 
@@ -207,10 +219,10 @@ Scene overlay_scene(Panel panel, double side) {
     return scene;
 }
 
-Scene sheet_scene(std::size_t count, const Holes& holes, std::function<Panel(std::size_t)> tiling) {
+Scene sheet_scene(std::size_t count, const Holes& holes, std::function<Panel(std::size_t)> tiling, int cell) {
     Scene scene;
     const int w = holes.width, h = holes.height;
-    const int side = board_side(w, h);
+    const int side = board_side(w, h, cell);
     const int margin = std::max(side, 12);
     const std::size_t shown = std::max<std::size_t>(count, 1);
     const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(double(shown)))));

@@ -1,14 +1,15 @@
 #pragma once
 // What a picture shows, before it is drawn: boards of cells (a tiling, the
 // empty board, a piece) placed on a page, and a few lines of text. The window
-// rasterises a scene over the board, and the SVG and PNG writers draw the
+// draws a scene over the board, and the SVG, PNG and PDF writers draw the
 // same scene, so a file looks like what the editor showed. Nothing here
-// needs a toolkit: tilewright-solve draws without loading one.
+// needs a toolkit or a drawing library: a scene is only laid out.
 //
 // A piece is coloured by its row, the same in every tiling, or (with
-// Colouring::by_piece off) in a colour none of its neighbours has. A hole is
-// its palette colour, hatched, with no outline; a cell a reason why there is
-// no tiling is about is cross-hatched inside a thick outline.
+// Colouring::by_piece off) in a colour none of its neighbours has, and
+// outlined. A hole is its palette colour, hatched and outlined, so the board
+// shows its edge; a cell a reason why there is no tiling is about is
+// cross-hatched inside a thick outline.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "form1/controls.h"
+#include "model/colours.h"
+#include "model/piece_names.h"
 #include "model/puzzle.h"
 #include "solver/solve.h"
 
@@ -72,7 +74,7 @@ Panel tiling_panel(const solver::Solution& solution, const Holes& holes, Colouri
 // The board before any piece is placed: open cells white, holes.
 Panel board_panel(const Holes& holes);
 // Only the cells a reason is about, marked, over a board of that size.
-Panel why_not_panel(const std::vector<solver::Cell>& cells, int width, int height);
+Panel why_not_panel(const std::vector<Cell>& cells, int width, int height);
 
 // Where each owner's letter goes: the cell of the piece nearest its middle.
 struct LetterCell {
@@ -93,8 +95,9 @@ struct Frame {
     int row = 0;  // a card piece's row
 };
 int edge(double side, int i);
-// The side of a cell on a sheet or a card: a board about 400 pixels across.
-int board_side(int width, int height);
+// The side of a cell on a sheet or a card: `cell` when it is given (not 0),
+// else a board about 400 pixels across.
+int board_side(int width, int height, int cell = 0);
 // Pixels across a piece's outline, for cells `side` pixels.
 int outline_width(double side);
 // A hole's hatch, the same in every picture: stripes where (x + y) mod the
@@ -102,12 +105,17 @@ int outline_width(double side);
 int hatch_period(double side);
 int hatch_width(int period);
 
-// A line of black text whose box has its top left corner at (left, top).
+constexpr int label_height = 16;
+// A line of black text whose box, `size` high, has its top left corner at
+// (left, top).
 struct Label {
     int left = 0, top = 0;
     std::string text;
+    int size = label_height;
 };
-constexpr int Label_Height = 16;
+// About how wide a label's text is: layouts are made before any font is
+// opened, and leave room for the widest letters.
+int label_width(const Label& label);
 
 struct Scene {
     int width = 0, height = 0;  // pixels
@@ -117,14 +125,16 @@ struct Scene {
     // holds more than the tilings of one row of the sheet.
     std::function<Panel(std::size_t)> panel;
     std::vector<Label> labels;
+    PieceNames names;   // what each piece row is called
+    std::string title;  // what a PDF's properties call it
 };
 
 // One panel over a board, at `side` pixels a cell, on nothing: the window's
 // overlay.
 Scene overlay_scene(Panel panel, double side);
 // `count` tilings of one board laid out in rows on white, at a cell size
-// that suits the board; `tiling` gives the panel of tiling i. With no
-// tiling, the empty board.
-Scene sheet_scene(std::size_t count, const Holes& holes, std::function<Panel(std::size_t)> tiling);
+// that suits the board or `cell` pixels; `tiling` gives the panel of tiling
+// i. With no tiling, the empty board.
+Scene sheet_scene(std::size_t count, const Holes& holes, std::function<Panel(std::size_t)> tiling, int cell = 0);
 
 }  // namespace render

@@ -15,13 +15,13 @@ inline void build_largest_puzzle(Form1& f) {
         const PieceRow row = piece_row(p.Dati_Pezzi, piece);
         row.rr() = 8;
         row.copies() = Max_Copie;
-        row.count() = Max_Piece_Cells;
+        row.count() = max_piece_cells;
         // Cells spread over the grid, in capture order (x, then y): cell k
         // sits at k/198 of the grid, shifted by a per-piece offset smaller
         // than the spacing so that the pieces differ and never collide.
         const int shift = static_cast<int>(piece % 50);
-        for (int k = 0; k < Max_Piece_Cells; ++k) {
-            const int at = k * Max_Griglia_Pezzo * Max_Griglia_Pezzo / Max_Piece_Cells + shift;
+        for (int k = 0; k < max_piece_cells; ++k) {
+            const int at = k * Max_Griglia_Pezzo * Max_Griglia_Pezzo / max_piece_cells + shift;
             row.x(k) = static_cast<std::int16_t>(at / Max_Griglia_Pezzo);
             row.y(k) = static_cast<std::int16_t>(at % Max_Griglia_Pezzo);
         }

@@ -7,9 +7,9 @@
 int main() {
     Form1 f;
     f.Form_Load();
-    const std::vector<std::string> saved = Salva_Campioni(f);
+    const std::vector<std::string> saved = save_samples(f);
     for (const std::string& name : saved) std::printf("%s.htm\n", name.c_str());
-    if (saved.size() != Numero_Campioni()) {
+    if (saved.size() != sample_count()) {
         std::fprintf(stderr, "make_samples: a save failed (%s)\n", f.Text6.text().c_str());
         return 1;
     }

@@ -5,12 +5,8 @@
 
 namespace {
 
-struct Cell {
-    int x, y;
-};
-
 struct SamplePiece {
-    std::vector<Cell> cells;
+    Cells cells;
     int rr;      // 1, 2, 4 or 8
     int copies;
 };
@@ -35,65 +31,39 @@ void draw(Form1& f, const Sample& s) {
     f.Command7_Click();  // REDRAW
 
     for (std::size_t p = 0; p < s.pieces.size(); ++p) {
-        type(f.Text4, std::to_string(p + 1));
-        f.Text4_KeyPress(13);
+        f.go_to_piece(static_cast<long>(p + 1));
         const double side = f.P.Lato_Pezzo;
         for (Cell c : s.pieces[p].cells)
-            f.Picture1_MouseUp(Left_Button, 0, side * c.x + side / 2, side * c.y + side / 2);
+            f.Picture1_MouseUp(left_button, 0, side * c.x + side / 2, side * c.y + side / 2);
         // A first capture gives R&R 8; "-" halves it.
         for (int rr = 8; rr > s.pieces[p].rr; rr /= 2) f.Command10_Click();
-        for (int k = 0; k < s.pieces[p].copies; ++k) f.Command13_Click();
+        f.set_copies(s.pieces[p].copies);
     }
     for (std::size_t colour = 0; colour < s.holes.size(); ++colour) {
         f.Picture4_Click(int(colour));
         const double side = f.P.Lato_Shape;
         for (Cell c : s.holes[colour])
-            f.Picture2_MouseUp(Left_Button, 0, side * c.x + side / 2, side * c.y + side / 2);
+            f.Picture2_MouseUp(left_button, 0, side * c.x + side / 2, side * c.y + side / 2);
     }
     type(f.Text6, s.name);
     f.Command5_Click();  // SAVE
 }
 
-// The twelve pentominoes, each drawn within 5 x 3 cells.
-const std::vector<std::vector<Cell>> Pentominoes = {
-    {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {1, 2}},          // F
-    {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}},          // I
-    {{0, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}},          // L
-    {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {3, 1}},          // N
-    {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}},          // P
-    {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {1, 2}},          // T
-    {{0, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}},          // U
-    {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {2, 2}},          // V
-    {{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 2}},          // W
-    {{1, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 2}},          // X
-    {{1, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}},          // Y
-    {{0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}},          // Z
-};
-
-std::vector<SamplePiece> one_each(const std::vector<std::vector<Cell>>& shapes, int rr) {
+// One copy of each free polyomino of `cells` cells, as the standard sets put them in.
+std::vector<SamplePiece> one_each(int cells, int rr, int copies = 1) {
     std::vector<SamplePiece> pieces;
-    for (const auto& cells : shapes) pieces.push_back({cells, rr, 1});
+    for (const Cells& shape : free_polyominoes(cells)) pieces.push_back({shape, rr, copies});
     return pieces;
 }
 
 const std::vector<Sample> Samples = {
-    {"pentominoes-6x10", 10, 6, 5, 3, {}, one_each(Pentominoes, 8)},
+    {"pentominoes-6x10", 10, 6, 5, 3, {}, one_each(5, 8)},
     // The classic square with its middle left out, the four holes in two colours.
-    {"pentominoes-8x8", 8, 8, 5, 3, {{{3, 3}, {4, 4}}, {{4, 3}, {3, 4}}}, one_each(Pentominoes, 8)},
+    {"pentominoes-8x8", 8, 8, 5, 3, {{{3, 3}, {4, 4}}, {{4, 3}, {3, 4}}}, one_each(5, 8)},
     // Eighteen copies of one domino; R&R 4 lets it stand upright too.
-    {"dominoes-6x6", 6, 6, 2, 1, {}, {{{{0, 0}, {1, 0}}, 4, 18}}},
+    {"dominoes-6x6", 6, 6, 2, 1, {}, one_each(2, 4, 18)},
     // Two of each tetromino.
-    {"tetrominoes-5x8",
-     8,
-     5,
-     4,
-     2,
-     {},
-     {{{{0, 0}, {1, 0}, {2, 0}, {3, 0}}, 8, 2},
-      {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}, 8, 2},
-      {{{0, 0}, {1, 0}, {2, 0}, {1, 1}}, 8, 2},
-      {{{0, 0}, {1, 0}, {2, 0}, {0, 1}}, 8, 2},
-      {{{1, 0}, {2, 0}, {0, 1}, {1, 1}}, 8, 2}}},
+    {"tetrominoes-5x8", 8, 5, 4, 2, {}, one_each(4, 8, 2)},
     // L-trominoes that may not turn: each way round is a piece of its own.
     {"fixed-corners-4x6",
      6,
@@ -109,7 +79,7 @@ const std::vector<Sample> Samples = {
 
 }  // namespace
 
-std::vector<std::string> Salva_Campioni(Form1& f) {
+std::vector<std::string> save_samples(Form1& f) {
     std::vector<std::string> saved;
     for (const Sample& s : Samples) {
         draw(f, s);
@@ -119,4 +89,4 @@ std::vector<std::string> Salva_Campioni(Form1& f) {
     return saved;
 }
 
-std::size_t Numero_Campioni() { return Samples.size(); }
+std::size_t sample_count() { return Samples.size(); }

@@ -10,7 +10,7 @@
 
 // Saves every sample on a started window; returns the names saved, which
 // stop at the first save that failed.
-std::vector<std::string> Salva_Campioni(Form1& f);
+std::vector<std::string> save_samples(Form1& f);
 
 // How many samples there are.
-std::size_t Numero_Campioni();
+std::size_t sample_count();

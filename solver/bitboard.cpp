@@ -103,7 +103,7 @@ template <int W>
 class Memo {
 public:
     explicit Memo(std::size_t bytes) : budget_(bytes) {
-        if (budget_ >= First_Slots * sizeof(Entry)) resize(First_Slots);
+        if (budget_ >= first_slots * sizeof(Entry)) resize(first_slots);
     }
     bool enabled() const { return !table_.empty(); }
 
@@ -149,7 +149,7 @@ private:
         std::uint64_t copies = Empty;
         std::uint64_t count = 0;
     };
-    static constexpr std::size_t First_Slots = std::size_t{1} << 12;
+    static constexpr std::size_t first_slots = std::size_t{1} << 12;
 
     void place(const Entry& entry) {
         std::size_t i = hash(entry.filled, entry.copies);
@@ -232,7 +232,7 @@ private:
     Fit* fits_at(int depth) { return fit_.data() + static_cast<std::size_t>(depth) * t_.slot_rows; }
 
     // The fewest copies left in a state the memo keeps, as measured.
-    static constexpr int Memo_Fewest_Copies = 5;
+    static constexpr int memo_fewest_copies = 5;
 
     const BitTree<W>& t_;
     Memo<W> memo_;
@@ -251,7 +251,7 @@ public:
         return std::make_unique<BitWalker<W>>(*this, halt);
     }
     std::size_t walker_bytes() const override {
-        return (3 * static_cast<std::size_t>(Bitboard_Cells) + 2 * needs.size() + 2 * fit_entries()) * sizeof(int) +
+        return (3 * static_cast<std::size_t>(bitboard_cells) + 2 * needs.size() + 2 * fit_entries()) * sizeof(int) +
                sizeof(BitWalker<W>);
     }
     std::uint64_t cut_nodes() const override { return std::uint64_t{1} << 18; }
@@ -268,7 +268,7 @@ public:
     std::vector<int> first_row;       // per cell and the lead, where its rows start; one past the end too
     // The cells whose state picks a first cell's list of possible rows:
     // three on from it along its line, and three on the next line.
-    static constexpr int Key_Bits = 6, Keys = 1 << Key_Bits;
+    static constexpr int key_bits = 6, Keys = 1 << key_bits;
     // The rows that may fit at one first cell with one state of those
     // cells: a span for each piece with any, in piece order.
     struct Slot {
@@ -392,14 +392,14 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
     // cells leave possible, grouped by piece in the same order. A row is in
     // the lists of the states where none of the cells it covers is filled;
     // the lead's rows are all in its one list.
-    const int offsets[Key_Bits] = {1, 2, 3, inner - 1, inner, inner + 1};
+    const int offsets[key_bits] = {1, 2, 3, inner - 1, inner, inner + 1};
     std::vector<unsigned> covered(rows.size(), Keys - 1);  // per row, the key bits of the cells it covers
     std::size_t entries = 0;
     for (int a = 0; a <= lead_cell; ++a)
         for (int r = first_row[a]; r < first_row[a + 1]; ++r) {
             if (a != lead_cell) {
                 covered[r] = 0;
-                for (int k = 0; k < Key_Bits; ++k)
+                for (int k = 0; k < key_bits; ++k)
                     if (a + offsets[k] < W * 64 && rows[r].cover.test(a + offsets[k])) covered[r] |= 1u << k;
             }
             entries += Keys >> __builtin_popcount(covered[r]);
@@ -441,7 +441,7 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
 
 template <int W>
 BitWalker<W>::BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt)
-    : Base(tree.rows, tree.needs, halt, Bitboard_Cells),
+    : Base(tree.rows, tree.needs, halt, bitboard_cells),
       t_(tree),
       memo_(0),
       radix_(tree.radix),
@@ -516,14 +516,14 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
         return true;
     }
     // A state with few copies left is walked again sooner than looked up.
-    const bool remember = t_.copies - depth >= Memo_Fewest_Copies;
+    const bool remember = t_.copies - depth >= memo_fewest_copies;
     if (remember && memo_.find(filled, copies_, completions)) return true;
     if (!tick()) return false;
     const int n = gather(filled, a, depth);
     const Fit* const fit = fits_at(depth);
     Tally sum;
     // The copies left, as one number, name only the states remembered.
-    const bool named = t_.copies - depth > Memo_Fewest_Copies;
+    const bool named = t_.copies - depth > memo_fewest_copies;
     for (int k = 0; k < n; ++k) {
         const auto [i, piece] = fit[k];
         const Bits<W> next = filled | t_.covers[i];
@@ -585,8 +585,8 @@ std::unique_ptr<Tree> make_tree(const Problem& problem, const Placements& placed
 bool fits_bitboard(const Problem& problem) {
     const auto kinds = std::count_if(problem.pieces.begin(), problem.pieces.end(),
                                      [](const Piece& p) { return p.present(); });
-    return static_cast<long long>(problem.board.width) * problem.board.height <= Bitboard_Cells &&
-           kinds <= Bitboard_Pieces;
+    return static_cast<long long>(problem.board.width) * problem.board.height <= bitboard_cells &&
+           kinds <= bitboard_pieces;
 }
 
 std::unique_ptr<Tree> bitboard_tree(const Problem& problem, const Placements& placed,

@@ -23,9 +23,9 @@
 
 namespace solver::detail {
 
-constexpr int Bitboard_Cells = 256;
+constexpr int bitboard_cells = 256;
 // Kinds of piece the walk keeps as one word of bits.
-constexpr int Bitboard_Pieces = 64;
+constexpr int bitboard_pieces = 64;
 
 // Whether the board and the pieces fit the bitboard search.
 bool fits_bitboard(const Problem& problem);

@@ -14,7 +14,7 @@ namespace {
 
 // Words of totals passed over before giving up: a few hundredths of a
 // second, and far more than a thousand pieces on the largest board take.
-constexpr std::uint64_t Work_Budget = 100'000'000;
+constexpr std::uint64_t work_budget = 100'000'000;
 
 // Each colour swaps with the other a cell further along x (checkerboard,
 // column stripes) or y (checkerboard, row stripes), so a piece that covers
@@ -106,7 +106,7 @@ WhyNot colouring_proof(const Problem& problem, std::stop_token stop) {
             const int low = kind.differences.front();
             if (kind.differences.size() == 2) {
                 work += sums.words() * 64;
-                if (work > Work_Budget) return {};
+                if (work > work_budget) return {};
                 sums.add_up_to(kind.differences.back() - low, kind.copies);
                 continue;
             }
@@ -114,7 +114,7 @@ WhyNot colouring_proof(const Problem& problem, std::stop_token stop) {
             for (int d : kind.differences) steps.push_back(d - low);
             for (long long copy = 0; copy < kind.copies; ++copy) {
                 work += sums.words() * steps.size();
-                if (work > Work_Budget || stop.stop_requested()) return {};
+                if (work > work_budget || stop.stop_requested()) return {};
                 sums.add_one_of(steps);
             }
         }

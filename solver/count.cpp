@@ -9,7 +9,7 @@ using Wide = unsigned __int128;
 // The largest power of ten in a limb: the text is made and read 19 digits
 // at a time.
 constexpr std::uint64_t Chunk = 10000000000000000000ULL;
-constexpr int Chunk_Digits = 19;
+constexpr int chunk_digits = 19;
 
 }  // namespace
 
@@ -18,8 +18,8 @@ std::optional<Count> Count::parse(std::string_view decimal) {
     Count value;
     std::size_t at = 0;
     // The first chunk takes the odd digits, so every later one is whole.
-    std::size_t take = decimal.size() % Chunk_Digits;
-    if (take == 0) take = Chunk_Digits;
+    std::size_t take = decimal.size() % chunk_digits;
+    if (take == 0) take = chunk_digits;
     while (at < decimal.size()) {
         std::uint64_t chunk = 0;
         for (std::size_t i = at; i < at + take; ++i) {
@@ -32,7 +32,7 @@ std::optional<Count> Count::parse(std::string_view decimal) {
         value *= Count(scale);
         value += Count(chunk);
         at += take;
-        take = Chunk_Digits;
+        take = chunk_digits;
     }
     return value;
 }
@@ -111,7 +111,7 @@ std::string Count::str() const {
     std::string text = std::to_string(chunks.back());
     for (std::size_t i = chunks.size() - 1; i-- > 0;) {
         const std::string digits = std::to_string(chunks[i]);
-        text.append(Chunk_Digits - digits.size(), '0');
+        text.append(chunk_digits - digits.size(), '0');
         text += digits;
     }
     return text;

@@ -38,7 +38,7 @@ struct Row {
 template <class RowType>
 class FirstCellWalker : public Walker {
 public:
-    static constexpr std::uint64_t Poll_Interval = 4096;
+    static constexpr std::uint64_t poll_interval = 4096;
 
     End run(const Path& path, bool count_only, Sink& sink) final {
         start(sink, count_only, -1, nullptr);
@@ -60,7 +60,7 @@ protected:
 
     bool tick() {
         ++nodes_;
-        if (++unpolled_ < Poll_Interval) return true;
+        if (++unpolled_ < poll_interval) return true;
         return flush();
     }
     // Whether the node at `depth`, branching at `anchor`, is a leaf: no open

@@ -8,7 +8,7 @@ namespace solver {
 
 // The board is the first floor(Max_X_Shape) x floor(Max_Y_Shape) cells of
 // Griglia_Shape, the zeros open; the pieces are rows 1..floor(Num_Pezzi) of
-// Dati_Pezzi that have a copy and a cell, with at most Max_Piece_Cells cells
+// Dati_Pezzi that have a copy and a cell, with at most max_piece_cells cells
 // read from a row. Piece ids are the row numbers; R&R values are passed on
 // as they are, for problem_error() to judge.
 Problem from_puzzle(const Puzzle& puzzle);

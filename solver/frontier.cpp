@@ -16,10 +16,10 @@ namespace {
 // move's result are the state's own moved by a constant, so each move takes
 // states in increasing order to states in increasing order, and the states
 // of the next cell come from merging a few sorted lists rather than hashing.
-constexpr int Key_Bits = 63;
+constexpr int key_bits = 63;
 
 // The widest count the sweep keeps, in limbs of 64 bits.
-constexpr int Most_Limbs = 32;
+constexpr int most_limbs = 32;
 
 struct Move {
     std::uint64_t cells;  // the window bits it covers, bit 0 (the sweep's cell) among them
@@ -82,8 +82,8 @@ Fields copy_fields(const Placements& placed) {
     for (std::size_t k = 0; k < kinds; ++k) {
         if (static_cast<std::ptrdiff_t>(k) == left_out) continue;
         const int width = std::bit_width(static_cast<unsigned>(placed.needs[k]));
-        if (f.bits + width >= Key_Bits) {
-            f.bits = Key_Bits;  // no room for the window
+        if (f.bits + width >= key_bits) {
+            f.bits = key_bits;  // no room for the window
             return f;
         }
         f.shift[k] = f.bits;
@@ -127,7 +127,7 @@ Sweep sweep_for(const Problem& problem, const Placements& placed, int g, bool by
     const Fields fields = copy_fields(placed);
     s.copy_bits = fields.bits;
     s.start = fields.start;
-    if (fields.bits >= Key_Bits) return s;
+    if (fields.bits >= key_bits) return s;
 
     std::vector<int> option_to;
     if (g != 0) option_to = placed.images[g];
@@ -152,7 +152,7 @@ Sweep sweep_for(const Problem& problem, const Placements& placed, int g, bool by
         std::sort(places.begin(), places.end());
         const int span = places.back() - places.front() + 1;
         s.window = std::max(s.window, span);
-        if (s.window + fields.bits > Key_Bits) return s;
+        if (s.window + fields.bits > key_bits) return s;
         fewest_places = std::min(fewest_places, static_cast<int>(places.size()));
         Move move{0, 0, 0};
         for (int p : places) move.cells |= std::uint64_t{1} << (p - places.front() + fields.bits);
@@ -175,7 +175,7 @@ Sweep sweep_for(const Problem& problem, const Placements& placed, int g, bool by
     for (std::size_t p = 0; p < s.at.size(); ++p) {
         const double pieces = std::min(all_pieces, std::floor(static_cast<double>(p + s.window) / fewest));
         const double bits = std::ceil((pieces + 1) * std::log2(static_cast<double>(most))) + 1;
-        s.limbs.push_back(static_cast<int>(std::min(bits / 64 + 1, double(Most_Limbs + 1))));
+        s.limbs.push_back(static_cast<int>(std::min(bits / 64 + 1, double(most_limbs + 1))));
     }
     return s;
 }
@@ -260,7 +260,7 @@ void merge(std::vector<std::vector<Entry<N>>>& lists, std::size_t used, std::vec
 constexpr int wider_than(int limbs) {
     for (int w : {1, 2, 3, 4, 6, 8, 12, 16, 24})
         if (w > limbs) return w;
-    return Most_Limbs;
+    return most_limbs;
 }
 
 // Sweeps the places from `from` on, counting in N limbs while that is wide
@@ -315,7 +315,7 @@ FrontierCount::End sweep_from(const Sweep& s, std::size_t from, std::vector<Entr
             if (r.report) r.report(static_cast<double>(r.places_done) / static_cast<double>(r.places), r.states);
         }
     }
-    if constexpr (N < Most_Limbs) {
+    if constexpr (N < most_limbs) {
         if (place < s.at.size()) {
             constexpr int Wider = wider_than(N);
             std::vector<Entry<Wider>> wider;
@@ -353,7 +353,7 @@ FrontierCount frontier_count(const Problem& problem, const Placements& placed, b
     for (int g = 0; g < group; ++g) {
         sweeps.push_back(best_sweep(problem, placed, g));
         const Sweep& s = sweeps.back();
-        if (!s.supported || (!s.limbs.empty() && s.limbs.back() > Most_Limbs)) return out;
+        if (!s.supported || (!s.limbs.empty() && s.limbs.back() > most_limbs)) return out;
     }
     Watch r{halt, budget, report};
     for (const Sweep& s : sweeps) r.places += s.at.size();

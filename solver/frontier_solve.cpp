@@ -21,8 +21,8 @@ namespace {
 // was faster on every board where the search ends (L pentominoes on
 // 15 x 10, a window of 32 cells: nine times), so only the window bounds it.
 // The search on 15 threads was still slower on each puzzle the rule takes.
-constexpr double Most_Chosen_States = double(1 << 27);
-constexpr int Widest_Chosen_Window = 40;
+constexpr double most_chosen_states = double(1 << 27);
+constexpr int widest_chosen_window = 40;
 
 bool only_counts(const SolveOptions& o) {
     return o.max_solutions == 0 && !o.keep_solutions && !o.on_solution && !o.on_solution_options &&
@@ -53,11 +53,11 @@ bool sweep_chosen(const Problem& problem) {
         }
     }
     const int window = std::min(rows_window, columns_window);
-    if (copies.size() <= 1) return window <= Widest_Chosen_Window;
+    if (copies.size() <= 1) return window <= widest_chosen_window;
     std::sort(copies.begin(), copies.end());
     double combinations = 1;
     for (std::size_t k = 0; k + 1 < copies.size(); ++k) combinations *= copies[k] + 1.0;
-    return std::ldexp(combinations, window) <= Most_Chosen_States;
+    return std::ldexp(combinations, window) <= most_chosen_states;
 }
 
 }  // namespace

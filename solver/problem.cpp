@@ -1,15 +1,8 @@
 #include "solver/problem.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace solver {
-
-Cell transformed(Transform t, Cell c) {
-    for (int turn = 0; turn < (t & 3); ++turn) c = {-c.y, c.x};
-    if (t >= 4) c.x = -c.x;
-    return c;
-}
 
 bool valid_rr(int rr) { return rr == 0 || rr == 1 || rr == 2 || rr == 4 || rr == 8; }
 
@@ -22,19 +15,6 @@ std::vector<Transform> allowed_transforms(int rr) {
         case 8: return {0, 1, 2, 3, 4, 5, 6, 7};
         default: return {};
     }
-}
-
-std::vector<Cell> normalised(std::vector<Cell> cells) {
-    if (cells.empty()) return cells;
-    int min_x = INT_MAX, min_y = INT_MAX;
-    for (const Cell& c : cells) {
-        min_x = std::min(min_x, c.x);
-        min_y = std::min(min_y, c.y);
-    }
-    for (Cell& c : cells) c = {c.x - min_x, c.y - min_y};
-    std::sort(cells.begin(), cells.end());
-    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-    return cells;
 }
 
 Board Board::rectangle(int width, int height) {

@@ -4,25 +4,13 @@
 // knows about the editor; solver/from_puzzle.h turns the editor's model into a
 // Problem.
 
-#include <compare>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "model/cells.h"
+
 namespace solver {
-
-struct Cell {
-    int x = 0;
-    int y = 0;
-    auto operator<=>(const Cell&) const = default;
-};
-
-// One of the eight rigid motions of the square grid, as a number 0..7:
-// t & 3 quarter turns, each taking (x, y) to (-y, x), followed for t >= 4 by
-// the mirror (x, y) -> (-x, y). 0 leaves a piece as drawn, 2 is the half turn.
-using Transform = int;
-
-Cell transformed(Transform t, Cell c);
 
 // Whether an R&R value means something: 1, 2, 4, 8, or 0 (read as 8).
 bool valid_rr(int rr);
@@ -30,10 +18,6 @@ bool valid_rr(int rr);
 // quarter turns, 8 the quarter turns and their mirror images. 0 reads as 8.
 // Empty for an invalid value.
 std::vector<Transform> allowed_transforms(int rr);
-
-// The cells without duplicates, shifted so that the smallest x and the
-// smallest y are 0, in increasing (x, y) order.
-std::vector<Cell> normalised(std::vector<Cell> cells);
 
 struct Board {
     int width = 0;

@@ -8,9 +8,9 @@ namespace solver::detail {
 namespace {
 
 // Random walks down each subtree for the estimate of its size.
-constexpr int Probes = 2;
+constexpr int probes = 2;
 // The share done is told once this many subtrees are probed.
-constexpr std::uint64_t Probe_Sample = 32;
+constexpr std::uint64_t probe_sample = 32;
 
 }  // namespace
 
@@ -37,7 +37,7 @@ bool SizeEstimate::probe_next(Walker& walker, std::mt19937_64& random, const std
         if (!finished_[s]) break;
     } while (true);
     double e = 0;
-    for (int k = 0; k < Probes; ++k) {
+    for (int k = 0; k < probes; ++k) {
         const double one = walker.probe(paths[s], random);
         if (one < 0) {
             next_ = to_probe_.size();
@@ -45,7 +45,7 @@ bool SizeEstimate::probe_next(Walker& walker, std::mt19937_64& random, const std
             estimates_ = false;
             return false;
         }
-        e += one / Probes;
+        e += one / probes;
     }
     std::lock_guard lock(mutex_);
     if (finished_[s]) return true;
@@ -83,7 +83,7 @@ double SizeEstimate::fraction_done(std::uint64_t searched_nodes, std::uint64_t s
     // Nothing is told until a sample has been probed, or where the engine
     // makes no estimates, until a subtree is finished: the first subtrees to
     // finish are the smallest, and alone they would foretell the end at once.
-    if (estimates_ ? probed_ < std::min(Probe_Sample, taken_on_ - finished_unprobed_) : done_ == 0) return 0;
+    if (estimates_ ? probed_ < std::min(probe_sample, taken_on_ - finished_unprobed_) : done_ == 0) return 0;
     // In the probes' units, a subtree not probed is the mean of those
     // probed; without probes every subtree is one unit.
     const double mean = probed_ > 0 ? probed_sum_ / static_cast<double>(probed_) : 1;

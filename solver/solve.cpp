@@ -42,33 +42,33 @@ using detail::out_of_memory;
 // keep every thread of a few machines busy while uneven subtrees balance out,
 // unless the problem is so deep and narrow that it would take longer than the
 // engine's Tree::cut_nodes().
-constexpr std::size_t Wanted_Subtrees = 1024;
+constexpr std::size_t wanted_subtrees = 1024;
 // The most that remembered completion counts take, all threads together.
-constexpr std::size_t Memo_Bytes = std::size_t{1} << 28;
+constexpr std::size_t memo_bytes = std::size_t{1} << 28;
 // The probes take at most this share of each worker's time: they come
 // between subtrees, and only once the worker has searched twenty times as
 // long as it has probed. A search that ends early has probed little or
 // nothing, and the first tiling never waits long for them.
-constexpr double Probe_Share = 0.05;
+constexpr double probe_share = 0.05;
 
 // A subtree still running after split_after is split into the parts of the
 // shallowest level below it with this many nodes, so that the next parts
 // seldom run long again and little is searched twice...
-constexpr std::size_t Wanted_Parts = 16;
+constexpr std::size_t wanted_parts = 16;
 // ...unless listing that level would visit more nodes than this. Both are
 // fixed, never the clock's, so the parts of a subtree are the same for every
 // process that splits it.
-constexpr std::uint64_t Part_Cut_Nodes = std::uint64_t{1} << 20;
+constexpr std::uint64_t part_cut_nodes = std::uint64_t{1} << 20;
 // The parts of a job array share out the work as this many random walks
 // down each subtree estimate it...
-constexpr int Part_Probes = 16;
+constexpr int part_probes = 16;
 // ...splitting the biggest subtree while it is estimated above this share of
 // a part's work, and at most this many times.
-constexpr double Part_Balance = 0.25;
-constexpr std::uint64_t Most_Part_Splits = 1024;
+constexpr double part_balance = 0.25;
+constexpr std::uint64_t most_part_splits = 1024;
 // The parts of split subtrees kept for naming the parts handed in from
 // outside, which mostly come from the subtrees split last.
-constexpr std::size_t Parts_Kept = 4096;
+constexpr std::size_t parts_kept = 4096;
 
 // A subtree to search: its name, where it starts, and how much of it an
 // earlier run counted.
@@ -110,7 +110,7 @@ Walker::End cut(Walker& walker, const Path& below, std::size_t wanted, std::uint
 }
 
 Walker::End parts_of(Walker& walker, const Path& path, Sink& sink, std::vector<Path>& parts) {
-    return cut(walker, path, Wanted_Parts, Part_Cut_Nodes, sink, parts);
+    return cut(walker, path, wanted_parts, part_cut_nodes, sink, parts);
 }
 
 // The subtree's size as random walks down it tell, the same on every machine:
@@ -120,12 +120,12 @@ double estimated_size(Walker& walker, const Item& item) {
     for (std::uint64_t n : item.name) seed = (seed ^ n) * 0x100000001b3u + 0x632be59bd9b4e019u;
     std::mt19937_64 random(seed);
     double sum = 0;
-    for (int k = 0; k < Part_Probes; ++k) {
+    for (int k = 0; k < part_probes; ++k) {
         const double one = walker.probe(item.path, random);
         if (one < 0) return 1;
         sum += one;
     }
-    return std::max(1.0, sum / Part_Probes);
+    return std::max(1.0, sum / part_probes);
 }
 
 // The subtrees of part `index` of `count`: the work, as estimated, shared
@@ -149,10 +149,10 @@ Walker::End part_plan(Walker& walker, Sink& sink, const std::vector<Path>& paths
         biggest.emplace(size.back(), size.size() - 1);
     }
     std::vector<Path> parts;
-    for (std::uint64_t splits = 0; splits < Most_Part_Splits && !biggest.empty();) {
+    for (std::uint64_t splits = 0; splits < most_part_splits && !biggest.empty();) {
         const auto [largest, i] = biggest.top();
         biggest.pop();
-        if (largest <= Part_Balance * total / static_cast<double>(count)) break;
+        if (largest <= part_balance * total / static_cast<double>(count)) break;
         if (parts_of(walker, items[i].path, sink, parts) == Walker::End::stopped) return Walker::End::stopped;
         if (parts.size() < 2) continue;
         ++splits;
@@ -320,7 +320,7 @@ private:
     }
     void keep_parts(const SubtreeName& name, const std::vector<Path>& parts) {
         std::lock_guard lock(mutex_);
-        if (kept_.size() >= Parts_Kept) kept_.clear();
+        if (kept_.size() >= parts_kept) kept_.clear();
         kept_[name] = parts;
     }
 
@@ -358,7 +358,7 @@ Budget budget_for(const Schedule& schedule, bool one, bool memo, std::size_t tak
     // routes, which in a count of every tiling it is, copies or not.
     if (memo) {
         const std::size_t left = spare - std::min(spare, b.threads * each);
-        b.memo_each = std::min(Memo_Bytes, left / 2) / b.threads;
+        b.memo_each = std::min(memo_bytes, left / 2) / b.threads;
     }
     return b;
 }
@@ -629,7 +629,7 @@ private:
         pending_classes_.push_back(class_size);
         if (o.keep_solutions || o.on_solution)
             pending_solutions_.push_back(detail::to_solution(r_.problem, r_.placed, ids, g));
-        if (pending_classes_.size() >= Batch) flush();
+        if (pending_classes_.size() >= batch) flush();
         return true;
     }
 
@@ -674,7 +674,7 @@ private:
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     bool expired_ = false;
 
-    static constexpr std::size_t Batch = 64;
+    static constexpr std::size_t batch = 64;
     std::vector<int> pending_ids_, one_;
     std::vector<std::size_t> pending_ends_;
     std::vector<std::uint64_t> pending_classes_;
@@ -778,7 +778,7 @@ bool Run::prepare(SolveResult& result) {
     splits = o.split_after > 0 && !o.keep_solutions && !o.on_solution && !o.on_solution_options &&
              o.max_solutions == 0;
     const bool stopped =
-        cut(*walkers[0], {}, Wanted_Subtrees, tree->cut_nodes(), counter, subtrees.paths) == Walker::End::stopped ||
+        cut(*walkers[0], {}, wanted_subtrees, tree->cut_nodes(), counter, subtrees.paths) == Walker::End::stopped ||
         part_plan(*walkers[0], counter, subtrees.paths, o.part_index, o.part_count, subtrees.part) ==
             Walker::End::stopped;
     counter.flush();
@@ -805,7 +805,7 @@ void Run::work(Walker& walker, std::uint64_t seed) {
         Clock::duration searching = o.max_solutions == 0 ? Clock::now() - begun : Clock::duration{};
         Clock::duration probing{};
         while (!halt.load(std::memory_order_relaxed)) {
-            while (probing < searching * Probe_Share && !halt.load(std::memory_order_relaxed)) {
+            while (probing < searching * probe_share && !halt.load(std::memory_order_relaxed)) {
                 const Clock::time_point start = Clock::now();
                 const bool more = estimate.probe_next(walker, random, subtrees.paths);
                 probing += Clock::now() - start;

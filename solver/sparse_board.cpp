@@ -60,10 +60,10 @@ public:
         for (int k = 0; k < row.cover.size; ++k) covered.clear(c[k]);
     }
     // Whether `row`, just placed, shuts in next to it a region of open cells
-    // that no pieces can fill. A region that grows past Region_Cells is
+    // that no pieces can fill. A region that grows past region_cells is
     // taken to be fine: the test is there to be cheap. `seen` is scratch.
     bool shuts_in(const CellSet& covered, const SparseRow& row, std::vector<int>& seen) const;
-    static constexpr int Region_Cells = 12;
+    static constexpr int region_cells = 12;
 
     int cell_total = 0;  // board cells, holes included, numbered along the shorter side
     int inner = 1;       // the length of that side
@@ -84,7 +84,7 @@ class SparseWalker final : public FirstCellWalker<SparseRow> {
 public:
     SparseWalker(const SparseTree& tree, const std::atomic<bool>& halt)
         : FirstCellWalker(tree.rows, tree.needs, halt, tree.deepest), t_(tree) {
-        seen_.reserve(4 * SparseTree::Region_Cells);
+        seen_.reserve(4 * SparseTree::region_cells);
     }
 
     double probe(const Path& path, std::mt19937_64& random) override;
@@ -116,7 +116,7 @@ std::unique_ptr<Walker> SparseTree::walker(const std::atomic<bool>& halt) const 
 
 std::size_t SparseTree::walker_bytes() const {
     return start.w.size() * sizeof(std::uint64_t) +
-           (3 * static_cast<std::size_t>(deepest + 1) + 2 * needs.size() + 4 * Region_Cells) * sizeof(int) +
+           (3 * static_cast<std::size_t>(deepest + 1) + 2 * needs.size() + 4 * region_cells) * sizeof(int) +
            sizeof(SparseWalker);
 }
 
@@ -157,7 +157,7 @@ bool SparseTree::shuts_in(const CellSet& covered, const SparseRow& row, std::vec
                     if (at >= 0 && static_cast<std::size_t>(at) < from) closed = false;
                     if (at >= 0) continue;
                     seen.push_back(more[q]);
-                    if (static_cast<int>(seen.size() - from) > Region_Cells) closed = false;
+                    if (static_cast<int>(seen.size() - from) > region_cells) closed = false;
                 }
             }
             if (closed && !rule.fillable(static_cast<int>(seen.size() - from))) return true;

@@ -15,7 +15,7 @@
 namespace solver {
 namespace {
 
-const char* const Family_Forms = "holes:K, without:K, place:LETTER, givens:K or givens";
+const char* const family_forms_text = "holes:K, without:K, place:LETTER, givens:K or givens";
 
 std::string cells_text(const std::vector<Cell>& cells) {
     std::string text;
@@ -28,12 +28,12 @@ std::string cells_text(const std::vector<Cell>& cells) {
     return text;
 }
 
-// n choose k, or Most_Variants + 1 where it is larger.
+// n choose k, or most_variants + 1 where it is larger.
 std::uint64_t choices(std::uint64_t n, std::uint64_t k) {
     std::uint64_t c = 1;
     for (std::uint64_t i = 1; i <= k; ++i) {
         c = c * (n - k + i) / i;  // exact: c is n-k+i-1 choose i-1 before
-        if (c > Most_Variants) return Most_Variants + 1;
+        if (c > most_variants) return most_variants + 1;
     }
     return c;
 }
@@ -62,9 +62,9 @@ bool next_subset(std::vector<int>& set, int n) {
 
 // A list of `count` variants of `each` cells or letters, unless it is too long.
 void refuse_if_too_many(const Family& family, std::uint64_t count, std::uint64_t each) {
-    if (count <= Most_Variants && count * each <= Most_Listed) return;
+    if (count <= most_variants && count * each <= most_listed) return;
     throw FamilyError(family_name(family) + " gives too many variants of this puzzle to list (at most " +
-                      std::to_string(Most_Variants) + ")");
+                      std::to_string(most_variants) + ")");
 }
 
 // The open cells in (x, y) order.
@@ -161,10 +161,10 @@ std::vector<Variant> left_out_copies(const Problem& problem, const Family& famil
         throw FamilyError("without:" + std::to_string(k) + " leaves out more than the " +
                           std::to_string(copies) + " piece copies there are");
 
-    // The choices counted up to Most_Variants + 1, a row at a time: a row of
+    // The choices counted up to most_variants + 1, a row at a time: a row of
     // c copies leaves out 0 to c of them, so the ways to leave out m copies
     // are the sum of a window of the ways before it, which slides along m.
-    const std::uint64_t too_many = Most_Variants + 1;
+    const std::uint64_t too_many = most_variants + 1;
     std::vector<std::uint64_t> ways(k + 1, 0), next(k + 1);
     ways[0] = 1;
     for (const Piece* row : rows) {
@@ -318,7 +318,17 @@ Family parse_family(std::string_view text) {
                               std::string(value) + "\"");
         return family;
     }
-    throw FamilyError("unknown family \"" + std::string(text) + "\": the families are " + Family_Forms);
+    throw FamilyError("unknown family \"" + std::string(text) + "\": the families are " + family_forms_text);
+}
+
+std::span<const FamilyForm> family_forms() {
+    static constexpr FamilyForm forms[] = {
+        {"holes", FamilyForm::Takes::count, "Add holes"},
+        {"without", FamilyForm::Takes::count, "Leave out pieces"},
+        {"place", FamilyForm::Takes::letter, "Place the current piece"},
+        {"givens", FamilyForm::Takes::count, "Give pieces of a tiling"},
+    };
+    return forms;
 }
 
 std::vector<Variant> list_variants(const Problem& problem, const Family& family) {
@@ -386,14 +396,14 @@ Problem variant_problem(const Problem& problem, const Variant& variant) {
     return p;
 }
 
-std::string describe(const Family& family, const Variant& variant) {
+std::string describe(const Family& family, const Variant& variant, const PieceNames& names) {
     switch (family.kind) {
         case Family::Kind::holes: return "holes" + cells_text(variant.holes);
         case Family::Kind::without: {
             std::string text = "without";
             for (int id : variant.left_out) {
                 text += ' ';
-                text += piece_name(id);
+                text += names(id);
             }
             return text;
         }
@@ -401,7 +411,7 @@ std::string describe(const Family& family, const Variant& variant) {
             std::string text = "givens";
             for (std::size_t i = 0; i < variant.given.size(); ++i) {
                 text += i == 0 ? " " : " ; ";
-                text += piece_name(variant.left_out.at(i));
+                text += names(variant.left_out.at(i));
                 text += cells_text(variant.given[i]);
             }
             return text;
@@ -409,7 +419,7 @@ std::string describe(const Family& family, const Variant& variant) {
         case Family::Kind::place: break;
     }
     std::string text = "place ";
-    text += piece_name(variant.left_out.at(0));
+    text += names(variant.left_out.at(0));
     return text + cells_text(variant.holes) + " (" + std::to_string(variant.stands_for) +
            (variant.stands_for == 1 ? " placement)" : " placements)");
 }

@@ -33,12 +33,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "model/piece_names.h"
 #include "solver/problem.h"
 #include "solver/solve.h"
 
@@ -60,6 +62,17 @@ struct Family {
 // throws FamilyError.
 Family parse_family(std::string_view text);
 
+// The families as a front end offers them, in the order to offer them: the
+// name parse_family takes before the colon, what it takes after it, and a
+// caption for a choice of families.
+struct FamilyForm {
+    enum class Takes { count, letter };
+    std::string_view name;
+    Takes takes;
+    std::string_view caption;
+};
+std::span<const FamilyForm> family_forms();
+
 // What a variant changes in the puzzle.
 struct Variant {
     std::vector<Cell> holes;    // open cells that become holes, in (x, y) order
@@ -73,8 +86,8 @@ struct Variant {
 // No family lists more variants than this, nor tries more hole sets, nor
 // holds more cells and letters in its list: the list alone would take
 // hundreds of megabytes, and the sweep days.
-constexpr std::uint64_t Most_Variants = 5'000'000;
-constexpr std::uint64_t Most_Listed = 50'000'000;
+constexpr std::uint64_t most_variants = 5'000'000;
+constexpr std::uint64_t most_listed = 50'000'000;
 
 // The family's variants of the problem, in the family's order: hole sets and
 // left-out letters in increasing order, placements by their cells, givens by
@@ -96,8 +109,8 @@ Problem variant_problem(const Problem& problem, const Variant& variant);
 
 // "holes 1,2 3,4", "without B B E", "place B 1,1 1,2 ... (8 placements)" or
 // "givens B 1,1 1,2 ... ; E 3,4 ...": cells 1-based as in the page, pieces
-// by their letters.
-std::string describe(const Family& family, const Variant& variant);
+// by their names.
+std::string describe(const Family& family, const Variant& variant, const PieceNames& names = {});
 
 struct VariantCount {
     bool done = false;        // counted; false where the sweep ended first

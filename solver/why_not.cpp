@@ -12,7 +12,7 @@ namespace {
 
 // Cell tests before giving up: well under a second, and far more than the
 // largest board with a set of pentominoes takes.
-constexpr std::uint64_t Work_Budget = 200'000'000;
+constexpr std::uint64_t work_budget = 200'000'000;
 
 // Whether the cells (normalised) hang together through their sides.
 bool connected(const std::vector<Cell>& cells) {
@@ -100,7 +100,7 @@ WhyNot placement_reason(const Problem& problem, std::stop_token stop) {
                 if (stop.stop_requested()) return {};
                 for (int dx = 0; dx + sw <= w; ++dx) {
                     work += shape.cells.size();
-                    if (work > Work_Budget) return {};
+                    if (work > work_budget) return {};
                     const bool open = std::all_of(shape.cells.begin(), shape.cells.end(), [&](Cell c) {
                         return board.is_open(c.x + dx, c.y + dy);
                     });

@@ -18,13 +18,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> Usage_Lines = {
+const std::vector<std::string> usage_lines = {
     "usage: tilewright-solve [--count] [--distinct] [--first | --all | --limit N] [--threads N]",
-    "                        [--svg FILE] [--png FILE] [--part K/N]",
-    "                        [--checkpoint FILE [--checkpoint-every S]] PAGE.htm",
-    "       tilewright-solve --card FILE PAGE.htm",
+    "                        [--svg FILE] [--png FILE] [--pdf FILE] [--paper a4|letter]",
+    "                        [--cell N] [--letters] [--title TEXT] [--names row|shape]",
+    "                        [--part K/N] [--checkpoint FILE [--checkpoint-every S]] PAGE.htm",
+    "       tilewright-solve --card FILE [--cell N] [--title TEXT] [--names row|shape]",
+    "                        [--paper a4|letter] PAGE.htm",
     "       tilewright-solve --sum FILE...",
-    "       tilewright-solve --variants FAMILY [--at-most M] [--write DIR] [--threads N] PAGE.htm",
+    "       tilewright-solve --variants FAMILY [--at-most M] [--write DIR] [--threads N]",
+    "                        [--names row|shape] PAGE.htm",
     "       tilewright-solve --make PAGE.htm TEXT",
     "       tilewright-solve --text PAGE.htm"};
 
@@ -36,11 +39,11 @@ std::string sample(const char* name) { return std::string(TILEWRIGHT_RUN_FOLDER)
 // 3 x 3 with the middle a hole: two ways round, each with two dominoes lying
 // (A, R&R 1) and two standing (B, R&R 1).
 const std::string Ring = saved_page(3, 3, "2,2", {"1,2,2,0,0,1,0", "1,2,2,0,0,0,1"});
-const std::set<std::string> Ring_Tilings = {"AAB\nB.B\nBAA\n", "BAA\nB.B\nAAB\n"};
+const std::set<std::string> ring_tilings = {"AAB\nB.B\nBAA\n", "BAA\nB.B\nAAB\n"};
 
 // 4 x 2 and four dominoes, each a row of its own that may stand up: 5
 // tilings, each with the 24 orders of the dominoes.
-const std::string Four_Dominoes = saved_page(4, 2, "", std::vector<std::string>(4, "4,1,2,0,0,1,0"));
+const std::string four_dominoes = saved_page(4, 2, "", std::vector<std::string>(4, "4,1,2,0,0,1,0"));
 
 class SolveCommand : public TempDirTest {
 protected:
@@ -86,7 +89,7 @@ TEST_F(SolveCommand, PrintsEveryTilingAsRowsOfLettersWithDotsForHoles) {
     const Outcome all = solve({"ring.htm"});
     EXPECT_EQ(all.status, 0) << all.err;
     const Output o = split(all.out);
-    EXPECT_EQ(std::set<std::string>(o.grids.begin(), o.grids.end()), Ring_Tilings);
+    EXPECT_EQ(std::set<std::string>(o.grids.begin(), o.grids.end()), ring_tilings);
     EXPECT_EQ(o.grids.size(), 2u);
     EXPECT_EQ(o.summary, "solutions: 2");
     ASSERT_EQ(lines_of(all.err).size(), 1u) << all.err;
@@ -96,7 +99,7 @@ TEST_F(SolveCommand, PrintsEveryTilingAsRowsOfLettersWithDotsForHoles) {
     EXPECT_EQ(first.status, 0);
     const Output one = split(first.out);
     ASSERT_EQ(one.grids.size(), 1u);
-    EXPECT_TRUE(Ring_Tilings.count(one.grids[0])) << one.grids[0];
+    EXPECT_TRUE(ring_tilings.count(one.grids[0])) << one.grids[0];
     EXPECT_EQ(one.summary, "solutions: 1");
 }
 
@@ -117,7 +120,7 @@ std::string domino_fault(const std::string& grid) {
 }
 
 TEST_F(SolveCommand, EveryGridCoversTheBoardOnceAndLimitStopsEarly) {
-    write_file("dominoes.htm", Four_Dominoes);
+    write_file("dominoes.htm", four_dominoes);
     for (const auto& [args, expected] :
          std::vector<std::pair<std::vector<std::string>, std::size_t>>{
              {{"--all", "dominoes.htm"}, 120}, {{"--limit", "3", "dominoes.htm"}, 3},
@@ -183,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                   saved_page(14, 14, "", {"4,98,2,0,0,1,0"}), "solutions: 112202208776036178000000", 0},
         CountCase{"tetrominoes 4 x 5", {"PAGE"}, tetrominoes_4x5_page(), "solutions: 0", 1},
         CountCase{"tetrominoes 4 x 5 counted", {"--count", "PAGE"}, tetrominoes_4x5_page(), "solutions: 0", 1},
-        CountCase{"first counted", {"--first", "--count", "PAGE"}, Four_Dominoes, "solutions: 1", 0},
+        CountCase{"first counted", {"--first", "--count", "PAGE"}, four_dominoes, "solutions: 1", 0},
         CountCase{"ring distinct", {"--distinct", "--count", "--", "PAGE"}, Ring,
                   "distinct solutions: 1", 0}));
 
@@ -220,7 +223,7 @@ TEST_P(Failures, ExitTwoWithOneLineOnStandardError) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     std::vector<std::string> expected = {"tilewright-solve: " + c.message};
-    if (c.usage) expected.insert(expected.end(), Usage_Lines.begin(), Usage_Lines.end());
+    if (c.usage) expected.insert(expected.end(), usage_lines.begin(), usage_lines.end());
     EXPECT_EQ(lines_of(run.err), expected);
 }
 
@@ -287,7 +290,27 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"png of an empty name", {"--png=", "ring.htm"}, "--png needs a file name", true},
         FailureCase{"card of an empty name", {"--card", "", "ring.htm"}, "--card needs a file name", true},
         FailureCase{"card with a search", {"--card", "c.svg", "--first", "ring.htm"},
-                    "--card takes no other option", true},
+                    "--card takes only --cell, --title, --names and --paper", true},
+        FailureCase{"pdf named as png", {"--pdf", "x.png", "ring.htm"}, "--pdf writes .pdf, not .png: \"x.png\"",
+                    true},
+        FailureCase{"svg named as pdf", {"--svg", "x.PDF", "ring.htm"}, "--svg writes .svg, not .pdf: \"x.PDF\"",
+                    true},
+        FailureCase{"png named as svg", {"--png", "x.svg", "ring.htm"}, "--png writes .png, not .svg: \"x.svg\"",
+                    true},
+        FailureCase{"pdf over the page", {"--pdf", "ring.htm", "ring.htm"},
+                    "a picture cannot be written over the page ring.htm", false},
+        FailureCase{"cell of 0", {"--png", "x.png", "--cell", "0", "ring.htm"},
+                    "--cell needs a whole number from 1 to 400, not \"0\"", true},
+        FailureCase{"cell without a picture", {"--cell", "40", "ring.htm"},
+                    "--cell, --letters and --title need a picture to draw", true},
+        FailureCase{"paper of another size", {"--pdf", "b.pdf", "--paper", "a5", "ring.htm"},
+                    "--paper needs a4 or letter, not \"a5\"", true},
+        FailureCase{"paper without a pdf", {"--svg", "x.svg", "--paper", "a4", "ring.htm"},
+                    "--paper needs --pdf, or --card with a name ending in .pdf", true},
+        FailureCase{"names of another kind", {"--names", "number", "ring.htm"},
+                    "--names needs row or shape, not \"number\"", true},
+        FailureCase{"a booklet of a count", {"--count", "--pdf", "b.pdf", "ring.htm"},
+                    "--count prints no solutions for --svg, --png or --pdf to draw", true},
         FailureCase{"svg over the page", {"--svg", "ring.htm", "ring.htm"},
                     "a picture cannot be written over the page ring.htm", false},
         FailureCase{"png over the colour file", {"--png", "./ring.TQ", "ring.htm"},
@@ -295,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"card over the page", {"--card", "folder/../ring.htm", "ring.htm"},
                     "a picture cannot be written over the page ring.htm", false},
         FailureCase{"a picture of a count", {"--count", "--png", "x.png", "ring.htm"},
-                    "--count prints no solutions for --svg or --png to draw", true}));
+                    "--count prints no solutions for --svg, --png or --pdf to draw", true}));
 
 // What is no page ends the program at once, whatever it would cost to read.
 class HostilePages : public SolveCommand, public ::testing::WithParamInterface<Hostile> {};
@@ -412,10 +435,127 @@ TEST_F(SolveCommand, CardDrawsTheEmptyBoardAndEachPieceRowWithoutSearching) {
     EXPECT_FALSE(fs::exists("gone.svg"));
 }
 
+// What poppler's tools read back from a PDF.
+std::string pdf_tool(const std::string& tool, std::vector<std::string> args) {
+    args.insert(args.begin(), "/usr/bin/" + tool);
+    const Outcome run = run_program(args);
+    EXPECT_EQ(run.status, 0) << tool << ": " << run.err;
+    return run.out;
+}
+
+// The lines that hold `part`, without the form feed that starts a page.
+std::vector<std::string> lines_with(const std::string& text, const std::string& part) {
+    std::vector<std::string> found;
+    for (std::string line : lines_of(text))
+        if (line.find(part) != std::string::npos) found.push_back(line.substr(line.find_first_not_of('\f')));
+    return found;
+}
+
+std::multiset<std::string> words_of(const std::string& text) {
+    std::multiset<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.insert(word);
+    return words;
+}
+
+TEST_F(SolveCommand, BookletIsTheCardThenTheTilingsSeveralToAPageEachWithItsCountLine) {
+    const std::string page = sample("pentominoes-6x10.htm");
+    const Outcome run = solve({"--distinct", "--limit", "12", "--names", "shape", "--letters", "--pdf", "b.pdf", page});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string info = pdf_tool("pdfinfo", {"b.pdf"});
+    EXPECT_EQ(lines_with(info, "Pages:"), std::vector<std::string>{"Pages:           3"});
+    EXPECT_EQ(lines_with(info, "Page size:"), std::vector<std::string>{"Page size:       595.28 x 841.89 pts (A4)"});
+    EXPECT_EQ(lines_with(info, "Title:"), std::vector<std::string>{"Title:           pentominoes-6x10"});
+    const std::vector<std::string> fonts = lines_of(pdf_tool("pdffonts", {"b.pdf"}));
+    ASSERT_GT(fonts.size(), 2u) << "a font after the two heading lines";
+    for (std::size_t i = 2; i < fonts.size(); ++i) EXPECT_NE(fonts[i].find(" yes "), std::string::npos) << fonts[i];
+
+    // The card's names, each piece's letter on its tilings, and the count
+    // line of all the distinct tilings though the search stopped at 12.
+    const std::multiset<std::string> Names = {"F", "I", "L", "N", "P", "T", "U", "V", "W", "X", "Y", "Z"};
+    std::multiset<std::string> card = words_of(pdf_tool("pdftotext", {"-f", "1", "-l", "1", "b.pdf", "-"}));
+    EXPECT_EQ(card.erase("pentominoes-6x10"), 1u) << "the title";
+    EXPECT_EQ(card, Names);
+    const std::string tilings = pdf_tool("pdftotext", {"-f", "2", "b.pdf", "-"});
+    std::vector<std::string> count_lines = lines_with(tilings, "Solution ");
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 12; ++i) expected.push_back("Solution " + std::to_string(i) + " of 2339 distinct");
+    std::sort(count_lines.begin(), count_lines.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(count_lines, expected);
+    const std::multiset<std::string> words = words_of(tilings);
+    for (const std::string& name : Names) EXPECT_EQ(words.count(name), 12u) << name;
+
+    const Outcome letter = solve({"--first", "--paper", "letter", "--pdf", "letter.pdf", page});
+    ASSERT_EQ(letter.status, 0) << letter.err;
+    EXPECT_EQ(lines_with(pdf_tool("pdfinfo", {"letter.pdf"}), "Page size:"),
+              std::vector<std::string>{"Page size:       612 x 792 pts (letter)"});
+    EXPECT_EQ(lines_with(pdf_tool("pdftotext", {"letter.pdf", "-"}), "Solution "),
+              std::vector<std::string>{"Solution 1 of 9356"});
+
+    const Outcome card_only = solve({"--card", "card.pdf", "--title", "Twelve <pieces>", page});
+    ASSERT_EQ(card_only.status, 0) << card_only.err;
+    const std::string card_info = pdf_tool("pdfinfo", {"card.pdf"});
+    EXPECT_EQ(lines_with(card_info, "Pages:"), std::vector<std::string>{"Pages:           1"});
+    EXPECT_EQ(lines_with(card_info, "Title:"), std::vector<std::string>{"Title:           Twelve <pieces>"});
+}
+
+TEST_F(SolveCommand, NamesByShapePrintThePentominoesByTheirLettersUnlessTwoWouldShowAlike) {
+    const Outcome run = solve({"--first", "--names", "shape", sample("pentominoes-6x10.htm")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Output out = split(run.out);
+    ASSERT_EQ(out.grids.size(), 1u);
+    std::set<char> letters(out.grids[0].begin(), out.grids[0].end());
+    letters.erase('\n');
+    EXPECT_EQ(letters, (std::set<char>{'F', 'I', 'L', 'N', 'P', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z'}));
+
+    // An I tetromino and two rows of one domino: the dominoes keep their
+    // row letters B and C, which no name takes, on 4 x 2.
+    write_file("two.htm", saved_page(4, 2, "", {"1,1,4,0,0,1,0,2,0,3,0", "1,1,2,0,0,1,0", "1,1,2,0,0,1,0"}));
+    const Outcome kept = solve({"--names", "shape", "two.htm"});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    const std::vector<std::string> grids = split(kept.out).grids;
+    EXPECT_EQ(std::set<std::string>(grids.begin(), grids.end()),
+              (std::set<std::string>{"IIII\nBBCC\n", "IIII\nCCBB\n", "BBCC\nIIII\n", "CCBB\nIIII\n"}));
+    // A row letter that a name takes: the I tetromino in row A and a domino
+    // in row I; rows B to H have no copies.
+    std::vector<std::string> rows(9, "1,0,1,0,0");
+    rows[0] = "1,1,4,0,0,1,0,2,0,3,0";
+    rows[8] = "1,2,2,0,0,1,0";
+    write_file("clash.htm", saved_page(4, 2, "", rows));
+    const Outcome clash = solve({"--first", "--names", "shape", "clash.htm"});
+    EXPECT_EQ(clash.status, 0) << clash.err;
+    EXPECT_EQ(lines_of(clash.err).front(), "tilewright-solve: names by shape not used: rows A and I would both show as I");
+    EXPECT_EQ(split(clash.out).grids.front().substr(0, 5), "AAAA\n") << "the row letters kept";
+}
+
+TEST_F(SolveCommand, CellSizeSetsThePicturesScale) {
+    write_file("ring.htm", Ring);
+    const Outcome run = solve({"--first", "--cell", "40", "--png", "ring.png", "--svg", "ring.svg", "ring.htm"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // PNG: 3 cells of 40 pixels and a margin of a cell each side.
+    const std::string png = read_file("ring.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\xc8\0\0\0\xc8", 8));
+    EXPECT_NE(read_file("ring.svg").find("width=\"200\" height=\"200\""), std::string::npos);
+}
+
+TEST_F(SolveCommand, ASheetOfAHundredLargeTilingsIsWrittenInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+    write_file("large.htm", saved_page(200, 200, "", {"4,20000,2,0,0,1,0"}));
+    const Outcome run = run_program({"/bin/sh", "-c",
+                                     std::string("ulimit -v 2000000; exec ") + TILEWRIGHT_SOLVE +
+                                         " --limit 100 --png large.png large.htm > /dev/null"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file("large.png").substr(0, 4), "\x89PNG");
+}
+
 TEST_F(SolveCommand, HelpAndVersionNeedNoPage) {
     const Outcome help = solve({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(lines_of(help.out).front(), Usage_Lines.front());
+    EXPECT_EQ(lines_of(help.out).front(), usage_lines.front());
     EXPECT_NE(help.out.find("--threads N"), std::string::npos);
     const Outcome version = solve({"--version"});
     EXPECT_EQ(version.status, 0);

@@ -26,7 +26,7 @@ inline std::string sample_page(const char* name) {
     return std::string(TILEWRIGHT_RUN_FOLDER) + "/" + name + ".htm";
 }
 
-inline const std::vector<CountedPage> Counted_Pages = {
+inline const std::vector<CountedPage> counted_pages = {
     {"pentominoes-6x10", 9356, 2339},  {"pentominoes-8x8", 520, 65},
     {"dominoes-6x6", 6728, 930},       {"tetrominoes-5x8", 3106, 783},
     {"fixed-corners-4x6", 8, 8},
@@ -75,15 +75,13 @@ inline std::string sealed_checkpoint(const std::vector<std::string>& lines) {
 // Tetrominoes on 8 x 7, two to four of each, counted distinct: a search of
 // a second on one core, long enough to be killed after its first checkpoint.
 inline std::string long_count_page() {
-    return saved_page(8, 7, "", {"8,4,4,0,0,1,0,2,0,3,0", "8,3,4,0,0,0,1,1,0,1,1", "8,2,4,0,0,1,0,1,1,2,0",
-                                 "8,2,4,0,0,0,1,1,0,2,0", "8,3,4,0,1,1,0,1,1,2,0"});
+    return saved_page(8, 7, "", polyomino_pieces(4, {4, 3, 2, 2, 3}));  // I O L T S
 }
-inline const std::string Long_Count_Line = "distinct solutions: 51611\n";
+inline const std::string long_count_line = "distinct solutions: 51611\n";
 
 // A count that takes minutes on one core.
-inline const std::string Very_Long_Count =
-    saved_page(9, 8, "", {"8,4,4,0,0,1,0,2,0,3,0", "8,4,4,0,0,0,1,1,0,1,1", "8,2,4,0,0,1,0,1,1,2,0",
-                          "8,4,4,0,0,0,1,1,0,2,0", "8,4,4,0,1,1,0,1,1,2,0"});
+inline const std::string very_long_count =
+    saved_page(9, 8, "", polyomino_pieces(4, {4, 4, 4, 2, 4}));
 
 // Dominoes on 2 x n, which they tile in Fibonacci(n + 1) ways: past 64 bits
 // from n = 93, and counted in moments from remembered completions. On 2 x 128
@@ -91,8 +89,8 @@ inline const std::string Very_Long_Count =
 inline std::string dominoes_2_by(int length) {
     return saved_page(length, 2, "", {"4," + std::to_string(length) + ",2,0,0,1,0"});
 }
-inline const std::string Dominoes_2x100_Line = "solutions: 573147844013817084101\n";
-inline const std::string Dominoes_2x128_Line = "solutions: 407305795904080553832073954\n";
+inline const std::string dominoes_2x100_line = "solutions: 573147844013817084101\n";
+inline const std::string dominoes_2x128_line = "solutions: 407305795904080553832073954\n";
 
 // While one lives, every subtree of a count is split at its first look at the
 // clock: names several levels deep in a count of moments.

@@ -117,7 +117,7 @@ TEST_P(Ranks, GiveTheCountsOfOneMachineAllAndDistinct) {
 
 std::vector<RanksCase> ranks_cases() {
     std::vector<RanksCase> cases;
-    for (const CountedPage& page : Counted_Pages)
+    for (const CountedPage& page : counted_pages)
         for (int ranks : {1, 2, 4}) cases.push_back({page, ranks});
     return cases;
 }
@@ -160,7 +160,7 @@ TEST_F(MpiTest, AProofThatThereIsNoTilingEndsTheCountAtOnce) {
 }
 
 TEST_F(MpiTest, ARankThatDiesEndsTheRunWithAnErrorAndNoTotal) {
-    write_file("long.htm", Very_Long_Count);
+    write_file("long.htm", very_long_count);
     for (const int rank : {2, 0}) {
         SCOPED_TRACE("rank " + std::to_string(rank));
         // Killed once rank 0 shows the count's progress: a rank killed while
@@ -189,12 +189,12 @@ TEST_F(MpiTest, ACountKilledAfterItsFirstCheckpointGoesOnOnOtherRanksToTheSameTo
     }
     const Outcome again = run_program(mpirun(3, args));
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(again.out, Long_Count_Line);
+    EXPECT_EQ(again.out, long_count_line);
     // The same file serves a count on one machine.
     std::vector<std::string> alone_command = args;
     alone_command.insert(alone_command.begin(), TILEWRIGHT_SOLVE);
     const Outcome alone = run_program(alone_command);
-    EXPECT_EQ(alone.out, Long_Count_Line) << alone.err;
+    EXPECT_EQ(alone.out, long_count_line) << alone.err;
 }
 
 // Parts of split subtrees in a checkpoint of 3 threads, and subtrees split
@@ -216,7 +216,7 @@ TEST_F(MpiTest, ACheckpointOfThreeThreadsWithSplitSubtreesGoesOnOnFourRanks) {
     }
     const Outcome again = run_program(mpirun(4, args));
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(again.out, Long_Count_Line);
+    EXPECT_EQ(again.out, long_count_line);
     EXPECT_FALSE(holds_parts(read_file("c.ckp")));
 }
 
@@ -225,9 +225,9 @@ TEST_F(MpiTest, CountsPastSixtyFourBitsAreSentAndAddedExactly) {
     const std::vector<std::string> args = {"--count", "--checkpoint", "d.ckp", "d128.htm"};
     const Outcome run = run_program(mpirun(3, args));
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, Dominoes_2x128_Line);
+    EXPECT_EQ(run.out, dominoes_2x128_line);
     const Outcome again = run_program(mpirun(2, args));
-    EXPECT_EQ(again.out, Dominoes_2x128_Line) << again.err;
+    EXPECT_EQ(again.out, dominoes_2x128_line) << again.err;
 }
 
 TEST_F(MpiTest, ACheckpointCutInsideItsLastCountIsRefused) {

@@ -59,7 +59,7 @@ TEST_P(Parts, FourPartsAddUpToTheWholeCountAllAndDistinct) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, Parts, ::testing::ValuesIn(Counted_Pages));
+INSTANTIATE_TEST_SUITE_P(Samples, Parts, ::testing::ValuesIn(counted_pages));
 
 TEST_F(TempDirTest, PartsOfAPuzzleWithoutTilingsSumToNoneWithStatusOne) {
     write_file("none.htm", tetrominoes_4x5_page());
@@ -74,7 +74,7 @@ TEST_F(TempDirTest, PartsOfAPuzzleWithoutTilingsSumToNoneWithStatusOne) {
 }
 
 // Lines written by hand: --sum reads nothing but them.
-const std::string Page_A = " page 00000000000000aa\n", Page_B = " page 00000000000000bb\n";
+const std::string page_a = " page 00000000000000aa\n", page_b = " page 00000000000000bb\n";
 
 struct SumCase {
     const char* label;
@@ -110,37 +110,37 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Sums,
     ::testing::Values(
         SumCase{"parts in any order, among other lines, CR LF too",
-                {"time: 1 s\npart 2/3 solutions: 5" + Page_A,
-                 "part 0/3 solutions: 7 page 00000000000000aa\r\n" "part 1/3 solutions: 0" + Page_A},
+                {"time: 1 s\npart 2/3 solutions: 5" + page_a,
+                 "part 0/3 solutions: 7 page 00000000000000aa\r\n" "part 1/3 solutions: 0" + page_a},
                 "", "solutions: 12\n"},
         SumCase{"distinct",
-                {"part 0/2 distinct solutions: 3" + Page_A, "part 1/2 distinct solutions: 4" + Page_A},
+                {"part 0/2 distinct solutions: 3" + page_a, "part 1/2 distinct solutions: 4" + page_a},
                 "", "distinct solutions: 7\n"},
         SumCase{"missing part",
-                {"part 0/4 solutions: 1" + Page_A, "part 2/4 solutions: 1" + Page_A},
+                {"part 0/4 solutions: 1" + page_a, "part 2/4 solutions: 1" + page_a},
                 "missing parts 1/4, 3/4", ""},
         SumCase{"many missing",
-                {"part 0/100 solutions: 1" + Page_A},
+                {"part 0/100 solutions: 1" + page_a},
                 "missing parts 1/100, 2/100, 3/100, 4/100, 5/100, 6/100, 7/100, 8/100, 9/100, 10/100 "
                 "and 89 more", ""},
         SumCase{"duplicate part",
-                {"part 0/2 solutions: 1" + Page_A, "part 1/2 solutions: 1" + Page_A,
-                 "part 1/2 solutions: 1" + Page_A},
+                {"part 0/2 solutions: 1" + page_a, "part 1/2 solutions: 1" + page_a,
+                 "part 1/2 solutions: 1" + page_a},
                 "part 1/2 is twice there, in b.txt and c.txt", ""},
         SumCase{"two pages",
-                {"part 0/2 solutions: 1" + Page_A, "part 1/2 solutions: 1" + Page_B},
+                {"part 0/2 solutions: 1" + page_a, "part 1/2 solutions: 1" + page_b},
                 "a.txt and b.txt are counts of different pages (00000000000000aa, 00000000000000bb)", ""},
         SumCase{"two kinds of count",
-                {"part 0/2 solutions: 1" + Page_A, "part 1/2 distinct solutions: 1" + Page_A},
+                {"part 0/2 solutions: 1" + page_a, "part 1/2 distinct solutions: 1" + page_a},
                 "a.txt counts solutions, b.txt distinct solutions", ""},
         SumCase{"two splits",
-                {"part 0/2 solutions: 1" + Page_A, "part 1/3 solutions: 1" + Page_A},
+                {"part 0/2 solutions: 1" + page_a, "part 1/3 solutions: 1" + page_a},
                 "a.txt has part 0/2, b.txt part 1/3: not one split", ""},
         SumCase{"a file without a part line",
-                {"part 0/1 solutions: 1" + Page_A, "solutions: 3\n"}, "b.txt holds no part line", ""},
+                {"part 0/1 solutions: 1" + page_a, "solutions: 3\n"}, "b.txt holds no part line", ""},
         SumCase{"a sum past 64 bits",
-                {"part 0/2 solutions: 18446744073709551615" + Page_A,
-                 "part 1/2 solutions: 340282366920938463463374607431768211456" + Page_A},
+                {"part 0/2 solutions: 18446744073709551615" + page_a,
+                 "part 1/2 solutions: 340282366920938463463374607431768211456" + page_a},
                 "", "solutions: 340282366920938463481821351505477763071\n"}));
 
 TEST_F(TempDirTest, CountsPastSixtyFourBitsAreExactWholeAndInParts) {
@@ -148,7 +148,7 @@ TEST_F(TempDirTest, CountsPastSixtyFourBitsAreExactWholeAndInParts) {
     write_file("d128.htm", dominoes_2_by(128));
     const Outcome whole = solve({"--count", "d100.htm"});
     EXPECT_EQ(whole.status, 0) << whole.err;
-    EXPECT_EQ(whole.out, Dominoes_2x100_Line);
+    EXPECT_EQ(whole.out, dominoes_2x100_line);
     std::vector<std::string> sum = {"--sum"};
     for (int k = 0; k < 3; ++k) {
         const std::string file = "part" + std::to_string(k) + ".txt";
@@ -159,7 +159,7 @@ TEST_F(TempDirTest, CountsPastSixtyFourBitsAreExactWholeAndInParts) {
     }
     const Outcome total = solve(sum);
     EXPECT_EQ(total.status, 0) << total.err;
-    EXPECT_EQ(total.out, Dominoes_2x128_Line);
+    EXPECT_EQ(total.out, dominoes_2x128_line);
 }
 
 // A strip of 72 cells ahead of a box of 2 x 5 below its end, for two I
@@ -196,7 +196,7 @@ TEST_F(TempDirTest, PartsOfAnUnevenCountAddUpToTheWhole) {
 TEST_F(TempDirTest, SumReadsOnlyRegularFilesAndNeverWaits) {
     ASSERT_EQ(::mkfifo("fifo", 0600), 0);
     fs::create_directory("folder");
-    write_file("huge.txt", "part 0/18446744073709551615 solutions: 1" + Page_A);
+    write_file("huge.txt", "part 0/18446744073709551615 solutions: 1" + page_a);
     const std::string max = "/18446744073709551615";
     for (const auto& [file, message] : std::vector<std::pair<std::string, std::string>>{
              {"gone.txt", "cannot read gone.txt: No such file or directory"},
@@ -255,7 +255,7 @@ TEST_F(Checkpoints, ACountKilledAfterItsFirstCheckpointGoesOnFromItToTheSameTota
     const std::size_t kept = subtree_lines(read_file("count.ckp")).size();
     const Outcome again = solve(args);
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(again.out, Long_Count_Line);
+    EXPECT_EQ(again.out, long_count_line);
     EXPECT_GT(subtree_lines(read_file("count.ckp")).size(), kept);
 }
 
@@ -272,7 +272,7 @@ TEST_F(Checkpoints, PartsOfSplitSubtreesAreKeptAndJoinedWhateverTheThreads) {
     args[3] = "15";
     const Outcome again = solve(args);
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(again.out, Long_Count_Line);
+    EXPECT_EQ(again.out, long_count_line);
     const std::string file = read_file("count.ckp");
     EXPECT_FALSE(holds_parts(file)) << file;
 }
@@ -282,14 +282,14 @@ TEST_F(Checkpoints, CountsPastSixtyFourBitsAreKeptExactly) {
     const std::vector<std::string> args = {"--count", "--checkpoint", "d.ckp", "d128.htm"};
     const Outcome first = solve(args);
     EXPECT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(first.out, Dominoes_2x128_Line);
+    EXPECT_EQ(first.out, dominoes_2x128_line);
     const std::vector<std::string> lines = subtree_lines(read_file("d.ckp"));
     ASSERT_FALSE(lines.empty());
     EXPECT_GT(lines.front().size() - lines.front().find(' ') - 1, 20u) << lines.front();
     // Every subtree is in the file: the count again is the file's alone.
     const Outcome again = solve(args);
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(again.out, Dominoes_2x128_Line);
+    EXPECT_EQ(again.out, dominoes_2x128_line);
 }
 
 TEST_F(Checkpoints, SubtreesInTheFileAreNotSearchedAgain) {
@@ -360,7 +360,7 @@ TEST_F(Checkpoints, AFileCutShortOrChangedIsRefusedAsDamaged) {
 }
 
 TEST_F(Checkpoints, AFileThatCannotBeWrittenIsRefusedBeforeTheCount) {
-    write_file("long.htm", Very_Long_Count);
+    write_file("long.htm", very_long_count);
     ProgramRun run(solve_command({"--count", "--checkpoint", "gone/c.ckp", "long.htm"}));
     const Outcome ended = run.wait(std::chrono::seconds(30));
     EXPECT_EQ(ended.status, 2);
@@ -381,7 +381,7 @@ TEST_F(Checkpoints, WhenOnlyTheLastWriteFailsTheTotalIsStillPrinted) {
     fs::create_directory("c.ckp");
     const Outcome ended = run.wait(std::chrono::seconds(60));
     EXPECT_EQ(ended.status, 0);
-    EXPECT_EQ(ended.out, Long_Count_Line);
+    EXPECT_EQ(ended.out, long_count_line);
     EXPECT_NE(ended.err.find("tilewright-solve: long.htm: the count is whole, but the checkpoint was not written: "
                              "cannot create c.ckp: Is a directory\n"),
               std::string::npos)

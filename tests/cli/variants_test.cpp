@@ -17,12 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The twelve pentominoes of the 8 x 8 sample (F I L N P T U V W X Y Z as rows A to L).
-const std::vector<std::string> Pentominoes = {
-    "8,1,5,0,1,1,0,1,1,1,2,2,0", "8,1,5,0,0,1,0,2,0,3,0,4,0", "8,1,5,0,0,0,1,1,1,2,1,3,1",
-    "8,1,5,0,0,1,0,1,1,2,1,3,1", "8,1,5,0,0,0,1,0,2,1,0,1,1", "8,1,5,0,0,1,0,1,1,1,2,2,0",
-    "8,1,5,0,0,0,1,1,1,2,0,2,1", "8,1,5,0,0,0,1,0,2,1,2,2,2", "8,1,5,0,0,0,1,1,1,1,2,2,2",
-    "8,1,5,0,1,1,0,1,1,1,2,2,1", "8,1,5,0,1,1,0,1,1,2,1,3,1", "8,1,5,0,0,1,0,1,1,1,2,2,2"};
+// The twelve pentominoes of the 8 x 8 sample, as rows A to L.
+const std::vector<std::string> Pentominoes = polyomino_pieces(5);
 
 class VariantsCommand : public TempDirTest {
 protected:
@@ -68,7 +64,7 @@ TEST_F(VariantsCommand, SixOfTheTwelvePentominoesInSixByFiveUniqueFirst) {
     ASSERT_EQ(lines.size(), 924u);
     EXPECT_EQ(last, "variants: 924  unique: 68  none: 752");
     EXPECT_EQ(lines.front().distinct, "1");
-    EXPECT_EQ(lines.front().variant, "without A B C D J L");
+    EXPECT_EQ(lines.front().variant, "without A B C E J L");
     for (std::size_t i = 1; i < lines.size(); ++i)
         EXPECT_LE(group(lines[i - 1].distinct), group(lines[i].distinct)) << lines[i].variant;
     const auto capped = std::find_if(lines.begin(), lines.end(), [](const Line& l) { return l.distinct == ">=3"; });
@@ -78,7 +74,7 @@ TEST_F(VariantsCommand, SixOfTheTwelvePentominoesInSixByFiveUniqueFirst) {
 }
 
 TEST_F(VariantsCommand, PlacementsOfTheXAreClassesWhoseCountsAddUpToTheTilingsOfThePuzzle) {
-    const Outcome run = solve({"--variants", "place:J", "--at-most", "100",
+    const Outcome run = solve({"--variants", "place:L", "--at-most", "100",
                                std::string(TILEWRIGHT_RUN_FOLDER) + "/pentominoes-8x8.htm"});
     EXPECT_EQ(run.status, 1) << run.err;  // none is unique
     std::string last;
@@ -92,7 +88,7 @@ TEST_F(VariantsCommand, PlacementsOfTheXAreClassesWhoseCountsAddUpToTheTilingsOf
         total += std::stol(l.all) * std::stol(l.variant.substr(open + 2));
     }
     EXPECT_EQ(total, 520);
-    EXPECT_EQ(lines.back().variant, "place J 1,2 2,1 2,2 2,3 3,2 (4 placements)");
+    EXPECT_EQ(lines.back().variant, "place L 1,2 2,1 2,2 2,3 3,2 (4 placements)");
 }
 
 TEST_F(VariantsCommand, FewestGivensOfTheSixByTenSampleEachLeaveOneTiling) {
@@ -102,8 +98,8 @@ TEST_F(VariantsCommand, FewestGivensOfTheSixByTenSampleEachLeaveOneTiling) {
     ASSERT_EQ(run.status, 0) << run.err;
     std::string last;
     const std::vector<Line> lines = listing(run.out, last);
-    EXPECT_EQ(last, "variants: 66  unique: 8  none: 0  fewest givens: 2");
-    for (std::size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(last, "variants: 66  unique: 4  none: 0  fewest givens: 2");
+    for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(lines[i].distinct, "1");
         EXPECT_EQ(std::count(lines[i].variant.begin(), lines[i].variant.end(), ';'), 1) << lines[i].variant;
         // The written page: two pieces fewer, their cells holes.
@@ -111,7 +107,7 @@ TEST_F(VariantsCommand, FewestGivensOfTheSixByTenSampleEachLeaveOneTiling) {
         EXPECT_EQ(solve({"--count", "--distinct", page}).out, "distinct solutions: 1\n") << lines[i].variant;
         EXPECT_EQ(solve({"--count", page}).out, "solutions: " + lines[i].all + "\n") << lines[i].variant;
     }
-    EXPECT_EQ(lines[8].distinct, ">=2");
+    EXPECT_EQ(lines[4].distinct, ">=2");
     // One K named: the 12 single pieces, none enough.
     const Outcome one = solve({"--variants", "givens:1", std::string(TILEWRIGHT_RUN_FOLDER) + "/pentominoes-6x10.htm"});
     EXPECT_EQ(one.status, 1) << one.err;
@@ -129,8 +125,11 @@ TEST_F(VariantsCommand, AWriteThatFailsPartWayStillListsAndSaysWhatWasWritten) {
     std::string last;
     EXPECT_EQ(listing(run.out, last).size(), 924u);
     EXPECT_EQ(last, "variants: 924  unique: 68  none: 752");
-    EXPECT_EQ(run.err, "tilewright-solve: cannot write out/box-3.htm and out/box-3.TQ; the pages of lines 1 to 2 "
-                       "were written\n");
+    // After whatever progress lines a slow sweep shows.
+    const std::string said = "tilewright-solve: cannot write out/box-3.htm and out/box-3.TQ; the pages of lines 1 to 2 "
+                             "were written\n";
+    EXPECT_TRUE(run.err.ends_with(said)) << run.err;
+    EXPECT_EQ(run.err.find("tilewright-solve:"), run.err.size() - said.size()) << "said once";
     for (const char* file : {"out/box-1.htm", "out/box-1.TQ", "out/box-2.htm", "out/box-2.TQ"})
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
     EXPECT_FALSE(fs::exists("out/box-3.TQ"));
@@ -205,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"a file for a folder", {"--variants", "without:6", "--write", "plain", "box.htm"},
                 "cannot write into plain: not a folder"},
         Refusal{"other options", {"--variants", "holes:1", "--count", "box.htm"},
-                "--variants takes only --at-most, --write and --threads"},
+                "--variants takes only --at-most, --write, --threads and --names"},
         Refusal{"a cap that tells nothing", {"--variants", "holes:1", "--at-most", "1", "box.htm"},
                 "--at-most needs 2 or more to tell a unique variant"},
         Refusal{"a cap without a family", {"--at-most", "3", "box.htm"}, "--at-most and --write need --variants"},

@@ -125,12 +125,11 @@ TEST_F(FieldReaderFiles, BinaryDataEndsWithoutReadingPastTheEnd) {
 // Lines keep what fields would split or join: commas, quotes, blanks.
 TEST_F(FieldReaderFiles, LinesKeepCommasAndQuotes) {
     write_file("in.txt", "a, \"b\r\nc\r\n\"d,e\"\rf\n\ng");
-    FileTable files;
-    files.Apri_In_Lettura(N, "in.txt");
+    FieldReader in("in.txt");
     std::vector<std::string> lines;
-    while (!files.Fine_File(N)) lines.push_back(files.read_line(N));
+    while (!in.at_end()) lines.push_back(in.next_line());
     EXPECT_EQ(lines, (std::vector<std::string>{"a, \"b", "c", "\"d,e\"", "f", "", "g"}));
-    EXPECT_THROW(files.read_line(N), FileError);
+    EXPECT_THROW(in.next_line(), FileError);
 }
 
 struct ValueCase {
@@ -147,9 +146,8 @@ class GeneralValues : public TempDirTest, public ::testing::WithParamInterface<V
 TEST_P(GeneralValues, IsANumberOnlyForADecimalText) {
     const ValueCase& c = GetParam();
     write_file("in.txt", std::string(c.field) + "\r\n");
-    FileTable files;
-    files.Apri_In_Lettura(N, "in.txt");
-    const GeneralValue value = files.read_general_value(N);
+    FieldReader in("in.txt");
+    const GeneralValue value = read_general_value(in);
     EXPECT_EQ(value.number, c.number) << '"' << c.field << '"';
     if (c.number) {
         EXPECT_EQ(value.as_number(), *c.number);

@@ -7,7 +7,7 @@ using BoardEditor = StartedForm;
 TEST_F(BoardEditor, ALeftClickMakesAHoleInTheCurrentColour) {
     click_board(0, 0);
     EXPECT_EQ(f.P.Griglia_Shape(0, 0), 1);
-    EXPECT_EQ(board_cell(0, 0), Light_Blue);
+    EXPECT_EQ(board_cell(0, 0), light_blue);
     EXPECT_EQ(f.Label1.text(), "SHAPE (59)");
 }
 
@@ -28,7 +28,7 @@ TEST_F(BoardEditor, APalettePickSetsTheSwatchAndTheColourOfNewHoles) {
 TEST_F(BoardEditor, APickRepaintsNothing) {
     click_board(1, 1);
     f.Picture4_Click(7);
-    EXPECT_EQ(board_cell(1, 1), Light_Blue);
+    EXPECT_EQ(board_cell(1, 1), light_blue);
     EXPECT_EQ(f.P.Colore_Corrente, 8);
 }
 
@@ -46,12 +46,12 @@ TEST_P(OtherBoardButtons, OpenAHoleAndRecountTheBoard) {
     EXPECT_EQ(f.Label1.text(), "SHAPE (60)");
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, OtherBoardButtons, ::testing::Values(Right_Button, Middle_Button));
+INSTANTIATE_TEST_SUITE_P(Buttons, OtherBoardButtons, ::testing::Values(right_button, middle_button));
 
 TEST_F(BoardEditor, AReleaseOffTheBoardChangesNothing) {
     const auto pixels = f.Picture2.revision();
     for (auto [x, y] : {std::pair{400.0, 10.0}, {10.0, 240.0}, {-2.0, 10.0}, {10.0, -1.0}})
-        f.Picture2_MouseUp(Left_Button, 0, x, y);
+        f.Picture2_MouseUp(left_button, 0, x, y);
     EXPECT_EQ(f.Picture2.revision(), pixels);
     EXPECT_EQ(f.P.Griglia_Shape, BoardGrid{});
     EXPECT_EQ(f.Label1.text(), "SHAPE (60)");

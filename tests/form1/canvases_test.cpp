@@ -20,13 +20,13 @@ TEST_P(CellSide, FitsTheWholeGridWithinTheCanvas) {
     const SideCase& c = GetParam();
     Form1 f;
     if (c.canvas == Form1::Canvas::Piece) {
-        f.Picture1 = Raster(c.width, c.height);
+        f.Picture1 = CanvasImage(c.width, c.height);
         f.P.Max_X_Pezzo = c.max_x;
         f.P.Max_Y_Pezzo = c.max_y;
         f.Prepara_Base_Pezzo();
         EXPECT_EQ(f.P.Lato_Pezzo, c.side);
     } else {
-        f.Picture2 = Raster(c.width, c.height);
+        f.Picture2 = CanvasImage(c.width, c.height);
         f.P.Max_X_Shape = c.max_x;
         f.P.Max_Y_Shape = c.max_y;
         f.Prepara_Base_Shape();
@@ -36,12 +36,12 @@ TEST_P(CellSide, FitsTheWholeGridWithinTheCanvas) {
 
 using C = Form1::Canvas;
 INSTANTIATE_TEST_SUITE_P(Sizes, CellSide, ::testing::Values(
-    SideCase{C::Piece, Picture1_Width, Picture1_Height, 5, 3, 37},
-    SideCase{C::Piece, Picture1_Width, Picture1_Height, 1, 100, 1},
-    SideCase{C::Piece, Picture1_Width, Picture1_Height, 100, 100, 1},
-    SideCase{C::Piece, Picture1_Width, Picture1_Height, 2.5, 1, 75},
-    SideCase{C::Shape, Picture2_Width, Picture2_Height, 10, 6, 40},
-    SideCase{C::Shape, Picture2_Width, Picture2_Height, 200, 200, 1},
+    SideCase{C::Piece, picture1_width, picture1_height, 5, 3, 37},
+    SideCase{C::Piece, picture1_width, picture1_height, 1, 100, 1},
+    SideCase{C::Piece, picture1_width, picture1_height, 100, 100, 1},
+    SideCase{C::Piece, picture1_width, picture1_height, 2.5, 1, 75},
+    SideCase{C::Shape, picture2_width, picture2_height, 10, 6, 40},
+    SideCase{C::Shape, picture2_width, picture2_height, 200, 200, 1},
     // Exactly as tall as the usable height keeps the width-based side.
     SideCase{C::Shape, 101, 61, 10, 6, 10},
     SideCase{C::Piece, 101, 61, 10, 6, 10}));
@@ -87,7 +87,7 @@ TEST_F(StartedForm, TheHitTestFollowsEachCanvasItsOwnSettings) {
 }
 
 TEST_F(StartedForm, GridLinesLieOnTheMultiplesOfTheSideAndCellsAreWhite) {
-    const Raster& c = f.Picture1;  // 5 x 3 cells of 37
+    const CanvasImage& c = f.Picture1;  // 5 x 3 cells of 37
     for (int i = 0; i <= 5; ++i)
         for (int y : {0, 20, 111}) EXPECT_EQ(c.pixel(37 * i, y), Black) << i << "," << y;
     for (int j = 0; j <= 3; ++j)
@@ -102,7 +102,7 @@ TEST_F(StartedForm, GridLinesLieOnTheMultiplesOfTheSideAndCellsAreWhite) {
 TEST_F(StartedForm, AFractionalWidthRulesHalfACellBeyondTheLastVerticalLine) {
     redraw_with(f.Text2, "2.5");  // 188 / 2.5 = 75.2; 75 * 3 > 132, so 132 / 3 = 44
     ASSERT_EQ(f.P.Lato_Pezzo, 44);
-    const Raster& c = f.Picture1;
+    const CanvasImage& c = f.Picture1;
     for (int x : {0, 44, 88}) EXPECT_EQ(c.pixel(x, 20), Black) << x;
     EXPECT_EQ(c.pixel(110, 20), White);  // no line at 2.5 cells
     EXPECT_EQ(c.pixel(110, 44), Black);    // the horizontal lines run there
@@ -131,10 +131,10 @@ TEST_F(StartedForm, NeighbouringBoxesShareTheirEdge) {
         f.P.Cella_Y = 0;
         f.Disegna(-1);
     }
-    const Raster& c = f.Picture1;
-    EXPECT_EQ(c.pixel(36, 18), Light_Blue);
+    const CanvasImage& c = f.Picture1;
+    EXPECT_EQ(c.pixel(36, 18), light_blue);
     EXPECT_EQ(c.pixel(37, 18), Black);
-    EXPECT_EQ(c.pixel(38, 18), Light_Blue);
+    EXPECT_EQ(c.pixel(38, 18), light_blue);
     EXPECT_EQ(c.pixel(74, 18), Black);
     EXPECT_EQ(c.pixel(18, 37), Black);
     EXPECT_EQ(c.pixel(18, 38), White);
@@ -159,8 +159,8 @@ TEST_P(PieceFill, FollowsTheCopiesShownWhenPainted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, PieceFill, ::testing::Values(
-    PieceFillCase{-1, "0", Red}, PieceFillCase{-1, "1", Light_Blue},
-    PieceFillCase{1, "100", Light_Blue}, PieceFillCase{-1, "", Red},
+    PieceFillCase{-1, "0", Red}, PieceFillCase{-1, "1", light_blue},
+    PieceFillCase{1, "100", light_blue}, PieceFillCase{-1, "", Red},
     PieceFillCase{0, "1", White}, PieceFillCase{0, "0", White}));
 
 struct HoleFillCase {
@@ -182,7 +182,7 @@ TEST_P(HoleFill, TakesTheSwatchOfTheCurrentColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, HoleFill, ::testing::Values(
-    HoleFillCase{1, -1, Light_Blue}, HoleFillCase{3, -1, Orange}, HoleFillCase{6, 1, Cyan},
+    HoleFillCase{1, -1, light_blue}, HoleFillCase{3, -1, Orange}, HoleFillCase{6, 1, Cyan},
     HoleFillCase{8, -1, Rgb{255, 0, 255}}, HoleFillCase{5, 0, White},
     // No swatch for these: grey keeps the hole visible.
     HoleFillCase{0, -1, Grey}, HoleFillCase{9, -1, Grey}, HoleFillCase{255, -1, Grey}));

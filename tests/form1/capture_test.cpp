@@ -75,7 +75,7 @@ TEST_F(Capture, AGridWithMoreCellsThanARowHoldsKeepsTheFirstInWalkOrder) {
         for (int y = 0; y < 14; ++y) f.P.Griglia_Pezzo(x, y) = -1;
     f.P.Dati_Pezzi(1, 400) = 77;
     f.Ricalcola_Il_Pezzo();
-    ASSERT_EQ(f.P.Dati_Pezzi(1, 3), Max_Piece_Cells);
+    ASSERT_EQ(f.P.Dati_Pezzi(1, 3), max_piece_cells);
     const Row row = row_of(f.P, 1);
     EXPECT_EQ(row.cells.back(), std::make_pair(14, 1));  // 14 full columns of 14, then 2
     EXPECT_EQ(f.P.Dati_Pezzi(1, 400), 77);

@@ -1,6 +1,6 @@
-// The designer's drawing tools: turns and mirrors, the standard sets, and
-// painting by dragging, each ending in the piece table and the totals as a
-// click would.
+// The designer's drawing tools: turns and mirrors of the current piece, the
+// standard sets, and painting by dragging, each ending in the piece table and
+// the totals as a click would.
 
 #include <functional>
 #include <string>
@@ -13,43 +13,11 @@
 
 namespace {
 
-Shape row_cells(const Form1& f, long row) {
+Cells row_cells(const Form1& f, long row) {
     const ConstPieceRow piece = piece_row(f.P.Dati_Pezzi, row);
-    Shape cells;
+    Cells cells;
     for (int k = 0; k < piece.stored_cells(); ++k) cells.push_back({piece.x(k), piece.y(k)});
     return cells;
-}
-
-// ---- shapes -----------------------------------------------------------------
-
-TEST(Shapes, TheFreePolyominoesAreTheKnownNumberAndPairwiseDistinct) {
-    const int known[] = {1, 1, 2, 5, 12, 35};  // of 1 to 6 cells
-    for (int n = 1; n <= 6; ++n) {
-        SCOPED_TRACE(n);
-        const std::vector<Shape> shapes = free_polyominoes(n);
-        EXPECT_EQ(int(shapes.size()), known[n - 1]);
-        for (std::size_t i = 0; i < shapes.size(); ++i) {
-            EXPECT_EQ(int(shapes[i].size()), n);
-            const Bounds b = bounds_of(shapes[i]);
-            EXPECT_EQ(b.left, 0);
-            EXPECT_EQ(b.top, 0);
-            EXPECT_GE(b.width, b.height);
-            for (std::size_t j = 0; j < i; ++j)
-                EXPECT_FALSE(same_free_shape(shapes[i], shapes[j])) << i << " and " << j;
-        }
-    }
-}
-
-TEST(Shapes, TurnsAndMirrorsKeepTheTopLeftCorner) {
-    // An L at (2, 1): three down, one to the right at the foot.
-    const Shape l = {{2, 1}, {2, 2}, {2, 3}, {3, 3}};
-    EXPECT_EQ(turned(l), (Shape{{2, 1}, {2, 2}, {3, 1}, {4, 1}}));
-    EXPECT_EQ(mirrored(l), (Shape{{2, 3}, {3, 1}, {3, 2}, {3, 3}}));
-    EXPECT_EQ(moved_to(l, 0, 0), (Shape{{0, 0}, {0, 1}, {0, 2}, {1, 2}}));
-    EXPECT_EQ(turned(turned(turned(turned(l)))), l);
-    EXPECT_EQ(mirrored(mirrored(l)), l);
-    EXPECT_TRUE(same_free_shape(l, mirrored(turned(l))));
-    EXPECT_FALSE(same_free_shape(l, Shape{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
 }
 
 // ---- transforms on the current piece -----------------------------------------
@@ -62,7 +30,7 @@ protected:
         f.Command13_Click();
         for (const Cell c : l_) click_piece(c.x, c.y);
     }
-    const Shape l_ = {{1, 0}, {1, 1}, {2, 1}, {3, 1}};  // within the 5 x 3 grid
+    const Cells l_ = {{1, 0}, {1, 1}, {2, 1}, {3, 1}};  // within the 5 x 3 grid
 };
 
 TEST_F(Transforms, ATurnIsCapturedIntoTheCurrentPiece) {
@@ -70,7 +38,7 @@ TEST_F(Transforms, ATurnIsCapturedIntoTheCurrentPiece) {
     EXPECT_EQ(row_cells(f, 2), turned(l_));
     EXPECT_EQ(f.Text4.text(), "2");
     EXPECT_EQ(f.Label2.text(), "PIECES (4)");
-    EXPECT_EQ(piece_cell(turned(l_)[0].x, turned(l_)[0].y), Light_Blue) << "drawn on the canvas";
+    EXPECT_EQ(piece_cell(turned(l_)[0].x, turned(l_)[0].y), light_blue) << "drawn on the canvas";
     EXPECT_EQ(ops.beeps, 0);
     f.move_piece_to_corner();
     EXPECT_EQ(row_cells(f, 2), moved_to(turned(l_), 0, 0));
@@ -132,7 +100,7 @@ TEST_P(StandardSets, GoInFromTheCurrentPieceGrowingWhatTheyNeed) {
     f.insert_set(c.cells);
     EXPECT_EQ(ops.beeps, 0);
     const long first = std::stol(c.at);
-    const std::vector<Shape> shapes = free_polyominoes(c.cells);
+    const std::vector<Cells> shapes = free_polyominoes(c.cells);
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         const long row = first + long(i);
         EXPECT_EQ(row_cells(f, row), shapes[i]) << row;
@@ -174,13 +142,13 @@ TEST_F(SetNote, GoesWhenALaterCommandChangesThePiecesItNames) {
         {"RESET", [](Form1& f) { f.Command8_Click(); }, false},
         {"cut to 6 pieces", [](Form1& f) { f.Text5.set_text("6"); f.Text5_LostFocus(); }, false},
         {"copies of piece C", [](Form1& f) { f.Text4.set_text("3"); f.Text4_KeyPress(13); f.Command13_Click(); }, false},
-        {"a hole", [](Form1& f) { f.Picture2_MouseUp(Left_Button, 0, 5, 5); }, true},
+        {"a hole", [](Form1& f) { f.Picture2_MouseUp(left_button, 0, 5, 5); }, true},
         {"more pieces, one drawn", [](Form1& f) {
              f.Text5.set_text("20");
              f.Text5_LostFocus();
              f.Text4.set_text("13");
              f.Text4_KeyPress(13);
-             f.Picture1_MouseUp(Left_Button, 0, 5, 5);
+             f.Picture1_MouseUp(left_button, 0, 5, 5);
          }, true},
     };
     for (const Case& c : cases) {
@@ -209,7 +177,7 @@ TEST_F(StartedForm, ASetBeyondTheLastPieceOfTheTableIsRefused) {
 TEST_F(StartedForm, ADragPaintsEveryCellThePointerCrossesAsReleasesThere) {
     const double side = f.P.Lato_Shape;  // 40
     // One fast move, diagonally from cell (0, 0) to cell (3, 2).
-    f.drag_paint(Form1::Canvas::Shape, Left_Button, side / 2, side / 2, side * 3.5, side * 2.5);
+    f.drag_paint(Form1::Canvas::Shape, left_button, side / 2, side / 2, side * 3.5, side * 2.5);
     int holes = 0;
     for (int x = 0; x < 10; ++x)
         for (int y = 0; y < 6; ++y) holes += f.P.Griglia_Shape(x, y) != 0;
@@ -217,16 +185,16 @@ TEST_F(StartedForm, ADragPaintsEveryCellThePointerCrossesAsReleasesThere) {
     EXPECT_EQ(f.P.Griglia_Shape(0, 0), 1);
     EXPECT_EQ(f.P.Griglia_Shape(3, 2), 1);
     EXPECT_EQ(f.Label1.text(), "SHAPE (" + std::to_string(60 - holes) + ")");
-    EXPECT_EQ(board_cell(3, 2), Light_Blue);
+    EXPECT_EQ(board_cell(3, 2), light_blue);
 
-    f.drag_paint(Form1::Canvas::Shape, Right_Button, 0, side * 2.5, side * 10, side * 2.5);
+    f.drag_paint(Form1::Canvas::Shape, right_button, 0, side * 2.5, side * 10, side * 2.5);
     EXPECT_EQ(f.P.Griglia_Shape(3, 2), 0);
 
     const double piece = f.P.Lato_Pezzo;
-    f.drag_paint(Form1::Canvas::Piece, Left_Button, 1, piece * 1.5, piece * 5 - 1, piece * 1.5);
+    f.drag_paint(Form1::Canvas::Piece, left_button, 1, piece * 1.5, piece * 5 - 1, piece * 1.5);
     EXPECT_EQ(f.P.Dati_Pezzi(1, 3), 5) << "a whole row of the piece, captured";
     EXPECT_EQ(f.Text10.text(), "8");
-    f.drag_paint(Form1::Canvas::Piece, Right_Button, piece * 2.5, 0, piece * 2.5, piece * 3);
+    f.drag_paint(Form1::Canvas::Piece, right_button, piece * 2.5, 0, piece * 2.5, piece * 3);
     EXPECT_EQ(f.P.Dati_Pezzi(1, 3), 4);
 }
 

@@ -51,17 +51,19 @@ class UndoEveryCommand : public Undo, public ::testing::WithParamInterface<Comma
 const std::vector<CommandCase>& command_cases() {
     static const std::vector<CommandCase> cases = {
         {"piece cell", [](Undo& t) { t.click_piece(0, 0); }},
-        {"piece cell cleared", [](Undo& t) { t.click_piece(1, 1, Right_Button); }},
+        {"piece cell cleared", [](Undo& t) { t.click_piece(1, 1, right_button); }},
         {"board cell", [](Undo& t) { t.click_board(7, 5); }},
         {"hole recoloured", [](Undo& t) { t.form().Picture4_Click(7); t.click_board(3, 2); }},
         {"size applied", [](Undo& t) { t.form().Text7.set_text("13"); t.form().Command7_Click(); }},
         {"fewer pieces", [](Undo& t) { t.form().Text5.set_text("1"); t.form().Text5_LostFocus(); }},
         {"copies up", [](Undo& t) { t.form().Command13_Click(); }},
+        {"copies set", [](Undo& t) { t.form().set_copies(7); }},
         {"R&R down", [](Undo& t) { t.form().Command10_Click(); }},
         {"RESET", [](Undo& t) { t.form().Command8_Click(); }},
         {"turn", [](Undo& t) { t.form().turn_piece(); }},
         {"pentominoes", [](Undo& t) { t.form().insert_set(5); }},
-        {"drag", [](Undo& t) { t.form().drag_paint(Form1::Canvas::Shape, Left_Button, 1, 1, 300, 1); }},
+        {"drag", [](Undo& t) { t.form().drag_paint(Form1::Canvas::Shape, left_button, 1, 1, 300, 1); }},
+        {"variant", [](Undo& t) { t.form().apply_variant({{0, 0}, {9, 5}}, {2}); }},
     };
     return cases;
 }
@@ -95,7 +97,7 @@ TEST_F(Undo, CommandsThatLeaveThePuzzleAloneAreNoSteps) {
     const std::vector<std::function<void()>> commands = {
         [&] { f.Command3_Click(); },  [&] { f.Command4_Click(); }, [&] { f.Command2_Click(); },
         [&] { f.Command11_Click(); }, [&] { f.Command7_Click(); }, [&] { f.Picture4_Click(4); },
-        [&] { f.copy_piece(); },      [&] { click_piece(4, 2, Right_Button); },
+        [&] { f.copy_piece(); },      [&] { click_piece(4, 2, right_button); },
     };
     for (const auto& command : commands) run(command);
     EXPECT_EQ(f.history.steps(), 0u);
@@ -143,8 +145,8 @@ TEST_F(Undo, ANewStepAfterUndoingDropsTheStepsUndone) {
 }
 
 TEST_F(Undo, KeepsTheLastThousandStepsAndCellStepsCostLittle) {
-    for (int i = 0; i < 1001; ++i) run([&] { click_piece(0, 0, i % 2 == 0 ? Left_Button : Right_Button); });
-    EXPECT_EQ(f.history.steps(), History::Max_Steps);
+    for (int i = 0; i < 1001; ++i) run([&] { click_piece(0, 0, i % 2 == 0 ? left_button : right_button); });
+    EXPECT_EQ(f.history.steps(), History::max_steps);
     // A hundred steps of one cell each stay within kilobytes; a copy of the
     // piece table alone is 800 KB.
     EXPECT_LT(f.history.bytes() / 10, 64u * 1024);
@@ -157,15 +159,53 @@ TEST_F(Undo, KeepsTheLastThousandStepsAndCellStepsCostLittle) {
     EXPECT_NE(f.P.Griglia_Pezzo(0, 0), 0) << "back to the first step's result, not before it";
 }
 
-TEST_F(Undo, ADragIsOneStep) {
-    f.history.open_group(f.P, f.field_texts());
-    for (int x = 0; x < 5; ++x) run([&] { click_board(x, 0); });
-    run([&] { f.drag_paint(Form1::Canvas::Piece, Left_Button, 1, 1, 180, 1); });
-    f.history.close_group(f.P, f.field_texts());
+TEST_F(Undo, AStrokeFromPressToReleaseIsOneStep) {
+    const double side = f.P.Lato_Shape;
+    run([&] { f.stroke_starts(Form1::Canvas::Shape, left_button, side / 2, side / 2); });
+    for (int x = 1; x < 5; ++x) run([&] { f.stroke_moves(Form1::Canvas::Shape, (x + 0.5) * side, side / 2); });
+    // A move over the other canvas is not part of the stroke.
+    run([&] { f.stroke_moves(Form1::Canvas::Piece, 180, 1); });
+    EXPECT_EQ(f.P.Dati_Pezzi(1, 3), 0);
+    run([&] { f.stroke_ends(left_button, 5.5 * side, side / 2); });
+    EXPECT_FALSE(f.stroking());
+    EXPECT_EQ(f.Label1.text(), "SHAPE (54)");
     EXPECT_EQ(f.history.steps(), 1u);
     run([&] { f.undo(); });
     EXPECT_EQ(f.Label1.text(), "SHAPE (60)");
-    EXPECT_EQ(f.P.Dati_Pezzi(1, 3), 0);
+    run([&] { f.redo(); });
+    EXPECT_EQ(f.Label1.text(), "SHAPE (54)");
+}
+
+TEST_F(Undo, AVariantAppliedInPlaceOfTheLastReplacesItsStep) {
+    draw_something();
+    const Seen start(f);
+    run([&] { f.apply_variant({{0, 0}}, {}, true); });
+    EXPECT_TRUE(f.variant_on_view());
+    run([&] { f.apply_variant({{9, 5}}, {2}, true); });
+    EXPECT_EQ(f.P.Griglia_Shape(0, 0), 0) << "the first variant was taken back";
+    EXPECT_NE(f.P.Griglia_Shape(9, 5), 0);
+    const Seen second(f);
+    EXPECT_EQ(f.history.steps(), 1u);
+    run([&] { f.undo(); });
+    expect_same(Seen(f), start);
+    EXPECT_FALSE(f.variant_on_view());
+    run([&] { f.redo(); });
+    expect_same(Seen(f), second);
+    EXPECT_TRUE(f.variant_on_view()) << "redone, the variant is on view again";
+}
+
+TEST_F(Undo, AVariantAfterAnotherChangeTakesNothingBack) {
+    run([&] { f.apply_variant({{0, 0}}, {}, true); });
+    run([&] { click_board(4, 4); });
+    EXPECT_FALSE(f.variant_on_view());
+    run([&] { f.apply_variant({{9, 5}}, {}, true); });
+    EXPECT_NE(f.P.Griglia_Shape(0, 0), 0);
+    EXPECT_NE(f.P.Griglia_Shape(4, 4), 0);
+    EXPECT_EQ(f.history.steps(), 3u);
+    // Without the wish to replace, a variant on view stays under the next.
+    run([&] { f.apply_variant({{9, 4}}, {}); });
+    EXPECT_NE(f.P.Griglia_Shape(9, 5), 0);
+    EXPECT_EQ(f.history.steps(), 4u);
 }
 
 class UndoFiles : public TempDirTest {

@@ -24,7 +24,7 @@ TEST_F(PieceEditor, AFreshPieceIsRedUntilItHasCopies) {
 
     f.Command13_Click();
     EXPECT_EQ(f.Text9.text(), "1");
-    EXPECT_EQ(piece_cell(2, 1), Light_Blue);
+    EXPECT_EQ(piece_cell(2, 1), light_blue);
     EXPECT_EQ(f.Label2.text(), "PIECES (1)");
 }
 
@@ -52,13 +52,13 @@ TEST_P(OtherButtons, EmptyTheCellAndStillCapture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, OtherButtons, ::testing::Values(
-    ButtonCase{Right_Button, true}, ButtonCase{Middle_Button, true},
-    ButtonCase{Right_Button, false}));
+    ButtonCase{right_button, true}, ButtonCase{middle_button, true},
+    ButtonCase{right_button, false}));
 
 TEST_F(PieceEditor, AReleaseOffTheGridChangesNothing) {
     const auto pixels = f.Picture1.revision();
     for (auto [x, y] : {std::pair{185.0, 10.0}, {10.0, 111.0}, {-1.0, 10.0}, {10.0, -40.0}})
-        f.Picture1_MouseUp(Left_Button, 0, x, y);
+        f.Picture1_MouseUp(left_button, 0, x, y);
     EXPECT_EQ(f.Picture1.revision(), pixels);
     EXPECT_EQ(f.Text10.text(), "0");
     EXPECT_EQ(f.P.Dati_Pezzi, PieceTable{});
@@ -69,9 +69,9 @@ TEST_F(PieceEditor, The199thCellIsRefusedWithABeep) {
     f.Text3.set_text("14");  // 210 cells
     f.Command7_Click();
     int clicked = 0;
-    for (int x = 0; x < 15 && clicked < Max_Piece_Cells; ++x)
-        for (int y = 0; y < 14 && clicked < Max_Piece_Cells; ++y, ++clicked) click_piece(x, y);
-    ASSERT_EQ(f.P.Dati_Pezzi(1, 3), Max_Piece_Cells);
+    for (int x = 0; x < 15 && clicked < max_piece_cells; ++x)
+        for (int y = 0; y < 14 && clicked < max_piece_cells; ++y, ++clicked) click_piece(x, y);
+    ASSERT_EQ(f.P.Dati_Pezzi(1, 3), max_piece_cells);
     const PieceTable before = f.P.Dati_Pezzi;
     const auto pixels = f.Picture1.revision();
 
@@ -85,10 +85,10 @@ TEST_F(PieceEditor, The199thCellIsRefusedWithABeep) {
     // A filled cell clicked again is no new cell; freeing one makes room.
     click_piece(0, 0);
     EXPECT_EQ(ops.beeps, 1);
-    click_piece(0, 0, Right_Button);
+    click_piece(0, 0, right_button);
     click_piece(14, 13);
     EXPECT_EQ(ops.beeps, 1);
-    EXPECT_EQ(f.P.Dati_Pezzi(1, 3), Max_Piece_Cells);
+    EXPECT_EQ(f.P.Dati_Pezzi(1, 3), max_piece_cells);
     EXPECT_EQ(f.P.Dati_Pezzi(1, 398), 14);
     EXPECT_EQ(f.P.Dati_Pezzi(1, 399), 13);
 }
@@ -98,7 +98,7 @@ TEST_F(PieceEditor, CellsBeyondANarrowerGridShowUntilTheNextCapture) {
     click_piece(0, 0);
     f.Command13_Click();
     redraw_with(f.Text2, "3");  // 3 x 3 cells of 44: x = 4 lies at 176..220
-    EXPECT_EQ(f.Picture1.pixel(180, 22), Light_Blue);
+    EXPECT_EQ(f.Picture1.pixel(180, 22), light_blue);
     EXPECT_EQ(f.P.Dati_Pezzi(1, 3), 2);
     click_piece(1, 1);
     EXPECT_EQ(row(1, 2), (std::vector<int>{8, 1, 2, 0, 0, 1, 1}));
@@ -130,7 +130,7 @@ TEST_P(OddRows, ShowTheCellsThatLieOnTheGrid) {
     EXPECT_EQ(f.P.Griglia_Pezzo, expected);
     for (auto [x, y] : c.shown) {
         if (f.P.Lato_Pezzo * (x + 1) >= f.Picture1.width()) continue;  // off the canvas
-        EXPECT_EQ(piece_cell(x, y), Light_Blue) << x << "," << y;
+        EXPECT_EQ(piece_cell(x, y), light_blue) << x << "," << y;
     }
 }
 
@@ -170,7 +170,7 @@ TEST_F(PieceEditor, ButtonsOnANumberBeyondTheTableChangeNothing) {
         EXPECT_EQ(f.Text9.text(), "0");  // the empty piece it shows
     }
     EXPECT_EQ(f.P.Dati_Pezzi, before);
-    f.Picture1_MouseUp(Left_Button, 0, 10, 10);  // its failure path ignores the release
+    f.Picture1_MouseUp(left_button, 0, 10, 10);  // its failure path ignores the release
     EXPECT_EQ(f.P.Dati_Pezzi, before);
 }
 
@@ -271,7 +271,7 @@ TEST_F(PieceEditor, CopiesStepWithinZeroToTheMostAndAlwaysRedraw) {
         (f.*c.click)();
         EXPECT_EQ(f.Text9.text(), Testo_Numero(c.to)) << c.from;
         EXPECT_EQ(f.P.Dati_Pezzi(3, 2), c.to) << c.from;
-        EXPECT_EQ(piece_cell(1, 0), c.to ? Light_Blue : Red) << c.from;
+        EXPECT_EQ(piece_cell(1, 0), c.to ? light_blue : Red) << c.from;
         EXPECT_EQ(f.Label2.text(), "PIECES (" + Testo_Numero(2 * c.to) + ")") << c.from;
     }
 }

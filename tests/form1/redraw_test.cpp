@@ -19,7 +19,7 @@ TEST_F(Startup, ShowsTheDefaultPuzzleEmptyAndDrawn) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(fields[i]->text(), texts[i]);
     EXPECT_FALSE(f.Text1.visible());
     EXPECT_EQ(f.P.Colore_Corrente, 1);
-    EXPECT_EQ(f.Picture3.back(), Light_Blue);
+    EXPECT_EQ(f.Picture3.back(), light_blue);
 
     ASSERT_EQ(f.P.Lato_Pezzo, 37);
     ASSERT_EQ(f.P.Lato_Shape, 40);
@@ -80,7 +80,7 @@ TEST_F(Startup, EverySettingsFieldRedrawsWhenItLosesTheFocus) {
         lose_focus();
         EXPECT_EQ(f.Text4.text(), "1");
         EXPECT_EQ(f.P.Colore_Corrente, 1);
-        EXPECT_EQ(f.Picture3.back(), Light_Blue);
+        EXPECT_EQ(f.Picture3.back(), light_blue);
         EXPECT_FALSE(f.Text1.visible());
     }
 }
@@ -98,7 +98,7 @@ TEST_F(Startup, RedrawShowsPieceOneAndTheTotals) {
     f.Command7_Click();
     EXPECT_EQ(f.Text10.text(), "4");
     EXPECT_EQ(f.Text9.text(), "2");
-    EXPECT_EQ(piece_cell(3, 2), Light_Blue);
+    EXPECT_EQ(piece_cell(3, 2), light_blue);
     EXPECT_EQ(f.Label1.text(), "SHAPE (59)");
     EXPECT_EQ(f.Label2.text(), "PIECES (7)");
 }
@@ -114,7 +114,7 @@ TEST_F(Startup, RedrawPaintsEveryHoleInItsOwnColour) {
     EXPECT_EQ(board_cell(2, 4), Cyan);
     EXPECT_EQ(board_cell(5, 5), Grey);
     EXPECT_EQ(board_cell(0, 0), White);
-    EXPECT_EQ(f.Picture3.back(), Light_Blue);
+    EXPECT_EQ(f.Picture3.back(), light_blue);
     EXPECT_EQ(f.P.Colore_Corrente, 1);
     EXPECT_EQ(f.Label1.text(), "SHAPE (57)");
 }

@@ -160,7 +160,7 @@ file_system::Faults renames(int before) {
 }
 
 // The page is opened, synced and renamed first, the colour file second.
-const CallFault Call_Faults[] = {
+const CallFault call_faults[] = {
     {"PageOpen", opens(0), false},
     {"ColourFileOpen", opens(1), false},
     {"PageSync", syncs(0), false},
@@ -182,7 +182,7 @@ TEST_P(SaveCallFaults, KeepTheEarlierFilesAndTheNextSaveWorks) {
     expect_next_save_works();
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, SaveCallFaults, ::testing::ValuesIn(Call_Faults),
+INSTANTIATE_TEST_SUITE_P(Calls, SaveCallFaults, ::testing::ValuesIn(call_faults),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

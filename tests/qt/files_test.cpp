@@ -1,4 +1,5 @@
 // The page preview, SAVE and LOAD driven through the real widgets.
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -127,6 +128,31 @@ TEST_F(Files, EveryClickOnANamePicksIt) {
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Up);
     EXPECT_EQ(name->text(), "a.htm");
+}
+
+TEST_F(Files, TheSidePanelAndTheCloseQuestionSayWhatSaveWouldReplace) {
+    Form1 other;
+    other.Form_Load();
+    other.Text6.set_text("theirs");
+    other.Command5_Click();
+    auto* warning = child<QLabel>("SaveWarning");
+    EXPECT_EQ(warning->text(), "");
+    QTest::keyClicks(child("Text6"), "theirs");
+    EXPECT_EQ(warning->text(), "SAVE will replace theirs.htm, another puzzle") << "as the name is typed";
+
+    click("Command13");  // one copy more: the puzzle changed
+    QString said;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            said = box->informativeText();
+            box->button(QMessageBox::Cancel)->click();
+        }
+    });
+    window->close();
+    EXPECT_EQ(said.toStdString(),
+              "Save it as theirs.htm and theirs.TQ before closing?\nSAVE will replace theirs.htm, another puzzle.");
+    click("Command5");  // SAVE
+    EXPECT_EQ(warning->text(), "");
 }
 
 // Closing a changed puzzle asks first; an unchanged one closes at once.

@@ -8,7 +8,10 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QFile>
@@ -21,6 +24,7 @@
 #include <set>
 #include <thread>
 
+#include "support/colour_blend.h"
 #include "support/failing_allocation.h"
 #include "support/saved_pages.h"
 #include "support/temp_dir.h"
@@ -37,16 +41,16 @@ namespace fs = std::filesystem;
 
 // Searches here end in well under a second on a desktop; the sanitizers on
 // a small machine take many times longer.
-constexpr int Patience_Ms = 120000;
+constexpr int patience_ms = 120000;
 
-const fs::path Run_Folder = fs::path(__FILE__).parent_path().parent_path().parent_path() / "run";
+const fs::path run_folder = fs::path(__FILE__).parent_path().parent_path().parent_path() / "run";
 
 // 3 x 3 with the middle a hole, four dominoes: two tilings, mirror images.
 const std::string Ring = saved_page(3, 3, "2,2", {"4,4,2,0,0,1,0"});
 // Two holes in a corner leave the board without symmetry: two tilings.
 const std::string Notched = saved_page(4, 2, "1,1,2,1", {"4,3,2,0,0,1,0"});
 // Far more tilings than any test waits for.
-const std::string Dominoes_12x12 = saved_page(12, 12, "", {"4,72,2,0,0,1,0"});
+const std::string dominoes_12x12 = saved_page(12, 12, "", {"4,72,2,0,0,1,0"});
 
 class Solving : public WindowInFolder {
 public:  // the command tables below drive the window through these
@@ -64,13 +68,13 @@ public:  // the command tables below drive the window through these
         load(name);
     }
     void load_sample(const std::string& name) {
-        for (const char* ext : {".htm", ".TQ"}) fs::copy_file(Run_Folder / (name + ext), name + ext);
+        for (const char* ext : {".htm", ".TQ"}) fs::copy_file(run_folder / (name + ext), name + ext);
         load(name);
     }
 
     QString status() { return child<QLabel>("SolveStatus")->text(); }
     bool wait_for_status(const std::function<bool(const QString&)>& done) {
-        const bool reached = QTest::qWaitFor([&] { return done(status()); }, Patience_Ms);
+        const bool reached = QTest::qWaitFor([&] { return done(status()); }, patience_ms);
         EXPECT_TRUE(reached) << status().toStdString();
         return reached;
     }
@@ -83,8 +87,8 @@ public:  // the command tables below drive the window through these
     // The colour in the middle of board cell (x, y) as the widget shows it.
     QColor cell(const QImage& board, int x, int y) {
         const double side = window->form().P.Lato_Shape;
-        return board.pixelColor(int(Canvas_Border + side * x + side / 2),
-                                int(Canvas_Border + side * y + side / 2));
+        return board.pixelColor(int(canvas_border + side * x + side / 2),
+                                int(canvas_border + side * y + side / 2));
     }
     void key(const char* widget, Qt::Key k) { QTest::keyClick(child(widget), k); }
     // Clicks board cell (0, 0), through the tiling over it; gives the cell after.
@@ -95,12 +99,12 @@ public:  // the command tables below drive the window through these
 };
 
 TEST_F(Solving, TheStripLiesBelowTheDesignedAreaAndWaitsForSolve) {
-    EXPECT_EQ(window->size(), QSize(Window_Width + SidePanel::Width, Window_Height + SolveStrip::Height));
+    EXPECT_EQ(window->size(), QSize(window_width + SidePanel::Width, window_height + SolveStrip::Height));
     auto* strip = child("SolveStrip");
-    EXPECT_EQ(strip->geometry(), QRect(0, Window_Height, Window_Width, SolveStrip::Height));
+    EXPECT_EQ(strip->geometry(), QRect(0, window_height, window_width, SolveStrip::Height));
     for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (w == strip || w->geometry().left() >= Window_Width) continue;  // the drawing panel
-        EXPECT_LT(w->geometry().bottom(), Window_Height) << w->objectName().toStdString();
+        if (w == strip || w->geometry().left() >= window_width) continue;  // the drawing panel
+        EXPECT_LT(w->geometry().bottom(), window_height) << w->objectName().toStdString();
     }
     for (QWidget* w : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         EXPECT_TRUE(strip->rect().contains(w->geometry())) << w->objectName().toStdString();
@@ -257,7 +261,7 @@ TEST_F(Solving, ACellNoPieceCoversIsCrossHatchedInBlackAndWhite) {
     std::set<QRgb> marks;
     const int side = static_cast<int>(window->form().P.Lato_Shape);
     for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) marks.insert(shown.pixel(Canvas_Border + x, Canvas_Border + y));
+        for (int x = 0; x < side; ++x) marks.insert(shown.pixel(canvas_border + x, canvas_border + y));
     EXPECT_TRUE(marks.count(QColor(Qt::black).rgb()) && marks.count(QColor(Qt::white).rgb()));
     for (auto [x, y] : {std::pair{2, 0}, {3, 0}, {0, 1}}) EXPECT_EQ(cell(shown, x, y), QColor(Qt::white));
     EXPECT_FALSE(child("NextSolutionButton")->isEnabled());
@@ -286,7 +290,7 @@ TEST_P(Colourings, ProveThereIsNoTilingAndShowTheCellsOfOneColour) {
     auto marked = [&](int x, int y) {
         for (int dy = 3; dy < side - 3; ++dy)
             for (int dx = 3; dx < side - 3; ++dx)
-                if (shown.pixelColor(Canvas_Border + side * x + dx, Canvas_Border + side * y + dy) != QColor(Qt::white))
+                if (shown.pixelColor(canvas_border + side * x + dx, canvas_border + side * y + dy) != QColor(Qt::white))
                     return true;
         return false;
     };
@@ -379,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
         Command{"load the same puzzle again", [](Solving& t) { t.click("Command6"); }, true}));
 
 TEST_F(Solving, SolveReadsStopWhileItSearchesAndStopKeepsWhatWasFound) {
-    load_page("dominoes", Dominoes_12x12);
+    load_page("dominoes", dominoes_12x12);
     click("SolveButton");
     ASSERT_TRUE(wait_for_status([](const QString& s) { return s.startsWith("Solution 1 of "); }));
     EXPECT_TRUE(status().endsWith(" so far")) << status().toStdString();
@@ -403,7 +407,7 @@ TEST_F(Solving, SolveReadsStopWhileItSearchesAndStopKeepsWhatWasFound) {
 // Memory for the tilings runs out while the search goes on: the strip says
 // so, keeps the tilings it has and counts on; the puzzle stays.
 TEST_F(Solving, RunningOutOfMemoryForTilingsKeepsThoseFoundAndCountsOn) {
-    load_page("dominoes", Dominoes_12x12);
+    load_page("dominoes", dominoes_12x12);
     const Puzzle before = window->form().P;
     // "Solution 1 of N distinct ...": N found so far.
     const auto counted = [&] { return status().section(' ', 3, 3).toULongLong(); };
@@ -426,7 +430,7 @@ TEST_F(Solving, RunningOutOfMemoryForTilingsKeepsThoseFoundAndCountsOn) {
 }
 
 TEST_F(Solving, F5StartsAndStopsTheSearchWhereverTheFocusIs) {
-    load_page("dominoes", Dominoes_12x12);
+    load_page("dominoes", dominoes_12x12);
     child("Text6")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     ASSERT_TRUE(wait_for_status([](const QString& s) { return s.startsWith("Solution 1 of "); }));
@@ -443,7 +447,7 @@ class ClosingMidSearch : public Solving, public ::testing::WithParamInterface<co
 
 TEST_P(ClosingMidSearch, EndsWithinASecond) {
     const std::string page = std::string(GetParam()) == "dominoes"
-                                 ? Dominoes_12x12
+                                 ? dominoes_12x12
                                  : saved_page(200, 200, "", {"8,8000,5,0,0,0,1,0,2,0,3,1,3"});
     load_page("big", page);
     click("SolveButton");
@@ -531,6 +535,26 @@ std::function<void(QWidget*)> save_as(const QString& offered, const QString& nam
     };
 }
 
+// The cell size Export asks for, kept as offered or set to `side`; it
+// checks what was offered.
+std::function<void(QWidget*)> cell_size(int offered, int side = 0) {
+    return [=](QWidget* w) {
+        auto* dialog = qobject_cast<QInputDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->intValue(), offered);
+        if (side > 0) dialog->setIntValue(side);
+        dialog->accept();
+    };
+}
+
+std::function<void(QWidget*)> answer(QMessageBox::StandardButton button) {
+    return [=](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        box->button(button)->click();
+    };
+}
+
 // The frames of an SVG file: the class of each <g>, and the data-piece of
 // each piece path in it.
 std::vector<std::pair<QString, std::vector<QString>>> svg_frames(const QString& name) {
@@ -556,7 +580,7 @@ TEST_F(Solving, ExportWritesTheTilingOnViewASheetAndThePuzzleCardAndSaysSo) {
     click("NextSolutionButton");
     const render::Panel on_view = shown();
     {
-        DialogAnswers answers({save_as("pentominoes-6x10.svg", "tiling.png", "PNG picture (*.png)")});
+        DialogAnswers answers({cell_size(32), save_as("pentominoes-6x10.svg", "tiling.png", "PNG picture (*.png)")});
         child<QAction>("ExportTiling")->trigger();
         EXPECT_TRUE(answers.all_answered());
     }
@@ -581,11 +605,13 @@ TEST_F(Solving, ExportWritesTheTilingOnViewASheetAndThePuzzleCardAndSaysSo) {
                                    count->setIntValue(6);
                                    count->accept();
                                },
-                               save_as("pentominoes-6x10.svg", "sheet.svg", "SVG picture (*.svg)")});
+                               cell_size(32, 20), save_as("pentominoes-6x10.svg", "sheet.svg", "SVG picture (*.svg)")});
         child<QAction>("ExportSheet")->trigger();
         EXPECT_TRUE(answers.all_answered());
     }
     EXPECT_EQ(status(), "Exported to sheet.svg");
+    EXPECT_NE(read_file("sheet.svg").find("<g class=\"tiling\" transform=\"translate(20 20)\">"), std::string::npos)
+        << "cells of 20";
     const auto sheet = svg_frames("sheet.svg");
     ASSERT_EQ(sheet.size(), 6u);
     for (const auto& [klass, pieces] : sheet) {
@@ -594,7 +620,7 @@ TEST_F(Solving, ExportWritesTheTilingOnViewASheetAndThePuzzleCardAndSaysSo) {
     }
 
     {
-        DialogAnswers answers({save_as("pentominoes-6x10.svg", "card.svg", "SVG picture (*.svg)")});
+        DialogAnswers answers({cell_size(20, 32), save_as("pentominoes-6x10.svg", "card.svg", "SVG picture (*.svg)")});
         child<QAction>("ExportCard")->trigger();
         EXPECT_TRUE(answers.all_answered());
     }
@@ -609,7 +635,7 @@ TEST_F(Solving, ExportWritesTheTilingOnViewASheetAndThePuzzleCardAndSaysSo) {
         file_system::Faults plan;
         plan.bytes_before_write_fails = 100;
         file_system::ScopedFaults full(plan);
-        DialogAnswers answers({save_as("pentominoes-6x10.svg", "full.svg", "SVG picture (*.svg)")});
+        DialogAnswers answers({cell_size(32), save_as("pentominoes-6x10.svg", "full.svg", "SVG picture (*.svg)")});
         child<QAction>("ExportCard")->trigger();
         EXPECT_TRUE(answers.all_answered());
     }
@@ -618,6 +644,87 @@ TEST_F(Solving, ExportWritesTheTilingOnViewASheetAndThePuzzleCardAndSaysSo) {
         << status().toStdString();
     EXPECT_FALSE(fs::exists("full.svg"));
     EXPECT_TRUE(solution_shown());
+}
+
+TEST_F(Solving, ExportAsksAboutTheFileItWritesAndNeverWritesOverThePage) {
+    load_sample("pentominoes-8x8");
+    const std::string page = read_file("pentominoes-8x8.htm");
+    // The page's own name, typed with SVG chosen: the file written is
+    // pentominoes-8x8.htm.svg, which does not exist yet, so nothing is asked.
+    {
+        DialogAnswers answers({cell_size(32), save_as("pentominoes-8x8.svg", "pentominoes-8x8.htm", "SVG picture (*.svg)")});
+        child<QAction>("ExportCard")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    EXPECT_EQ(status(), "Exported to pentominoes-8x8.htm.svg");
+    EXPECT_EQ(read_file("pentominoes-8x8.htm"), page);
+    // Again: now the question is about the file that would be replaced.
+    write_file("pentominoes-8x8.htm.svg", "kept");
+    QString asked;
+    {
+        DialogAnswers answers({cell_size(32),
+                               save_as("pentominoes-8x8.svg", "pentominoes-8x8.htm", "SVG picture (*.svg)"),
+                               [&](QWidget* w) {
+                                   asked = qobject_cast<QMessageBox*>(w)->text();
+                                   answer(QMessageBox::No)(w);
+                               }});
+        child<QAction>("ExportCard")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    EXPECT_EQ(asked, "pentominoes-8x8.htm.svg already exists. Replace?");
+    EXPECT_EQ(read_file("pentominoes-8x8.htm.svg"), "kept");
+    // A picture's name that leads to the colour file is refused.
+    fs::create_symlink("pentominoes-8x8.TQ", "colours.svg");
+    const std::string colours = read_file("pentominoes-8x8.TQ");
+    {
+        DialogAnswers answers({cell_size(32), save_as("pentominoes-8x8.svg", "colours.svg", "SVG picture (*.svg)")});
+        child<QAction>("ExportCard")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    EXPECT_EQ(status(), "Not exported: a picture cannot be written over the colour file pentominoes-8x8.TQ");
+    EXPECT_EQ(read_file("pentominoes-8x8.TQ"), colours);
+    EXPECT_TRUE(fs::is_symlink("colours.svg"));
+}
+
+TEST_F(Solving, ExportWritesABookletAndNamesByShapeGoIntoThePictures) {
+    load_sample("pentominoes-6x10");
+    click("SolveButton");
+    ASSERT_TRUE(wait_for_status("Solution 1 of 2339 distinct (9356 with turns and mirrors)"));
+    child<QComboBox>("NamesBox")->setCurrentIndex(1);
+    {
+        DialogAnswers answers({[](QWidget* w) { qobject_cast<QInputDialog*>(w)->accept(); }, cell_size(32),
+                               save_as("pentominoes-6x10.pdf", "booklet", "PDF document (*.pdf)")});
+        child<QAction>("ExportBooklet")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    EXPECT_EQ(status(), "Exported to booklet.pdf");
+    QProcess text;
+    text.start("/usr/bin/pdftotext", {"booklet.pdf", "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(words.contains("Solution 12 of 2339 distinct")) << words.toStdString();
+    EXPECT_FALSE(words.contains("Solution 13 ")) << "the twelve tilings offered";
+    {
+        DialogAnswers answers({cell_size(32), save_as("pentominoes-6x10.svg", "card.svg", "SVG picture (*.svg)")});
+        child<QAction>("ExportCard")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    std::set<QString> names;
+    for (const auto& [klass, pieces] : svg_frames("card.svg"))
+        if (klass == "card-piece") names.insert(pieces.begin(), pieces.end());
+    EXPECT_EQ(names, (std::set<QString>{"F", "I", "L", "N", "P", "T", "U", "V", "W", "X", "Y", "Z"}));
+}
+
+TEST_F(Solving, NamesByShapeSayWhenEveryPieceKeepsItsRowLetter) {
+    // The I tetromino in row A and a domino in row I.
+    std::vector<std::string> rows(9, "1,0,1,0,0");
+    rows[0] = "1,1,4,0,0,1,0,2,0,3,0";
+    rows[8] = "1,2,2,0,0,1,0";
+    load_page("clash", saved_page(4, 2, "", rows));
+    child<QComboBox>("NamesBox")->setCurrentIndex(1);
+    EXPECT_EQ(status(), "Names by shape not used: rows A and I would both show as I");
+    child<QComboBox>("NamesBox")->setCurrentIndex(0);
+    EXPECT_NE(status(), "Names by shape not used: rows A and I would both show as I");
 }
 
 TEST_F(Solving, APieceRowKeepsItsColourInEveryTilingAndTheCheckBoxesRedrawIt) {
@@ -673,13 +780,17 @@ TEST_F(Solving, HolesUnderATilingAreHatchedInTheirPaletteColour) {
             const render::CellPaint& c = shown().at(x, y);
             if (c.fill != render::Fill::hole) continue;
             ++holes;
-            std::set<QRgb> seen;
-            for (int dy = 3; dy < side - 3; ++dy)
-                for (int dx = 3; dx < side - 3; ++dx)
-                    seen.insert(image.pixel(Canvas_Border + side * x + dx, Canvas_Border + side * y + dy));
+            // The colour, the hatch and the smoothed edges between them.
             const Rgb hatch = render::hatch_colour(c.colour);
-            EXPECT_EQ(seen, (std::set<QRgb>{qRgb(c.colour.r, c.colour.g, c.colour.b), qRgb(hatch.r, hatch.g, hatch.b)}))
-                << x << "," << y;
+            std::set<QRgb> pure;
+            for (int dy = 3; dy < side - 3; ++dy)
+                for (int dx = 3; dx < side - 3; ++dx) {
+                    const QRgb p = image.pixel(canvas_border + side * x + dx, canvas_border + side * y + dy);
+                    EXPECT_TRUE(blend_of(qRed(p), qGreen(p), qBlue(p), hatch, c.colour)) << x << "," << y;
+                    if (p == qRgb(c.colour.r, c.colour.g, c.colour.b) || p == qRgb(hatch.r, hatch.g, hatch.b))
+                        pure.insert(p);
+                }
+            EXPECT_EQ(pure.size(), 2u) << x << "," << y;
         }
     EXPECT_EQ(holes, 4);
 }

@@ -64,7 +64,7 @@ void expect_same(const Seen& storm, const Seen& calm) {
     EXPECT_EQ(storm.file_list, calm.file_list);
 }
 
-std::vector<std::uint32_t> pixels_of(const Raster& r) {
+std::vector<std::uint32_t> pixels_of(const CanvasImage& r) {
     return {r.data(), r.data() + std::size_t(r.width()) * r.height()};
 }
 

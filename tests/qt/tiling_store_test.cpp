@@ -70,7 +70,7 @@ TEST_P(Classes, UnfoldIntoTheTilingsTheSolverCounts) {
     all.threads = 2;
     std::vector<solver::Solution> expected = solver::solve(problem, all).solutions;
     auto cells = [](const solver::Solution& s) {
-        std::vector<std::pair<int, std::vector<solver::Cell>>> key;
+        std::vector<std::pair<int, std::vector<Cell>>> key;
         for (const auto& p : s.placements) key.emplace_back(p.piece, p.cells);
         std::sort(key.begin(), key.end());
         return key;

@@ -34,7 +34,7 @@ TEST(TimeLeft, ForgetsASlowStart) {
 }
 
 // Seconds left, and what the strip says.
-const std::pair<double, const char*> Time_Texts[] = {
+const std::pair<double, const char*> time_texts[] = {
     {-0.5, "under a second"},
     {0.4, "under a second"},
     {40.2, "about 40 s"},
@@ -53,7 +53,7 @@ const std::pair<double, const char*> Time_Texts[] = {
 };
 
 TEST(TimeLeft, ReadsInTheUnitThatSuitsIt) {
-    for (const auto& [seconds, text] : Time_Texts) EXPECT_EQ(time_left_text(seconds), text) << seconds;
+    for (const auto& [seconds, text] : time_texts) EXPECT_EQ(time_left_text(seconds), text) << seconds;
 }
 
 TEST(TimeLeft, EveryTextFitsTheStripsLabel) {
@@ -61,7 +61,7 @@ TEST(TimeLeft, EveryTextFitsTheStripsLabel) {
     const auto* label = window.findChild<QLabel*>("SolveTimeLeft");
     ASSERT_NE(label, nullptr);
     const QFontMetrics metrics(label->font());
-    for (const auto& [seconds, text] : Time_Texts)
+    for (const auto& [seconds, text] : time_texts)
         EXPECT_LE(metrics.horizontalAdvance(to_qt(time_left_text(seconds))), label->contentsRect().width())
             << text << " is wider than the label";
 }

@@ -1,7 +1,9 @@
 // The Variants dialog through the real widgets: it counts beside the window,
-// applies a variant as one undo step that saves as tilewright-solve --write
-// writes it, and says when its list is out of date.
+// shows a row's first tiling, applies a variant as one undo step that saves
+// as tilewright-solve --write writes it and that the next row applied
+// replaces, and says when a change made elsewhere leaves its list out of date.
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "qt/variant_preview.h"
 #include "qt/variants_dialog.h"
 #include "window_fixture.h"
 
@@ -57,6 +60,16 @@ protected:
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
+    void select_row(int row) {
+        auto* table = part<QTableView>("VariantTable");
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(row, 2)).center());
+    }
+    VariantPreview* preview() { return part<VariantPreview>("VariantPreview"); }
+    void wait_for_preview() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !preview()->searching(); }, 30000));
+    }
+
     Puzzle loaded_;
     VariantsDialog* dialog_ = nullptr;
 };
@@ -67,7 +80,8 @@ std::string file_bytes(const std::string& name) {
 }
 
 TEST_F(Variants, AVariantAppliedIsOneStepThatSavesAsWriteWritesIt) {
-    count(2);  // each placement of the current piece, A, up to the board's symmetries
+    part<QComboBox>("VariantPiece")->setCurrentText("I");  // the F pentomino
+    count(2);  // each placement of it, up to the board's symmetries
     EXPECT_TRUE(status().startsWith("24 of 24 variants counted: 5 unique")) << status().toStdString();
     auto* table = part<QTableView>("VariantTable");
     ASSERT_EQ(table->model()->rowCount(), 24);
@@ -76,14 +90,14 @@ TEST_F(Variants, AVariantAppliedIsOneStepThatSavesAsWriteWritesIt) {
     double_click_row(0);
     Form1& f = window->form();
     EXPECT_FALSE(same_puzzle(f.P, loaded_));
-    EXPECT_TRUE(status().startsWith("Out of date")) << status().toStdString();
+    EXPECT_FALSE(status().startsWith("Out of date")) << status().toStdString();
     child<QLineEdit>("Text6")->selectAll();
     QTest::keyClicks(child("Text6"), "applied");
     click("Command5");  // SAVE
 
     fs::create_directory("out");
     const std::string command = std::string(TILEWRIGHT_SOLVE) +
-                                " --variants place:A --write out pentominoes-8x8.htm > list.txt 2> err.txt";
+                                " --variants place:I --write out pentominoes-8x8.htm > list.txt 2> err.txt";
     ASSERT_EQ(std::system(command.c_str()), 0) << file_bytes("err.txt");
     EXPECT_EQ(file_bytes("applied.htm"), file_bytes("out/pentominoes-8x8-1.htm"));
     EXPECT_EQ(file_bytes("applied.TQ"), file_bytes("out/pentominoes-8x8-1.TQ"));
@@ -128,6 +142,74 @@ TEST_F(Variants, AnOutOfDateListAppliesNothingAndStopEndsASweep) {
     QTest::mouseClick(part("VariantStart"), Qt::LeftButton);  // Stop
     ASSERT_TRUE(QTest::qWaitFor([&] { return part<QPushButton>("VariantStart")->text() == "Start"; }, 5000));
     EXPECT_TRUE(status().startsWith("Stopped.")) << status().toStdString();
+}
+
+TEST_F(Variants, ARowAppliedAfterAnotherReplacesItAndOneUndoGivesThePuzzleBeforeBoth) {
+    part<QComboBox>("VariantPiece")->setCurrentText("I");  // the F pentomino
+    count(2);
+    Form1& f = window->form();
+    double_click_row(0);
+    const Puzzle first = f.P;
+    double_click_row(1);
+    EXPECT_FALSE(same_puzzle(f.P, first));
+    EXPECT_FALSE(status().startsWith("Out of date")) << status().toStdString();
+    auto* table = part<QTableView>("VariantTable");
+    EXPECT_EQ(table->model()->rowCount(), 24) << "the rows stay";
+    click("UndoButton");
+    EXPECT_TRUE(same_puzzle(f.P, loaded_));
+    click("RedoButton");
+    double_click_row(2);
+    click("UndoButton");
+    EXPECT_TRUE(same_puzzle(f.P, loaded_)) << "a redone row is taken back too";
+}
+
+TEST_F(Variants, APlacementAppliedKeepsItsPieceAndTheTitlesAsTheyWere) {
+    auto* piece = part<QComboBox>("VariantPiece");
+    piece->setCurrentIndex(piece->findText("D"));
+    count(2);
+    auto* header = part<QTableView>("VariantTable")->horizontalHeader();
+    // The first title, whose column keeps its width.
+    const auto shown = [&] {
+        return header->grab(QRect(0, 0, header->sectionSize(0), header->height())).toImage();
+    };
+    const QImage titles = shown();
+    double_click_row(0);
+    EXPECT_EQ(window->form().P.Dati_Pezzi(4, 2), 0) << "D's one copy is placed";
+    EXPECT_EQ(piece->currentText(), "D");
+    EXPECT_TRUE(shown() == titles) << "no title turns bold";
+}
+
+TEST_F(Variants, SelectingARowShowsItsFirstTilingOrWhyItHasNone) {
+    count(2);
+    select_row(0);
+    wait_for_preview();
+    EXPECT_TRUE(same_puzzle(window->form().P, loaded_)) << "a preview changes nothing";
+    const render::Panel& tiling = preview()->panel();
+    EXPECT_EQ(preview()->caption(), "The first tiling found.");
+    ASSERT_EQ(tiling.width, 8);
+    int open = 0;
+    for (const render::CellPaint& cell : tiling.cells) open += cell.fill == render::Fill::open;
+    EXPECT_EQ(open, 0) << "every cell is a piece or a hole";
+    EXPECT_TRUE(tiling.letters);
+
+    count(1);  // every area disagrees
+    select_row(0);
+    wait_for_preview();
+    EXPECT_EQ(preview()->caption(), "No tiling: The board has 60 open cells but the pieces cover 55.");
+    EXPECT_EQ(preview()->panel().at(0, 0).fill, render::Fill::open);
+}
+
+TEST_F(Variants, AGivensRowLaysItsPieceAsHoles) {
+    count(3);  // one given piece of the first tiling
+    ASSERT_GT(part<QTableView>("VariantTable")->model()->rowCount(), 0) << status().toStdString();
+    double_click_row(0);
+    Form1& f = window->form();
+    int holes = 0, copies = 0;
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y) holes += f.P.Griglia_Shape(x, y) != 0;
+    for (int row = 1; row <= 12; ++row) copies += f.P.Dati_Pezzi(row, 2);
+    EXPECT_EQ(holes, 4 + 5) << "the piece given is laid as holes";
+    EXPECT_EQ(copies, 11);
 }
 
 }  // namespace

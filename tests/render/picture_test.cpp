@@ -9,13 +9,14 @@
 #include <sstream>
 
 #include "files/file_system.h"
-#include "form1/layout.h"
+#include "model/colours.h"
 #include "model/piece_names.h"
 #include "picture_support.h"
 #include "render/card.h"
 #include "render/outline.h"
 #include "render/picture_file.h"
 #include "render/raster.h"
+#include "support/colour_blend.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -24,7 +25,7 @@ using Cells = std::set<std::pair<int, int>>;
 
 Cells cells_of(const solver::Placement& p) {
     Cells cells;
-    for (const solver::Cell& c : p.cells) cells.insert({c.x, c.y});
+    for (const Cell& c : p.cells) cells.insert({c.x, c.y});
     return cells;
 }
 
@@ -82,7 +83,7 @@ TEST_F(EightByEight, EachPlacedPieceIsOneNamedOutlineOfExactlyItsCellsInItsRowsC
     EXPECT_TRUE(QSvgRenderer(QString("sheet.svg")).isValid());
 }
 
-TEST_F(EightByEight, HolesAreOneHatchedPathPerRegionOfAColourWithNoOutline) {
+TEST_F(EightByEight, HolesAreOneHatchedPathPerRegionOfAColour) {
     ASSERT_EQ(render::write_svg("sheet.svg", sheet()), "");
     const SvgFile svg = read_svg("sheet.svg");
     ASSERT_TRUE(svg.well_formed) << svg.error;
@@ -99,17 +100,22 @@ TEST_F(EightByEight, HolesAreOneHatchedPathPerRegionOfAColourWithNoOutline) {
                                                                {"url(#hole-2) #ff0000", {{3, 3}}}}));
     }
 
-    // Drawn, a hole shows its colour and its darker hatch, and no black.
+    // Drawn, inside its outline a hole shows its colour, its darker hatch
+    // and the smoothed edges between them, nothing else.
     ASSERT_EQ(render::write_png("sheet.png", sheet()), "");
     const QImage png("sheet.png");
     ASSERT_FALSE(png.isNull());
     const render::Scene scene = sheet();
     const render::Frame& f = scene.frames[0];
-    std::set<QRgb> seen;
-    for (int y = 2; y < 30; ++y)
-        for (int x = 2; x < 30; ++x) seen.insert(png.pixel(f.left + 3 * 32 + x, f.top + 3 * 32 + y));
     const Rgb red = render::hole_colour(2), hatch = render::hatch_colour(red);
-    EXPECT_EQ(seen, (std::set<QRgb>{qRgb(red.r, red.g, red.b), qRgb(hatch.r, hatch.g, hatch.b)}));
+    std::set<QRgb> pure;
+    for (int y = 3; y < 30; ++y)
+        for (int x = 3; x < 30; ++x) {
+            const QRgb p = png.pixel(f.left + 3 * 32 + x, f.top + 3 * 32 + y);
+            EXPECT_TRUE(blend_of(qRed(p), qGreen(p), qBlue(p), hatch, red)) << x << "," << y;
+            if (p == qRgb(red.r, red.g, red.b) || p == qRgb(hatch.r, hatch.g, hatch.b)) pure.insert(p);
+        }
+    EXPECT_EQ(pure.size(), 2u) << "both the colour and the hatch";
 }
 
 TEST_F(EightByEight, ThePngIsTheSameSceneCellByCell) {
@@ -120,11 +126,32 @@ TEST_F(EightByEight, ThePngIsTheSameSceneCellByCell) {
     for (std::size_t t = 0; t < 3; ++t) {
         const render::Frame& f = scene.frames[t];
         for (const solver::Placement& p : tilings[t].placements)
-            for (const solver::Cell& c : p.cells) {
+            for (const Cell& c : p.cells) {
                 const Rgb colour = render::piece_colour(p.piece);
                 EXPECT_EQ(png.pixel(f.left + 32 * c.x + 16, f.top + 32 * c.y + 16), qRgb(colour.r, colour.g, colour.b));
             }
     }
+}
+
+TEST_F(EightByEight, AGivenCellSizeIsThePngsPixelsBetweenOutlines) {
+    const render::Scene scene = render::sheet_scene(
+        1, holes, [this](std::size_t) { return render::tiling_panel(tilings[0], holes, {}); }, 40);
+    ASSERT_EQ(render::write_png("cell40.png", scene), "");
+    const QImage png("cell40.png");
+    ASSERT_EQ(png.size(), QSize(400, 400)) << "a margin of a cell each side";
+    const render::Frame& f = scene.frames[0];
+    const render::Panel panel = render::tiling_panel(tilings[0], holes, {});
+    // A piece's placement, the holes all one, or outside.
+    auto key = [&](int x, int y) {
+        if (x < 0 || x >= 8) return -1;
+        return panel.at(x, y).fill == render::Fill::hole ? -2 : panel.at(x, y).owner;
+    };
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x <= 8; ++x) {
+            const bool boundary = key(x - 1, y) != key(x, y);
+            const QRgb on_edge = png.pixel(f.left + 40 * x, f.top + 40 * y + 20);
+            EXPECT_EQ(on_edge == qRgb(0, 0, 0), boundary) << "edge " << x << " of row " << y;
+        }
 }
 
 TEST_F(EightByEight, ColouredByNeighboursTouchingPiecesDiffer) {
@@ -171,7 +198,7 @@ void PrintTo(const Shape& s, std::ostream* os) { *os << s.label; }
 class Outlines : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(Outlines, FillExactlyTheCellsWithARingPerBoundary) {
-    std::vector<solver::Cell> cells;
+    std::vector<Cell> cells;
     const std::vector<std::string>& rows = GetParam().rows;
     for (int y = 0; y < static_cast<int>(rows.size()); ++y)
         for (int x = 0; x < static_cast<int>(rows[y].size()); ++x)
@@ -196,7 +223,7 @@ TEST_P(Outlines, FillExactlyTheCellsWithARingPerBoundary) {
         d << 'Z';
     }
     Cells expected;
-    for (const solver::Cell& c : cells) expected.insert({c.x, c.y});
+    for (const Cell& c : cells) expected.insert({c.x, c.y});
     EXPECT_EQ(covered_cells(d.str(), 1, 6, 6), expected);
 }
 
@@ -230,28 +257,37 @@ TEST(PieceColours, NeighbouringRowsDifferAndNoneIsNearAHoleColour) {
     EXPECT_EQ(first_twelve.size(), 12u);
 }
 
-TEST_F(EightByEight, ThePuzzleCardShowsTheEmptyBoardAndEachRowOnceWithItsCopies) {
+TEST_F(EightByEight, ThePuzzleCardShowsTheOutlinedBoardAndEachRowOnceWithItsCopies) {
     problem.pieces[4].copies = 3;
     problem.pieces[7].copies = 0;  // no piece at all
-    const render::Scene card = render::card_scene(problem, holes);
+    const render::Scene card = render::card_scene(problem, holes, {"Eight <&> eight", 0, {}});
     ASSERT_EQ(render::write_svg("card.svg", card), "");
     const SvgFile svg = read_svg("card.svg");
     ASSERT_TRUE(svg.well_formed) << svg.error;
+    EXPECT_EQ(svg.title, "Eight <&> eight");
     ASSERT_FALSE(svg.groups.empty());
     EXPECT_EQ(svg.groups[0].klass, "board");
     std::size_t hole_paths = 0;
-    for (const SvgPath& p : svg.groups[0].paths) hole_paths += p.klass == "hole";
+    Cells outlined;
+    for (const SvgPath& p : svg.groups[0].paths) {
+        hole_paths += p.klass == "hole";
+        if (p.klass == "outline") outlined = covered_cells(p.d, 32, 8, 8);
+    }
     EXPECT_EQ(hole_paths, 2u);
+    EXPECT_EQ(outlined.size(), 64u) << "the outline goes round the whole board, holes and all";
     std::vector<std::string> pieces;
     for (std::size_t g = 1; g < svg.groups.size(); ++g) {
         EXPECT_EQ(svg.groups[g].klass, "card-piece");
         pieces.push_back(svg.groups[g].piece);
-        ASSERT_EQ(svg.groups[g].paths.size(), 1u);
+        ASSERT_EQ(svg.groups[g].paths.size(), 2u) << "the piece and its cells' lines";
         EXPECT_EQ(svg.groups[g].paths[0].fill, hex(render::piece_colour(g < 8 ? int(g) : int(g) + 1)));
+        EXPECT_EQ(svg.groups[g].paths[1].klass, "cells");
     }
     EXPECT_EQ(pieces, (std::vector<std::string>{"A", "B", "C", "D", "E", "F", "G", "I", "J", "K", "L"}));
-    EXPECT_EQ(svg.labels.size(), 11u);
-    EXPECT_EQ(svg.labels[4], "E \u00d73");
+    ASSERT_EQ(svg.labels.size(), 12u);
+    EXPECT_EQ(svg.labels[0], "Eight <&> eight");
+    EXPECT_EQ(svg.labels[1], "A") << "one copy is not counted";
+    EXPECT_EQ(svg.labels[5], "E \u00d73");
 
     ASSERT_EQ(render::write_picture("card.PNG", card), "");
     const QImage png("card.PNG");
@@ -318,7 +354,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Fault{"full disk, png", "sheet.png", full_disk(100), false, "cannot write sheet.png"},
                       Fault{"device, png", "/dev/full", {}, false, "cannot create /dev/full"},
                       Fault{"out of memory, svg", "sheet.svg", {}, true, "not enough memory to draw sheet.svg"},
-                      Fault{"out of memory, png", "sheet.png", {}, true, "not enough memory to draw sheet.png"}),
+                      Fault{"out of memory, png", "sheet.png", {}, true, "not enough memory to draw sheet.png"},
+                      Fault{"full disk, pdf", "sheet.pdf", full_disk(1000), false, "cannot write sheet.pdf"},
+                      Fault{"device, pdf", "/dev/full", {}, false, "cannot create /dev/full"},
+                      Fault{"out of memory, pdf", "sheet.pdf", {}, true, "not enough memory to draw sheet.pdf"}),
     [](const auto& info) {
         std::string name = info.param.label;
         for (char& c : name)

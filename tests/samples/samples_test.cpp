@@ -15,8 +15,8 @@ using SamplePuzzles = TempDirTest;
 TEST_F(SamplePuzzles, TheRunFolderHoldsWhatTheEditorSaves) {
     Form1 f;
     f.Form_Load();
-    const std::vector<std::string> saved = Salva_Campioni(f);
-    ASSERT_EQ(saved.size(), Numero_Campioni()) << f.Text6.text();
+    const std::vector<std::string> saved = save_samples(f);
+    ASSERT_EQ(saved.size(), sample_count()) << f.Text6.text();
     for (const std::string& name : saved) {
         for (const char* ext : {".htm", ".TQ"}) {
             SCOPED_TRACE(name + ext);

@@ -62,7 +62,7 @@ TEST(SolverFromPuzzle, ReadsAtMost198CellsOfARow) {
     puzzle.Dati_Pezzi(1, 1) = 8;
     puzzle.Dati_Pezzi(1, 2) = 1;
     puzzle.Dati_Pezzi(1, 3) = 300;
-    for (int k = 0; k < Max_Piece_Cells; ++k) {
+    for (int k = 0; k < max_piece_cells; ++k) {
         puzzle.Dati_Pezzi(1, 4 + 2 * k) = static_cast<std::int16_t>(k % 20);
         puzzle.Dati_Pezzi(1, 5 + 2 * k) = static_cast<std::int16_t>(k / 20);
     }

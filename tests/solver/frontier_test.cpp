@@ -50,7 +50,7 @@ std::vector<SweepCase> sweep_cases() {
         {"SquaresAndDominoes4x6", rectangle(6, 4, {square(1, 3), domino(2, 6)})},
         {"ThreeKinds6x4", rectangle(6, 4, {square(1, 2), l_tetromino(2, 2, 8), domino(3, 4)})},
         {"XAndDominoesCornersCut", {board_from({"#...#", ".....", ".....", ".....", "#...#"}),
-                                    {pentominoes()[9], domino(2, 8)}}},
+                                    {pentominoes()[11], domino(2, 8)}}},
         {"MutilatedChessboard6x6", {board_from({"#.....", "......", "......", "......", "......", ".....#"}),
                                     {domino(1, 17)}}},
         // Symmetric under one diagonal mirror only; under the half turn only.

@@ -64,7 +64,7 @@ Piece l_tetromino(int copies, int rr) { return piece(1, {{0, 0}, {0, 1}, {0, 2},
 std::vector<CountCase> count_cases() {
     Problem corner{board_from({"#..", "...", "..."}), {domino(1, 4)}};
     Problem x_and_dominoes{board_from({"#...#", ".....", ".....", ".....", "#...#"}),
-                           {pentominoes()[9], domino(2, 8)}};
+                           {pentominoes()[11], domino(2, 8)}};
     Problem l_trominoes{board_from({".....", ".....", "..#..", ".....", "....."}),
                         {piece(1, {{0, 0}, {0, 1}, {1, 1}}, 8)}};
     Problem mixed{board_from({"....", "....", "....", "...."}),

@@ -73,7 +73,7 @@ std::size_t peak_of(const std::function<void()>& run) {
     return heap_peak.load() - before;
 }
 
-const char* const Out_Of_Memory = "not enough memory for this puzzle: ";
+const char* const out_of_memory_text = "not enough memory for this puzzle: ";
 
 TEST(SolverMemory, ManyThreadsStayWithinTheBudget) {
     const Problem problem = rectangle(20, 3, pentominoes());
@@ -95,7 +95,7 @@ TEST(SolverMemory, ManyThreadsStayWithinTheBudget) {
     options.memory_budget = alone / 4;
     const auto refused = solver::solve(problem, options);
     EXPECT_EQ(refused.status, Status::invalid);
-    EXPECT_EQ(refused.error.rfind(Out_Of_Memory, 0), 0u) << refused.error;
+    EXPECT_EQ(refused.error.rfind(out_of_memory_text, 0), 0u) << refused.error;
 }
 
 TEST(SolverMemory, AnAllocationFailingOnAWorkerIsReported) {
@@ -107,7 +107,7 @@ TEST(SolverMemory, AnAllocationFailingOnAWorkerIsReported) {
         const auto r = solver::solve(rectangle(6, 6, {domino(1, 18)}), options);
         worker_allocations_left = -1;
         EXPECT_EQ(r.status, Status::invalid);
-        EXPECT_EQ(r.error.rfind(Out_Of_Memory, 0), 0u) << r.error;
+        EXPECT_EQ(r.error.rfind(out_of_memory_text, 0), 0u) << r.error;
         EXPECT_TRUE(r.solutions.empty());
     }
 }

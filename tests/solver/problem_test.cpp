@@ -31,20 +31,20 @@ TEST_P(SolverOrientations, CountDistinctShapesOnly) {
         for (const auto& shape : shapes) {
             EXPECT_NE(std::find(allowed.begin(), allowed.end(), shape.transform), allowed.end());
             std::vector<Cell> moved;
-            for (Cell cell : p.cells) moved.push_back(solver::transformed(shape.transform, cell));
-            EXPECT_EQ(solver::normalised(moved), shape.cells);
+            for (Cell cell : p.cells) moved.push_back(transformed(shape.transform, cell));
+            EXPECT_EQ(normalised(moved), shape.cells);
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pentominoes, SolverOrientations,
-                         ::testing::Values(OrientationCase{"F", 0, 1, 2, 4, 8},
-                                           OrientationCase{"I", 1, 1, 1, 2, 2},
-                                           OrientationCase{"N", 3, 1, 2, 4, 8},
-                                           OrientationCase{"T", 5, 1, 2, 4, 4},
-                                           OrientationCase{"W", 8, 1, 2, 4, 4},
-                                           OrientationCase{"X", 9, 1, 1, 1, 1},
-                                           OrientationCase{"Z", 11, 1, 1, 2, 4}),
+                         ::testing::Values(OrientationCase{"F", 8, 1, 2, 4, 8},
+                                           OrientationCase{"I", 0, 1, 1, 2, 2},
+                                           OrientationCase{"N", 5, 1, 2, 4, 8},
+                                           OrientationCase{"T", 7, 1, 2, 4, 4},
+                                           OrientationCase{"W", 9, 1, 2, 4, 4},
+                                           OrientationCase{"X", 11, 1, 1, 1, 1},
+                                           OrientationCase{"Z", 10, 1, 1, 2, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SolverOrientations, IgnoreWhereAPieceIsDrawnAndRepeatedCells) {

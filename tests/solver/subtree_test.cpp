@@ -139,7 +139,7 @@ solver::Counted counted_in(const Counts& counts, const SubtreeName& s) {
 
 // Every subtree stopped at its first look at the clock and split: names
 // several levels deep.
-constexpr double Split_At_Once = 1e-9;
+constexpr double split_at_once = 1e-9;
 
 class SolverParts : public ::testing::TestWithParam<std::tuple<PartCase, Variant>> {};
 
@@ -169,7 +169,7 @@ TEST_P(SolverParts, EveryWayOfSharingOutAddsUp) {
     Counts split_once;
     for (unsigned threads : {1u, 3u}) {
         SolveOptions splitting;
-        splitting.split_after = Split_At_Once;
+        splitting.split_after = split_at_once;
         splitting.threads = threads;
         const auto parts = counted(c.problem, splitting);
         EXPECT_EQ(parts.result.all_count, c.all) << threads << " threads";
@@ -226,7 +226,7 @@ TEST_P(SolverParts, EveryWayOfSharingOutAddsUp) {
         if (s % 3 != 1) queue.push_back({s});
     SolveOptions on_demand;
     on_demand.threads = 3;
-    on_demand.split_after = Split_At_Once;
+    on_demand.split_after = split_at_once;
     on_demand.next_subtree = [&]() -> std::optional<solver::Handed> {
         if (queue.empty()) return std::nullopt;
         solver::Handed h{queue.front()};
@@ -265,7 +265,7 @@ TEST_P(SolverSplits, SubtreesStoppedPartWayAreCountedInParts) {
     unsplit.distinct = false;
     const auto whole = counted(problem, unsplit);
     SolveOptions splitting;
-    splitting.split_after = Split_At_Once;
+    splitting.split_after = split_at_once;
     splitting.threads = 3;
     const auto parts = counted(problem, splitting);
     EXPECT_EQ(parts.result.all_count, whole.result.all_count);

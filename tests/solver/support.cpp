@@ -1,5 +1,7 @@
 #include "support.h"
 
+#include "model/cells.h"
+
 #include <algorithm>
 #include <climits>
 #include <map>
@@ -71,32 +73,19 @@ Piece piece(int id, std::vector<Cell> cells, int copies, int rr) {
     return p;
 }
 
-std::vector<Piece> pentominoes() {
-    return {
-        piece(1, {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {1, 2}}),   // F
-        piece(2, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}),   // I
-        piece(3, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}}),   // L
-        piece(4, {{1, 0}, {1, 1}, {0, 2}, {1, 2}, {0, 3}}),   // N
-        piece(5, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}}),   // P
-        piece(6, {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {1, 2}}),   // T
-        piece(7, {{0, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}),   // U
-        piece(8, {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {2, 2}}),   // V
-        piece(9, {{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 2}}),   // W
-        piece(10, {{1, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 2}}),  // X
-        piece(11, {{1, 0}, {0, 1}, {1, 1}, {1, 2}, {1, 3}}),  // Y
-        piece(12, {{0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}}),  // Z
-    };
+namespace {
+
+std::vector<Piece> one_each(int cells) {
+    std::vector<Piece> pieces;
+    for (const Cells& shape : free_polyominoes(cells)) pieces.push_back(piece(static_cast<int>(pieces.size()) + 1, shape));
+    return pieces;
 }
 
-std::vector<Piece> tetrominoes() {
-    return {
-        piece(1, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}),  // I
-        piece(2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}),  // O
-        piece(3, {{0, 0}, {1, 0}, {2, 0}, {1, 1}}),  // T
-        piece(4, {{1, 0}, {2, 0}, {0, 1}, {1, 1}}),  // S
-        piece(5, {{0, 0}, {0, 1}, {0, 2}, {1, 2}}),  // L
-    };
-}
+}  // namespace
+
+std::vector<Piece> pentominoes() { return one_each(5); }
+
+std::vector<Piece> tetrominoes() { return one_each(4); }
 
 Piece domino(int id, int copies, int rr) { return piece(id, {{0, 0}, {1, 0}}, copies, rr); }
 

@@ -40,16 +40,16 @@ protected:
     void SetUp() override { use_variant(GetParam()); }
 };
 
-using solver::Cell;
 using solver::Piece;
 using solver::Problem;
 using solver::Solution;
 
 Piece piece(int id, std::vector<Cell> cells, int copies = 1, int rr = 8);
 
-// The twelve pentominoes F I L N P T U V W X Y Z, ids 1..12.
+// The twelve free pentominoes, ids 1..12, and the five free tetrominoes,
+// ids 1..5, as the standard sets put them in: I P U L Y N V T F W Z X and
+// I O L T S.
 std::vector<Piece> pentominoes();
-// The five free tetrominoes I O T S L, ids 1..5.
 std::vector<Piece> tetrominoes();
 Piece domino(int id, int copies, int rr = 8);
 
@@ -73,7 +73,7 @@ TilingKey key_of(const Solution& solution);
 std::vector<TilingKey> brute_force_tilings(const Problem& problem, std::size_t limit = 1000000);
 
 // The number of classes of tilings under the given motions of the board
-// (indices 0..7 as in solver::Transform), each mapping the rectangle onto
+// (indices 0..7 as in Transform), each mapping the rectangle onto
 // itself; the solutions must be closed under them.
 std::size_t orbit_count(const std::vector<TilingKey>& tilings, int width, int height,
                         const std::vector<int>& motions);

@@ -30,6 +30,17 @@ Problem on_board(const std::vector<std::string>& rows, std::vector<Piece> pieces
     return p;
 }
 
+// A front end builds "name:value" from the forms; each must be a family
+// that lists variants of a puzzle with a piece A and a tiling.
+TEST(FamilyForms, EachParsesAsTheFamilyItNames) {
+    const Problem problem = on_board({"..", ".."}, {domino(1, 2)});
+    for (const solver::FamilyForm& form : solver::family_forms()) {
+        const std::string text = std::string(form.name) + ':' +
+                                 (form.takes == solver::FamilyForm::Takes::letter ? "A" : "1");
+        EXPECT_FALSE(descriptions(problem, text).empty()) << text;
+    }
+}
+
 struct ListCase {
     const char* name;
     Problem problem;
@@ -235,7 +246,7 @@ Problem pentominoes_round_a_middle_hole() {
 
 TEST(VariantTotals, PlacementsOfTheXAddUpToThePuzzlesTilings) {
     const Problem problem = pentominoes_round_a_middle_hole();
-    const auto variants = solver::list_variants(problem, solver::parse_family("place:J"));  // X is row 10
+    const auto variants = solver::list_variants(problem, solver::parse_family("place:L"));  // X is row 12
     solver::SweepOptions o;
     o.at_most = 1000;
     const solver::SweepResult sweep = solver::count_variants(problem, variants, o);

@@ -91,7 +91,7 @@ std::vector<std::string> with_holes(std::vector<std::string> rows, const std::ve
     return rows;
 }
 const std::vector<std::string> Mutilated = with_holes(Chessboard, {{0, 0}, {7, 7}});
-const std::vector<std::string> Corners_Of_Both_Colours = with_holes(Chessboard, {{0, 0}, {7, 0}});
+const std::vector<std::string> corners_of_both_colours = with_holes(Chessboard, {{0, 0}, {7, 0}});
 
 bool white(Cell c) { return (c.x + c.y) % 2 == 0; }
 bool black(Cell c) { return !white(c); }
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "checkerboard: the open cells are 30 white and 32 black; the pieces cover equal "
                 "numbers of each",
                 open_cells(Mutilated, black)},
-        WhyCase{"a chessboard without corners of both colours", Corners_Of_Both_Colours,
+        WhyCase{"a chessboard without corners of both colours", corners_of_both_colours,
                 {domino(1, 31)}, "", {}},
         // Each T covers 3 of one colour and 1 of the other; an odd number
         // of them never comes out even.
@@ -172,10 +172,10 @@ Problem cut_into_pieces(std::mt19937& random) {
         }
         static const int rrs[] = {1, 2, 4, 8};
         const int rr = rrs[random() % 4];
-        const std::vector<solver::Transform> motions = solver::allowed_transforms(rr);
-        const solver::Transform motion = motions[random() % motions.size()];
-        for (Cell& c : cells) c = solver::transformed(motion, c);
-        cells = solver::normalised(cells);
+        const std::vector<Transform> motions = solver::allowed_transforms(rr);
+        const Transform motion = motions[random() % motions.size()];
+        for (Cell& c : cells) c = transformed(motion, c);
+        cells = normalised(cells);
         auto same = std::find_if(problem.pieces.begin(), problem.pieces.end(),
                                  [&](const Piece& p) { return p.rr == rr && p.cells == cells; });
         if (same != problem.pieces.end())

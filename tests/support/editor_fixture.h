@@ -12,7 +12,7 @@ inline void PrintTo(const Rgb& c, std::ostream* os) {
     *os << "RGB(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
 }
 
-constexpr Rgb Light_Blue{192, 192, 255};
+constexpr Rgb light_blue{192, 192, 255};
 constexpr Rgb Red{255, 0, 0};
 constexpr Rgb Orange{255, 128, 0};
 constexpr Rgb Green{0, 255, 0};
@@ -20,7 +20,7 @@ constexpr Rgb Cyan{0, 255, 255};
 constexpr Rgb Grey{128, 128, 128};
 
 // Colour in the middle of cell (x, y) of a canvas ruled with cells of `side`.
-inline Rgb cell_colour(const Raster& canvas, double side, int x, int y) {
+inline Rgb cell_colour(const CanvasImage& canvas, double side, int x, int y) {
     return canvas.pixel(int(side * x + side / 2), int(side * y + side / 2));
 }
 
@@ -28,11 +28,11 @@ class StartedForm : public ::testing::Test {
 protected:
     void SetUp() override { f.Form_Load(); }
 
-    void click_piece(int x, int y, int button = Left_Button) {
+    void click_piece(int x, int y, int button = left_button) {
         const double side = f.P.Lato_Pezzo;
         f.Picture1_MouseUp(button, 0, side * x + side / 2, side * y + side / 2);
     }
-    void click_board(int x, int y, int button = Left_Button) {
+    void click_board(int x, int y, int button = left_button) {
         const double side = f.P.Lato_Shape;
         f.Picture2_MouseUp(button, 0, side * x + side / 2, side * y + side / 2);
     }

@@ -2,7 +2,7 @@
 
 namespace {
 
-const std::string Page_Head =
+const std::string page_head =
     "<HTML>\r\n"
     "<BODY>\r\n"
     "<center><p><b><font SIZE=+2>Quorvane</font></b><br><i>(with a little help from "
@@ -12,14 +12,14 @@ const std::string Page_Head =
     "<APPLET CODE=\"Tessarin.class\" archive=\"vandrel.jar\" WIDTH=400 HEIGHT=300 "
     "ALIGN=bottom>\r\n"
     "\r\n";
-const std::string Page_Tail = "\r\n<HR></P></center>\r\n</BODY>\r\n</HTML>\r\n";
+const std::string page_tail = "\r\n<HR></P></center>\r\n</BODY>\r\n</HTML>\r\n";
 
 }  // namespace
 
 std::string page_of(const std::vector<std::string>& parameter_lines) {
-    std::string page = Page_Head;
+    std::string page = page_head;
     for (const std::string& line : parameter_lines) page.append(line).append("\r\n");
-    return page + Page_Tail;
+    return page + page_tail;
 }
 
 std::string holes_line(const std::string& list) {

@@ -1,6 +1,6 @@
 #include "support/saved_pages.h"
 
-#include "form1/shapes.h"
+#include "model/cells.h"
 #include "support/pages.h"
 
 std::string saved_page(int width, int height, const std::string& holes,
@@ -16,18 +16,17 @@ std::string saved_page(int width, int height, const std::string& holes,
     return page_of(lines) + "\r\n";
 }
 
-std::string tetrominoes_4x5_page() {
-    return saved_page(5, 4, "",
-                      {"8,1,4,0,0,1,0,2,0,3,0", "8,1,4,0,0,1,0,0,1,1,1", "8,1,4,0,0,1,0,2,0,1,1",
-                       "8,1,4,1,0,2,0,0,1,1,1", "8,1,4,0,0,1,0,2,0,0,1"});
-}
-
-std::string hexominoes_15x14_page() {
+std::vector<std::string> polyomino_pieces(int cells, const std::vector<int>& copies) {
     std::vector<std::string> pieces;
-    for (const Shape& shape : free_polyominoes(6)) {
-        std::string list = "8,1,6";
+    for (const Cells& shape : free_polyominoes(cells)) {
+        const std::size_t row = pieces.size();
+        std::string list = "8," + std::to_string(row < copies.size() ? copies[row] : 1) + "," + std::to_string(cells);
         for (const Cell& c : shape) ((list += ',') += std::to_string(c.x) + ',') += std::to_string(c.y);
         pieces.push_back(list);
     }
-    return saved_page(15, 14, "", pieces);
+    return pieces;
 }
+
+std::string tetrominoes_4x5_page() { return saved_page(5, 4, "", polyomino_pieces(4)); }
+
+std::string hexominoes_15x14_page() { return saved_page(15, 14, "", polyomino_pieces(6)); }

@@ -11,6 +11,11 @@
 std::string saved_page(int width, int height, const std::string& holes,
                        const std::vector<std::string>& pieces);
 
+// Each free polyomino of `cells` cells with R&R 8, as the standard sets put
+// them in, as piece lists for saved_page: copies[i] copies of the i-th, one
+// where copies ends.
+std::vector<std::string> polyomino_pieces(int cells, const std::vector<int>& copies = {});
+
 // The five free tetrominoes on 5 x 4 cells, which they never tile.
 std::string tetrominoes_4x5_page();
 

@@ -17,7 +17,7 @@ struct Seen {
           page(page_text(f.P, f.Text7.text(), f.Text8.text())),
           piece_canvas(pixels(f.Picture1)), board_canvas(pixels(f.Picture2)) {}
 
-    static std::vector<std::uint32_t> pixels(const Raster& r) {
+    static std::vector<std::uint32_t> pixels(const CanvasImage& r) {
         return {r.data(), r.data() + std::size_t(r.width()) * r.height()};
     }
 
