@@ -487,8 +487,10 @@ private:
                     " subtrees, " + short_count(w.nodes) + " nodes";
             nodes += w.nodes;
         }
-        std::fprintf(stderr, "%s\nbusy in the last tenth of the run: %.0f %% of the ranks\n", line.c_str(),
-                     100 * busy_at_the_end());
+        std::fprintf(stderr, "%s\n", line.c_str());
+        // A proof leaves nothing to share out.
+        if (proof_.reason.empty())
+            std::fprintf(stderr, "busy in the last tenth of the run: %.0f %% of the ranks\n", 100 * busy_at_the_end());
         std::fprintf(stderr, "time: %.3f s, %s nodes\n", progress_.elapsed().count(),
                      short_count(nodes).c_str());
         return count.is_zero() ? None : Found;
