@@ -1,8 +1,9 @@
 // The solver on the classic problems: every tiling counted on one thread and
-// on every core, with nodes per second and the peak of resident memory; the cost
-// of progress reports; the memory of a huge board on one thread and on all;
-// sweeps of variant families; and tilewright-solve's start-up as a whole
-// process, which decides the time of a count of a small puzzle.
+// on every core, with nodes per second and the peak of resident memory; how
+// counts scale from 1 thread to every core; the cost of progress reports; the
+// memory of a huge board on one thread and on all; sweeps of variant
+// families; and tilewright-solve's start-up as a whole process, which decides
+// the time of a count of a small puzzle.
 
 #include <benchmark/benchmark.h>
 
@@ -73,6 +74,15 @@ solver::Problem centre_hole_8x8() {
     return p;
 }
 
+// 10 x 6 with two rows more, for the twelve pentominoes and the straight and
+// bent trominoes.
+solver::Problem pentominoes_and_trominoes_11x6() {
+    solver::Problem p = rectangle(11, 6, pentominoes());
+    p.pieces.push_back(piece(13, {{0, 0}, {1, 0}, {2, 0}}));
+    p.pieces.push_back(piece(14, {{0, 0}, {0, 1}, {1, 1}}));
+    return p;
+}
+
 solver::Problem with_extra_8x8(std::vector<Cell> extra) {
     solver::Problem p = rectangle(8, 8, pentominoes());
     p.pieces.push_back(piece(13, std::move(extra)));
@@ -136,6 +146,44 @@ void register_counts() {
             benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
                 count(state, n.problem, n.distinct, threads);
             })->Unit(benchmark::kMillisecond)->UseRealTime();
+        }
+}
+
+// Counts on 1 to every core with the remembered completions shared by all
+// the threads: dominoes on 14 x 14 searched as `--count --part 0/1` searches
+// them (a part passes over the frontier sweep), and two counts of seconds.
+void register_thread_scaling() {
+    std::vector<solver::Piece> with_dominoes = pentominoes();
+    with_dominoes.push_back(piece(13, {{0, 0}, {1, 0}}));
+    with_dominoes.push_back(piece(14, {{0, 0}, {1, 0}}));
+    struct Named {
+        const char* name;
+        solver::Problem problem;
+        std::vector<unsigned> threads;
+    };
+    const std::vector<unsigned> scale = {1u, 2u, 4u, 8u, all_cores()};
+    const Named problems[] = {
+        {"Dominoes14x14Part", rectangle(14, 14, {piece(1, {{0, 0}, {1, 0}}, 98)}), {1u, all_cores()}},
+        {"PentominoesAndTwoTrominoes11x6", pentominoes_and_trominoes_11x6(), scale},
+        {"PentominoesAndTwoDominoes8x8", rectangle(8, 8, with_dominoes), scale},
+    };
+    for (const Named& n : problems)
+        for (unsigned threads : n.threads) {
+            const std::string name = std::string("Threads/") + n.name + "/" + std::to_string(threads);
+            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+                solver::SolveOptions options;
+                options.keep_solutions = false;
+                options.threads = threads;
+                options.on_subtree = [](const solver::SubtreeName&, const solver::Count&, const solver::Count&) {};
+                std::uint64_t nodes = 0;
+                solver::SolveResult result;
+                peak_megabytes_since_reset();
+                for (auto _ : state) {
+                    result = solver::solve(n.problem, options);
+                    nodes += result.nodes;
+                }
+                report(state, nodes, result, result.threads_used);
+            })->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
         }
 }
 
@@ -269,15 +317,6 @@ void BM_FewestGivens(benchmark::State& state, const solver::Problem& problem) {
     state.counters["threads"] = fewest.sweep.threads_used;
 }
 
-// 10 x 6 with two rows more, for the twelve pentominoes and the straight and
-// bent trominoes.
-solver::Problem pentominoes_and_trominoes_11x6() {
-    solver::Problem p = rectangle(11, 6, pentominoes());
-    p.pieces.push_back(piece(13, {{0, 0}, {1, 0}, {2, 0}}));
-    p.pieces.push_back(piece(14, {{0, 0}, {0, 1}, {1, 1}}));
-    return p;
-}
-
 // `tilewright-solve --version`: loading the program and its libraries, and
 // nothing else.
 void BM_StartUp(benchmark::State& state) {
@@ -303,6 +342,7 @@ void BM_StartUp(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     register_counts();
+    register_thread_scaling();
     register_frontier_counts();
     benchmark::RegisterBenchmark("BM_StartUp", BM_StartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_Variants/without:6/6x5", BM_Variants, rectangle(6, 5, pentominoes()), "without:6")

@@ -14,6 +14,7 @@ const char* const Usage =
     "                        [--part K/N] [--checkpoint FILE [--checkpoint-every S]] PAGE.htm\n"
     "       tilewright-solve --card FILE [--cell N] [--title TEXT] [--names row|shape]\n"
     "                        [--paper a4|letter] PAGE.htm\n"
+    "       tilewright-solve --play FILE.html [--title TEXT] [--hints] PAGE.htm\n"
     "       tilewright-solve --sum FILE...\n"
     "       tilewright-solve --variants FAMILY [--at-most M] [--write DIR] [--threads N]\n"
     "                        [--names row|shape] PAGE.htm\n"
@@ -73,6 +74,13 @@ const std::string solve_help =
     "  --card FILE    draw the puzzle card instead of searching: the empty board and\n"
     "                 each piece with its letter and copies, as SVG, as PNG for a\n"
     "                 name ending in .png, or as one page of PDF for .pdf\n"
+    "  --play FILE    write a page that plays the puzzle in a web browser instead of\n"
+    "                 searching: one file, nothing to install; it is still a page\n"
+    "                 tilewright loads. Holes take their colours from the colour\n"
+    "                 file beside the page, where there is one. --title gives its\n"
+    "                 heading (default: the page's name)\n"
+    "  --hints        put the first solution in the --play page, for its Hint and\n"
+    "                 Show a solution buttons; without it the page holds none\n"
     "  --part K/N     search only part K of N (0 <= K < N) and end with the line\n"
     "                 \"part K/N solutions: C page DIGEST\", for a job array\n"
     "  --sum FILE...  add up the part lines in the files: every part of one page,\n"
@@ -98,10 +106,11 @@ const std::string solve_help =
     "  --text PAGE.htm\n"
     "                 print the puzzle of a page as such a text\n" +
     checkpoint_help +
-    "Exit status: 0 solutions found (with --variants: a unique variant), 1 none, 2 a\n"
-    "page that cannot be read, a puzzle that cannot be solved as given, a family the\n"
-    "puzzle cannot take, a folder that cannot be written, a text that is no puzzle,\n"
-    "or bad arguments.\n";
+    "Exit status: 0 solutions found (with --variants: a unique variant; with --play:\n"
+    "the page written), 1 none (with --hints: nothing written), 2 a page that cannot\n"
+    "be read, a puzzle that cannot be solved as given, a family the puzzle cannot\n"
+    "take, a file or folder that cannot be written, a text that is no puzzle, or bad\n"
+    "arguments.\n";
 
 const std::string mpi_help =
     "Counts the ways to cover the open cells of a board saved by tilewright with its\n"
@@ -163,7 +172,8 @@ public:
         }
         if (sum_) {
             if (a.count || a.distinct || !mode_.empty() || a.threads || a.part || checkpoint_options_ ||
-                !a.svg.empty() || !a.png.empty() || !a.card.empty() || !a.make.empty() || a.text)
+                !a.svg.empty() || !a.png.empty() || !a.card.empty() || !a.make.empty() || a.text ||
+                !a.play.empty() || a.hints)
                 throw UsageError("--sum takes no other option");
             if (pages.empty()) throw UsageError("no file given");
             a.sum = pages;
@@ -174,7 +184,8 @@ public:
             if (!a.make.empty() && a.text) throw UsageError("--make and --text cannot go together");
             if (a.count || a.distinct || !mode_.empty() || a.threads || a.part || checkpoint_options_ ||
                 !a.svg.empty() || !a.png.empty() || !a.pdf.empty() || !a.card.empty() || !a.variants.empty() ||
-                variant_options_ || a.cell || a.letters || title_ || paper_ || a.names_by_shape)
+                variant_options_ || a.cell || a.letters || title_ || paper_ || a.names_by_shape ||
+                !a.play.empty() || a.hints)
                 throw UsageError(mode + " takes no other option");
             if (pages.empty()) throw UsageError(a.text ? "no page given" : "no text given");
             if (pages.size() > 1) throw UsageError("one " + std::string(a.text ? "page" : "text") + " at a time: \"" +
@@ -186,6 +197,12 @@ public:
                                 checkpoint_options_ || !a.svg.empty() || !a.png.empty() || !a.pdf.empty() ||
                                 a.letters))
             throw UsageError("--card takes only --cell, --title, --names and --paper");
+        if (!a.play.empty() && (a.count || a.distinct || !mode_.empty() || a.threads || a.part ||
+                                checkpoint_options_ || !a.svg.empty() || !a.png.empty() || !a.pdf.empty() ||
+                                !a.card.empty() || !a.variants.empty() || a.cell || a.letters || paper_ ||
+                                a.names_by_shape))
+            throw UsageError("--play takes only --title and --hints");
+        if (a.play.empty() && a.hints) throw UsageError("--hints needs --play");
         check_picture_options(a);
         check_split_options(a);
         check_variant_options(a);
@@ -209,7 +226,7 @@ private:
                                  name == "--checkpoint" || name == "--checkpoint-every" ||
                                  name == "--variants" || name == "--at-most" || name == "--write" ||
                                  name == "--pdf" || name == "--paper" || name == "--cell" || name == "--title" ||
-                                 name == "--names" || name == "--make";
+                                 name == "--names" || name == "--make" || name == "--play";
         if (inline_value && !takes_value) throw UsageError(name + " takes no value");
 
         if (name == "--help" || name == "-h") a.help = true;
@@ -225,6 +242,8 @@ private:
         else if (name == "--png") a.png = file_name(name, inline_value);
         else if (name == "--pdf") a.pdf = file_name(name, inline_value);
         else if (name == "--card") a.card = file_name(name, inline_value);
+        else if (name == "--play") a.play = file_name(name, inline_value);
+        else if (name == "--hints") a.hints = true;
         else if (name == "--paper") {
             const std::string paper = value(name, inline_value, "a4 or letter");
             if (paper != "a4" && paper != "letter") throw UsageError("--paper needs a4 or letter, not \"" + paper + "\"");
@@ -337,7 +356,7 @@ private:
                                  render::format_ending(named) + ": \"" + *file + "\"");
         }
         const bool picture = !a.svg.empty() || !a.png.empty() || !a.pdf.empty() || !a.card.empty();
-        if (!picture && (a.cell || a.letters || title_))
+        if (!picture && (a.cell || a.letters || (title_ && a.play.empty())))
             throw UsageError("--cell, --letters and --title need a picture to draw");
         if (paper_ && a.pdf.empty() && render::format_named(a.card) != render::PictureFormat::pdf)
             throw UsageError("--paper needs --pdf, or --card with a name ending in .pdf");

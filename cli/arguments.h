@@ -25,7 +25,9 @@ struct Arguments {
     int cell = 0;               // --cell: a cell's size in pictures; 0 as they choose
     bool letters = false;       // each piece's letter in the pictures of tilings
     bool names_by_shape = false;  // --names shape
-    std::string title;          // --title: the card's; the page's name otherwise
+    std::string title;          // --title: the card's or the --play page's; the page's name otherwise
+    std::string play;           // --play: the playable page to write instead of searching
+    bool hints = false;         // with one tiling in it for the visitor's hints
     std::vector<std::string> sum;  // --sum: the files of a job array's parts
     std::string variants;          // --variants: the family of variants to count
     std::uint64_t at_most = 2;     // the cap on each variant's distinct count
@@ -46,9 +48,10 @@ struct UsageError : std::runtime_error {
 // solution, and a checkpoint keeps counts, not grids: --part and
 // --checkpoint refuse --first and --limit, and --checkpoint wants --count.
 // --variants takes only --at-most, --write, --threads and --names; --at-most
-// and --write need it. --make and --text take no other option. A picture's
-// name may not end in another format's ending, and the picture options need
-// a picture to draw.
+// and --write need it. --play takes only --title and --hints, and --hints
+// needs it. --make and --text take no other option. A picture's name may not
+// end in another format's ending, and the picture options need a picture to
+// draw (--title a picture or --play).
 Arguments parse_arguments(const std::vector<std::string>& args);
 
 // The usage of tilewright-solve and of tilewright-solve-mpi, no line end.

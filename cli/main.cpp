@@ -18,6 +18,7 @@
 #include "cli/grid_text.h"
 #include "cli/page_loader.h"
 #include "cli/pictures.h"
+#include "cli/play_page.h"
 #include "cli/printable.h"
 #include "cli/progress_line.h"
 #include "cli/puzzle_text.h"
@@ -195,6 +196,7 @@ int main(int argc, char** argv) {
             return fail(args.help ? "cannot write the help" : "cannot write the version");
         return Found;
     }
+    if (!args.play.empty()) return play_page(args);
     if (!args.variants.empty()) return sweep_variants(args);
     if (!args.make.empty()) return make_page(args);
     if (args.text) return show_text(args);

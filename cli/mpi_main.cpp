@@ -247,6 +247,8 @@ void work(const Arguments& args, const solver::Problem& problem) {
 }
 
 using Clock = std::chrono::steady_clock;
+// Indices into the subtrees to count, from the first to one past the last.
+using Run = std::pair<std::size_t, std::size_t>;
 
 struct RankWork {
     // The spans of the run the rank waited for work, and since when it has
@@ -256,6 +258,7 @@ struct RankWork {
     std::uint64_t subtrees = 0;
     std::uint64_t nodes = 0;
     bool done = false;
+    Run todo;  // the subtrees this rank is to take next
 };
 
 // Rank 0: hands out the subtrees, searches some itself, adds up.
@@ -268,6 +271,9 @@ public:
         for (const solver::SubtreeName& s : split_.counts().part())
             if (const solver::Counted before = split_.counts().counted(s); before != solver::Counted::all)
                 todo_.push_back({s, before});
+        // Each rank starts on a run of subtrees of its own (see batch()).
+        const std::size_t n = todo_.size(), ranks = ranks_.size();
+        for (std::size_t r = 0; r < ranks; ++r) ranks_[r].todo = {n * r / ranks, n * (r + 1) / ranks};
     }
 
     int run() {
@@ -308,7 +314,7 @@ private:
             m.resize(std::max<std::size_t>(m.size(), 2));
             work.nodes = m[0];
             take_news(work, m, 2);
-            send(batch(m[1], work), rank, Give);
+            send(batch(work, m[1]), rank, Give);
             return 0;
         }
         m.resize(std::max<std::size_t>(m.size(), 3));
@@ -335,31 +341,50 @@ private:
     }
 
     std::optional<solver::Handed> next() {
-        const Message one = batch(1, ranks_[Coordinator]);
+        const Message one = batch(ranks_[Coordinator], 1);
         if (one.size() < 2) return one.empty() || one[0] == Here ? std::nullopt : std::optional(solver::Handed{});
         std::size_t at = 2;
         return solver::Handed{take_name(one, at).value_or(solver::SubtreeName{}), static_cast<solver::Counted>(one[1])};
     }
 
-    // Up to `wanted` subtrees, and never more than a share of those left
-    // that lets every rank still have some near the end; Later while none
-    // is left but some under way may still be split.
-    Message batch(std::uint64_t wanted, RankWork& work) {
+    // Up to `wanted` subtrees from the rank's own run, and never more than a
+    // share of those left that lets every rank still have some near the end.
+    // The runs are neighbours in the search's order, whose subtrees meet the
+    // same states far more often than subtrees far apart do: a rank that
+    // searches its run alone counts each of those states once. A rank whose
+    // run is done takes the parts of subtrees split elsewhere, or else the
+    // second half of the longest run left; Later while it finds none but some
+    // under way may still be split.
+    Message batch(RankWork& work, std::uint64_t wanted) {
         const std::lock_guard lock(mutex_);
         const Clock::time_point now = Clock::now();
-        if (halted_ || todo_.empty()) {
+        Run& run = work.todo;
+        if (run.first == run.second && parts_.empty()) {
+            Run* longest = &run;
+            for (RankWork& other : ranks_)
+                if (other.todo.second - other.todo.first > longest->second - longest->first) longest = &other.todo;
+            const std::size_t half = (longest->first + longest->second + 1) / 2;
+            run = {half, longest->second};
+            longest->second = half;
+        }
+        std::size_t left = parts_.size();
+        for (const RankWork& other : ranks_) left += other.todo.second - other.todo.first;
+        const std::size_t own = run.first < run.second ? run.second - run.first : parts_.size();
+        if (halted_ || own == 0) {
             if (!work.waiting) work.waiting = now;
-            return {halted_ || under_way_ == 0 ? Here : Later};
+            return {halted_ || (left == 0 && under_way_ == 0) ? Here : Later};
         }
         if (work.waiting) work.waited.emplace_back(*std::exchange(work.waiting, std::nullopt), now);
-        const std::size_t share = std::max<std::size_t>(1, todo_.size() / (2 * ranks_.size()));
-        const std::size_t n = std::min<std::size_t>({static_cast<std::size_t>(wanted), share, todo_.size()});
+        const std::size_t share = std::max<std::size_t>(1, left / (2 * ranks_.size()));
+        const std::size_t n = std::min<std::size_t>({static_cast<std::size_t>(wanted), share, own});
         Message given = {Here};
         for (std::size_t i = 0; i < n; ++i) {
-            given.push_back(static_cast<std::uint64_t>(todo_.front().before));
-            put(given, todo_.front().name);
-            todo_.pop_front();
+            const solver::Handed& h = run.first < run.second ? todo_[run.first + i] : parts_.front();
+            given.push_back(static_cast<std::uint64_t>(h.before));
+            put(given, h.name);
+            if (run.first >= run.second) parts_.pop_front();
         }
+        if (run.first < run.second) run.first += n;
         under_way_ += n;
         return given;
     }
@@ -374,7 +399,7 @@ private:
             solver::SubtreeName part = s;
             part.push_back(p);
             if (const solver::Counted before = split_.counts().counted(part); before != solver::Counted::all)
-                todo_.push_front({std::move(part), before});
+                parts_.push_front({std::move(part), before});
         }
     }
 
@@ -528,7 +553,8 @@ private:
     const Clock::time_point begun_ = Clock::now();
 
     std::mutex mutex_;  // what the search thread shares with the messages
-    std::deque<solver::Handed> todo_;
+    std::vector<solver::Handed> todo_;
+    std::deque<solver::Handed> parts_;  // of subtrees split, to give out first once a run is done
     std::uint64_t under_way_ = 0;  // subtrees given out, neither counted nor split yet
     solver::Count counted_;  // solutions in the finished subtrees, as printed
     bool halted_ = false, stop_others_ = false, limit_reached_ = false;

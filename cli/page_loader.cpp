@@ -15,7 +15,9 @@ std::string cannot_read(const std::string& path, const Failure& e) {
     return "cannot read " + path + ": " + (colon == std::string::npos ? what : what.substr(colon + 2));
 }
 
-solver::Problem load_page(const std::string& path) {
+solver::Problem load_page(const std::string& path) { return solver::from_puzzle(*load_puzzle(path)); }
+
+std::unique_ptr<Puzzle> load_puzzle(const std::string& path) {
     std::optional<FieldReader> page;
     try {
         page.emplace(path);
@@ -32,5 +34,5 @@ solver::Problem load_page(const std::string& path) {
     // The settings as the editor has them after LOAD, whose REDRAW keeps
     // each within its range.
     keep_settings_in_range(*puzzle);
-    return solver::from_puzzle(*puzzle);
+    return puzzle;
 }

@@ -59,6 +59,10 @@ std::string write_card(const std::string& path, const std::string& page, const s
                                  options.paper);
 }
 
+std::string refusal_over_page(const std::string& what, const std::string& file, const std::string& page) {
+    return render::picture_refusal(file, page, colour_file_of(page), what);
+}
+
 std::string picture_refusal(const std::string& picture, const std::string& page) {
-    return render::picture_refusal(picture, page, colour_file_of(page));
+    return refusal_over_page("a picture", picture, page);
 }

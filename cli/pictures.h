@@ -59,6 +59,8 @@ render::Holes page_holes(const std::string& page, const solver::Problem& problem
 std::string write_card(const std::string& path, const std::string& page, const solver::Problem& problem,
                        const PictureOptions& options);
 
-// Why a picture may not be written where the arguments say, or "": a picture
-// never takes the place of the page or its colour file.
+// Why a file the arguments name may not be written, or "": nothing the
+// program writes takes the place of the page or its colour file. `what`
+// begins the reason ("a picture").
+std::string refusal_over_page(const std::string& what, const std::string& file, const std::string& page);
 std::string picture_refusal(const std::string& picture, const std::string& page);

@@ -34,6 +34,12 @@ public:
 void write_page(const Puzzle& puzzle, std::string_view width_text, std::string_view height_text,
                 PageTextSink& sink);
 
+// From the applet line to the last piece line, each ended by CR LF: the part
+// of the page that LOAD and every solver read, for pages that wrap it in
+// other lines. The applet element is left open.
+void write_applet(const Puzzle& puzzle, std::string_view width_text, std::string_view height_text,
+                  PageTextSink& sink);
+
 // The whole page as one text (the page without a window to show it in).
 std::string page_text(const Puzzle& puzzle, std::string_view width_text,
                       std::string_view height_text);

@@ -13,17 +13,19 @@ constexpr std::string_view line_end = "\r\n";
 
 constexpr std::string_view first_line = "<HTML>";
 
-// Lines 2 to 7: the heading and the applet element, which stays open.
+// Lines 2 to 5: the heading.
 constexpr std::string_view heading_lines[] = {
     "<BODY>",
     "<center><p><b><font SIZE=+2>Quorvane</font></b><br><i>(with a little help from "
     "Ostelmir)</i></p>",
     "<P><HR>",
     "",
-    "<APPLET CODE=\"Tessarin.class\" archive=\"vandrel.jar\" WIDTH=400 HEIGHT=300 "
-    "ALIGN=bottom>",
-    "",
 };
+
+// The applet element, which the classic page leaves open, and a blank line.
+constexpr std::string_view applet_lines =
+    "<APPLET CODE=\"Tessarin.class\" archive=\"vandrel.jar\" WIDTH=400 HEIGHT=300 "
+    "ALIGN=bottom>\r\n\r\n";
 
 constexpr std::string_view closing_block = "\r\n<HR></P></center>\r\n</BODY>\r\n</HTML>\r\n";
 
@@ -100,6 +102,14 @@ void write_page(const Puzzle& puzzle, std::string_view width_text, std::string_v
         sink.append(heading);
         sink.append(line_end);
     }
+    write_applet(puzzle, width_text, height_text, sink);
+    sink.append(closing_block);
+}
+
+void write_applet(const Puzzle& puzzle, std::string_view width_text, std::string_view height_text,
+                  PageTextSink& sink) {
+    sink.append(applet_lines);
+    std::string line;
     line.assign("<PARAM NAME=PuzzleWidth VALUE=").append(width_text).append(">").append(line_end);
     sink.append(line);
     line.assign("<PARAM NAME=PuzzleHeight VALUE=").append(height_text).append(">").append(line_end);
@@ -122,8 +132,6 @@ void write_page(const Puzzle& puzzle, std::string_view width_text, std::string_v
         sink.piece_written(p);
         sink.pause();
     }
-
-    sink.append(closing_block);
 }
 
 std::string page_text(const Puzzle& puzzle, std::string_view width_text,

@@ -85,6 +85,8 @@ void SolveStrip::build_widgets() {
     card->setObjectName("ExportCard");
     export_booklet_ = menu->addAction("Booklet (PDF)…");
     export_booklet_->setObjectName("ExportBooklet");
+    QAction* playable = menu->addAction("Playable page…");
+    playable->setObjectName("ExportPlayable");
     export_->setMenu(menu);
 
     every_ = new QCheckBox("Every turn and mirror", this);
@@ -158,6 +160,7 @@ void SolveStrip::build_widgets() {
     QObject::connect(card, &QAction::triggered, this, [this] { export_card(); });
     QObject::connect(export_booklet_, &QAction::triggered, this, [this] { export_booklet(); });
     QObject::connect(names_, &QComboBox::currentIndexChanged, this, [this] { names_changed(); });
+    QObject::connect(playable, &QAction::triggered, this, [this] { export_playable_page(); });
 }
 
 void SolveStrip::add_keys(QWidget& source, Qt::ShortcutContext context) {

@@ -10,7 +10,8 @@
 // and shows the cells it is about. Each piece takes the colour of its row
 // ("Colour by piece") and may show its letter ("Letters"), by its row or
 // by its shape ("Names"). Export writes pictures of the tilings, the puzzle
-// card and a booklet to print, at a cell size it asks for, and says so on
+// card and a booklet to print, at a cell size it asks for, or a page that
+// plays the puzzle in a browser, and says so on
 // the status line. "Threads" sets how many cores the searches take, every one by
 // default; a designer may keep some free during a long count.
 //
@@ -100,6 +101,8 @@ private:
     void write_picture(const QString& title, const render::Holes& holes,
                        const std::vector<render::PictureFormat>& formats,
                        const std::function<std::string(const std::string& file, int cell)>& write);
+    // In strip_playable.cpp: the puzzle as a page that plays in a browser.
+    void export_playable_page();
 
     StripHost& host_;
     QPushButton* solve_ = nullptr;

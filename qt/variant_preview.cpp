@@ -66,9 +66,12 @@ void VariantPreview::show_variant(const solver::Problem& problem, const solver::
         solver::SolveOptions options;
         options.max_solutions = 1;
         options.stop = stop;
-        const solver::SolveResult result = solver::solve(p, options);
+        const solver::Answer answer = solver::answer(p, options);
+        const solver::SolveResult& result = answer.result;
         if (!result.solutions.empty()) found->tiling = result.solutions.front();
-        else if (!stop.stop_requested()) found->why = solver::why_not(p, stop);
+        else if (answer.proved()) found->why = answer.why_not;
+        // A variant refused as it stands says why as a proof does.
+        else if (result.status == solver::Status::invalid) found->why.reason = result.error;
         if (!stop.stop_requested())
             QMetaObject::invokeMethod(this, [this, generation, found] { take(generation, *found); },
                                       Qt::QueuedConnection);

@@ -24,10 +24,11 @@ bool same_file(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string picture_refusal(const std::string& picture, const std::string& page, const std::string& colour_file) {
-    if (!page.empty() && same_file(picture, page)) return "a picture cannot be written over the page " + page;
+std::string picture_refusal(const std::string& picture, const std::string& page, const std::string& colour_file,
+                            const std::string& what) {
+    if (!page.empty() && same_file(picture, page)) return what + " cannot be written over the page " + page;
     if (!colour_file.empty() && same_file(picture, colour_file))
-        return "a picture cannot be written over the colour file " + colour_file;
+        return what + " cannot be written over the colour file " + colour_file;
     return "";
 }
 

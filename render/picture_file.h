@@ -33,9 +33,11 @@ const char* format_ending(PictureFormat format);
 // As PNG or PDF (one page of `paper`) when the name ends so, else as SVG.
 std::string write_picture(const std::string& path, const Scene& scene, Paper paper = A4);
 
-// Why a picture may not be written under the name, or "": a picture never
-// takes the place of the page or its colour file, by any name or link.
-std::string picture_refusal(const std::string& picture, const std::string& page, const std::string& colour_file);
+// Why a picture (or what else `what` names) may not be written under the
+// name, or "": it never takes the place of the page or its colour file, by
+// any name or link.
+std::string picture_refusal(const std::string& picture, const std::string& page, const std::string& colour_file,
+                            const std::string& what = "a picture");
 
 // The text as it may stand in XML text or an attribute: markup characters
 // escaped, and control characters and bytes that are not UTF-8 replaced.

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "solver/first_cell.h"
+#include "solver/memo.h"
 
 // The walk counts bits to find a piece's rows: with the instruction for it
 // where the processor has one, and a library call where it has not. Built
@@ -95,93 +96,11 @@ using BitRow = Row<Bits<W>>;
 template <int W>
 class BitTree;
 
-// Completion counts by state, in a table that doubles as it fills up to its
-// budget and then takes no new states: the walk counts the rest plainly, so
-// a small budget costs speed, never a wrong count. A count past 64 bits is
-// kept exactly on the side, its entry marked and pointing to it.
-template <int W>
-class Memo {
-public:
-    explicit Memo(std::size_t bytes) : budget_(bytes) {
-        if (budget_ >= first_slots * sizeof(Entry)) resize(first_slots);
-    }
-    bool enabled() const { return !table_.empty(); }
-
-    bool find(const Bits<W>& filled, std::uint64_t copies, Tally& count) const {
-        for (std::size_t i = hash(filled, copies);; i = (i + 1) & (table_.size() - 1)) {
-            const Entry& e = table_[i];
-            if (e.copies == Empty) return false;
-            if ((e.copies & ~Big) == copies && e.filled == filled) {
-                // `count` comes in as a fresh tally.
-                if (e.copies & Big) count.add(big_[e.count]);
-                else count.low = e.count;
-                return true;
-            }
-        }
-    }
-    void insert(const Bits<W>& filled, std::uint64_t copies, const Tally& count) {
-        if (used_ >= table_.size() / 4 * 3) {
-            // The old table lives on while the new one fills.
-            if (table_.size() * 3 * sizeof(Entry) + big_bytes_ > budget_) return;
-            resize(table_.size() * 2);
-        }
-        std::uint64_t value = count.low;
-        if (!count.high.is_zero()) {
-            Count exact = count.value();
-            const std::size_t bytes = sizeof(Count) + exact.limbs().size() * sizeof(std::uint64_t);
-            if (table_.size() * sizeof(Entry) + big_bytes_ + bytes > budget_) return;
-            big_bytes_ += bytes;
-            value = big_.size();
-            big_.push_back(std::move(exact));
-            copies |= Big;
-        }
-        place({filled, copies, value});
-        ++used_;
-    }
-
-private:
-    static constexpr std::uint64_t Empty = UINT64_MAX;
-    // Marks an entry whose count is in big_; the copies left, as one number,
-    // stay below 2^62 where there is a memo at all.
-    static constexpr std::uint64_t Big = std::uint64_t{1} << 62;
-    struct Entry {
-        Bits<W> filled;
-        std::uint64_t copies = Empty;
-        std::uint64_t count = 0;
-    };
-    static constexpr std::size_t first_slots = std::size_t{1} << 12;
-
-    void place(const Entry& entry) {
-        std::size_t i = hash(entry.filled, entry.copies);
-        while (table_[i].copies != Empty) i = (i + 1) & (table_.size() - 1);
-        table_[i] = entry;
-    }
-    void resize(std::size_t slots) {
-        std::vector<Entry> old(slots);
-        old.swap(table_);
-        for (const Entry& e : old)
-            if (e.copies != Empty) place(e);
-    }
-    std::size_t hash(const Bits<W>& filled, std::uint64_t copies) const {
-        std::uint64_t h = copies * 0x9E3779B97F4A7C15ull;
-        for (int i = 0; i < W; ++i) h = (h ^ filled.w[i]) * 0xBF58476D1CE4E5B9ull;
-        return static_cast<std::size_t>(h ^ (h >> 31)) & (table_.size() - 1);
-    }
-    std::size_t budget_;
-    std::vector<Entry> table_;
-    std::size_t used_ = 0;
-    std::vector<Count> big_;
-    std::size_t big_bytes_ = 0;
-};
-
 template <int W>
 class BitWalker final : public FirstCellWalker<BitRow<W>> {
 public:
     BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt);
 
-    void remember(std::size_t bytes) override {
-        if (t_.memo_ok) memo_ = Memo<W>(bytes);
-    }
     double probe(const Path& path, std::mt19937_64& random) override;
 
 private:
@@ -235,7 +154,7 @@ private:
     static constexpr int memo_fewest_copies = 5;
 
     const BitTree<W>& t_;
-    Memo<W> memo_;
+    Memo<W>* memo_ = nullptr;  // the tree's, as the run found it
     const std::vector<std::uint64_t>& radix_;
     std::uint64_t copies_ = 0;  // left_ as one number, for the memo
     std::uint64_t avail_ = 0;   // a bit for each piece with copies left
@@ -249,6 +168,9 @@ public:
 
     std::unique_ptr<Walker> walker(const std::atomic<bool>& halt) const override {
         return std::make_unique<BitWalker<W>>(*this, halt);
+    }
+    void remember(std::size_t bytes, bool shared) override {
+        if (memo_ok && bytes > 0) memo = std::make_unique<Memo<W>>(bytes, shared);
     }
     std::size_t walker_bytes() const override {
         return (3 * static_cast<std::size_t>(bitboard_cells) + 2 * needs.size() + 2 * fit_entries()) * sizeof(int) +
@@ -297,6 +219,7 @@ public:
     std::vector<int> needs;
     std::vector<std::uint64_t> radix;  // copies left as one mixed-radix number
     bool memo_ok = true;
+    std::unique_ptr<Memo<W>> memo;  // every walker's, when they remember
 
     // For the tests of shut-in cells: of each row as the tables are built
     // (rule, grown) and during the walk (pockets).
@@ -443,7 +366,6 @@ template <int W>
 BitWalker<W>::BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt)
     : Base(tree.rows, tree.needs, halt, bitboard_cells),
       t_(tree),
-      memo_(0),
       radix_(tree.radix),
       fit_(tree.fit_entries()) {}
 
@@ -477,7 +399,8 @@ bool BitWalker<W>::search(const Path& path) {
     std::uint64_t weight;
     replay(path, filled, word, weight);
     const int depth = static_cast<int>(path.size());
-    if (!counting() || !memo_.enabled()) return walk(filled, word, depth, weight);
+    memo_ = t_.memo.get();
+    if (!counting() || !memo_) return walk(filled, word, depth, weight);
     Tally completions;
     if (!count(filled, word, depth, completions)) return false;
     counted_.add(completions, weight);
@@ -517,7 +440,7 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
     }
     // A state with few copies left is walked again sooner than looked up.
     const bool remember = t_.copies - depth >= memo_fewest_copies;
-    if (remember && memo_.find(filled, copies_, completions)) return true;
+    if (remember && memo_->find(filled.w, copies_, completions)) return true;
     if (!tick()) return false;
     const int n = gather(filled, a, depth);
     const Fit* const fit = fits_at(depth);
@@ -541,7 +464,7 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
         else
             sum.add(below);
     }
-    if (remember) memo_.insert(filled, copies_, sum);
+    if (remember) memo_->insert(filled.w, copies_, sum);
     completions = std::move(sum);
     return true;
 }

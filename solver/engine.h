@@ -90,9 +90,6 @@ public:
     // below the node at `below` and of the tilings found above that depth,
     // without searching below them.
     virtual End split(const Path& below, int depth, std::vector<Path>& paths, Sink& sink) = 0;
-    // Lets later count-only runs keep up to `bytes` of completion counts,
-    // in engines that remember any.
-    virtual void remember(std::size_t) {}
     // Knuth's estimate of the number of nodes in the subtree at `path` from
     // one random walk down it, or a negative number when the engine makes
     // none.
@@ -123,6 +120,10 @@ public:
     virtual ~Tree() = default;
     // A walker that stops soon after `halt` turns true.
     virtual std::unique_ptr<Walker> walker(const std::atomic<bool>& halt) const = 0;
+    // Lets the count-only runs of every walker keep up to `bytes` of
+    // completion counts in one table, in engines that remember any;
+    // `shared` when more than one walker runs at once. Before the runs.
+    virtual void remember(std::size_t /*bytes*/, bool /*shared*/) {}
     // Bytes each walker takes beyond the shared tables, memo aside.
     virtual std::size_t walker_bytes() const = 0;
     // Bytes of the shared tables.

@@ -335,12 +335,13 @@ private:
     std::atomic<std::uint64_t> started_{0};
 };
 
-// How many walkers a search runs and how much each may remember, from what
-// the memory budget leaves once the shared tables and the list of subtrees
-// are made: every thread reads the shared tables and keeps its own walk.
+// How many walkers a search runs and how much they may remember together,
+// from what the memory budget leaves once the shared tables and the list of
+// subtrees are made: every thread reads the shared tables and keeps its own
+// walk, and all remember in one table.
 struct Budget {
     unsigned threads = 1;
-    std::size_t memo_each = 0;
+    std::size_t memo = 0;
 };
 
 // `taken` bytes are the shared tables', `each` each walk's; `one` says that
@@ -358,7 +359,7 @@ Budget budget_for(const Schedule& schedule, bool one, bool memo, std::size_t tak
     // routes, which in a count of every tiling it is, copies or not.
     if (memo) {
         const std::size_t left = spare - std::min(spare, b.threads * each);
-        b.memo_each = std::min(memo_bytes, left / 2) / b.threads;
+        b.memo = std::min(memo_bytes, left / 2);
     }
     return b;
 }
@@ -870,15 +871,11 @@ void Run::search(SolveResult& result) {
 
     // The walkers are made here, on the caller's thread, so that one that
     // does not fit leaves fewer threads rather than a failure.
-    walkers[0]->remember(budget.memo_each);
     try {
-        while (walkers.size() < budget.threads) {
-            std::unique_ptr<Walker> walker = tree->walker(halt);
-            walker->remember(budget.memo_each);
-            walkers.push_back(std::move(walker));
-        }
+        while (walkers.size() < budget.threads) walkers.push_back(tree->walker(halt));
     } catch (const std::bad_alloc&) {
     }
+    tree->remember(budget.memo, walkers.size() > 1);
     std::vector<std::thread> workers;
     try {
         for (std::size_t w = 1; w < walkers.size(); ++w) workers.emplace_back([this, w] { work(*walkers[w], w); });

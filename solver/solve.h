@@ -147,7 +147,8 @@ struct Schedule {
 
     Engine engine = Engine::automatic;
     // Whether a search that only counts all tilings may count a state's
-    // completions once and reuse the number when the state comes again.
+    // completions once and reuse the number when the state comes again, on
+    // any of its threads.
     bool memoise = true;
 
     // Bytes the whole search may take, whatever the thread count: it uses

@@ -25,6 +25,7 @@ const std::vector<std::string> usage_lines = {
     "                        [--part K/N] [--checkpoint FILE [--checkpoint-every S]] PAGE.htm",
     "       tilewright-solve --card FILE [--cell N] [--title TEXT] [--names row|shape]",
     "                        [--paper a4|letter] PAGE.htm",
+    "       tilewright-solve --play FILE.html [--title TEXT] [--hints] PAGE.htm",
     "       tilewright-solve --sum FILE...",
     "       tilewright-solve --variants FAMILY [--at-most M] [--write DIR] [--threads N]",
     "                        [--names row|shape] PAGE.htm",
@@ -318,7 +319,28 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"card over the page", {"--card", "folder/../ring.htm", "ring.htm"},
                     "a picture cannot be written over the page ring.htm", false},
         FailureCase{"a picture of a count", {"--count", "--png", "x.png", "ring.htm"},
-                    "--count prints no solutions for --svg, --png or --pdf to draw", true}));
+                    "--count prints no solutions for --svg, --png or --pdf to draw", true},
+        FailureCase{"play with a search", {"--play", "p.html", "--first", "ring.htm"},
+                    "--play takes only --title and --hints", true},
+        FailureCase{"play with a card", {"--card", "c.svg", "--play", "p.html", "ring.htm"},
+                    "--play takes only --title and --hints", true},
+        FailureCase{"play of an empty name", {"--play=", "ring.htm"}, "--play needs a file name", true},
+        FailureCase{"title alone", {"--title", "Ring", "ring.htm"}, "--cell, --letters and --title need a picture to draw", true},
+        FailureCase{"play with a text", {"--text", "--play", "p.html", "ring.htm"},
+                    "--text takes no other option", true},
+        FailureCase{"hints alone", {"--hints", "ring.htm"}, "--hints needs --play", true},
+        FailureCase{"title without a text", {"--play", "p.html", "ring.htm", "--title"},
+                    "--title needs a text", true},
+        FailureCase{"play over the page", {"--play", "ring.htm", "ring.htm"},
+                    "a playable page cannot be written over the page ring.htm", false},
+        FailureCase{"play over the colour file", {"--play", "ring.TQ", "--hints", "ring.htm"},
+                    "a playable page cannot be written over the colour file ring.TQ", false},
+        FailureCase{"play of a missing page", {"--play", "p.html", "gone.htm"},
+                    "cannot read gone.htm: No such file or directory", false},
+        FailureCase{"play into a missing folder", {"--play", "gone/p.html", "ring.htm"},
+                    "cannot create gone/p.html: No such file or directory", false},
+        FailureCase{"hints of an area mismatch", {"--play", "p.html", "--hints", "eleven.htm"},
+                    "eleven.htm: The board has 60 open cells but the pieces cover 55.", false}));
 
 // What is no page ends the program at once, whatever it would cost to read.
 class HostilePages : public SolveCommand, public ::testing::WithParamInterface<Hostile> {};

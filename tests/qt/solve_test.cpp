@@ -814,4 +814,53 @@ TEST_F(Solving, SolveDoesNothingWhileACommandRuns) {
     EXPECT_FALSE(solution_shown());
 }
 
+// The choices of the playable page's dialog: its title and the Hints box.
+std::function<void(QWidget*)> playable_choices(const QString& offered, const QString& title, bool hints) {
+    return [=](QWidget* w) {
+        ASSERT_EQ(w->objectName(), "PlayablePageDialog");
+        auto* heading = w->findChild<QLineEdit*>("PlayableTitle");
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->text(), offered);
+        heading->setText(title);
+        w->findChild<QCheckBox*>("PlayableHints")->setChecked(hints);
+        QMetaObject::invokeMethod(w, "accept");
+    };
+}
+
+TEST_F(Solving, ExportWritesThePlayablePageTilewrightSolveWritesForThePuzzle) {
+    load_sample("pentominoes-8x8");
+    {
+        DialogAnswers answers({playable_choices("pentominoes-8x8", "Corners, four", true),
+                               save_as("pentominoes-8x8-play.html", "play.html", "Web page (*.html *.htm)")});
+        child<QAction>("ExportPlayable")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    EXPECT_EQ(status(), "Exported to play.html");
+    const std::string command = std::string(TILEWRIGHT_SOLVE) +
+                                " --play cli.html --title 'Corners, four' --hints pentominoes-8x8.htm";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string page = read_file("play.html");
+    EXPECT_NE(page.find("\"solution\":["), std::string::npos);
+    EXPECT_EQ(page, read_file("cli.html")) << "the editor and tilewright-solve write one page";
+
+    // A board the pieces cannot tile has no hints to give; the page is not written.
+    write_file("none.htm", tetrominoes_4x5_page());
+    write_file("none.TQ", "");
+    load("none.htm");
+    {
+        DialogAnswers answers({playable_choices("none", "None", true),
+                               save_as("none-play.html", "none.html", "Web page (*.html *.htm)")});
+        child<QAction>("ExportPlayable")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    EXPECT_TRUE(status().startsWith("Not exported: there is no tiling for the hints: ")) << status().toStdString();
+    EXPECT_FALSE(fs::exists("none.html"));
+    {
+        DialogAnswers answers({[](QWidget* w) { QMetaObject::invokeMethod(w, "reject"); }});
+        child<QAction>("ExportPlayable")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    }
+    EXPECT_FALSE(fs::exists("none.html"));
+}
+
 }  // namespace

@@ -123,5 +123,52 @@ TEST(SolverMemoLimits, ASmallBudgetCostsTimeNotTheCount) {
     EXPECT_GT(tight.nodes, roomy.nodes);
 }
 
+// Every thread of a count remembers in one table: a state one thread has
+// counted, the others find. Many threads then visit about the nodes one
+// does, where a table of each thread's own visited hundreds of times as
+// many; and the counts agree, past 64 bits too, and where the budget stops
+// the table growing part way.
+TEST(SolverMemoLimits, ThreadsShareWhatTheyRemember) {
+    struct Case {
+        const char* name;
+        Problem problem;
+        const char* count;
+        std::size_t budget;
+    };
+    // Three of each tetromino and a fourth T, which alone covers three
+    // cells of one checkerboard colour: an even number of Ts.
+    std::vector<Piece> sixteen = tetrominoes();
+    for (Piece& p : sixteen) {
+        int white = 0;
+        for (const auto& c : p.cells) white += (c.x + c.y) % 2;
+        p.copies = white == 2 ? 3 : 4;
+    }
+    const std::size_t roomy = SolveOptions{}.memory_budget;
+    const Case cases[] = {
+        {"dominoes on 14 x 14", rectangle(14, 14, {domino(1, 98)}), "112202208776036178000000", roomy},
+        {"sixteen tetrominoes on 8 x 8", rectangle(8, 8, sixteen), "17925440", roomy},
+        {"dominoes on 8 x 6, a table that fills", rectangle(8, 6, {domino(1, 24)}), "167089", 1 << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto count = [&](unsigned threads) {
+            SolveOptions options;
+            options.keep_solutions = false;
+            options.engine = Engine::bitboard;  // the search, not the frontier
+            options.threads = threads;
+            options.memory_budget = c.budget;
+            const auto r = solver::solve(c.problem, options);
+            EXPECT_EQ(r.status, Status::complete) << r.error;
+            EXPECT_EQ(r.count.str(), c.count);
+            return r;
+        };
+        const auto one = count(1), many = count(8);
+        EXPECT_EQ(many.threads_used, 8u);
+        if (c.budget == roomy) {
+            EXPECT_LT(many.nodes, 4 * one.nodes);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace solver_test
