@@ -363,7 +363,9 @@ private:
             Run* longest = &run;
             for (RankWork& other : ranks_)
                 if (other.todo.second - other.todo.first > longest->second - longest->first) longest = &other.todo;
-            const std::size_t half = (longest->first + longest->second + 1) / 2;
+            // Rounded down, so that the last subtree of a run goes to a rank out
+            // of work rather than waiting for its own rank.
+            const std::size_t half = (longest->first + longest->second) / 2;
             run = {half, longest->second};
             longest->second = half;
         }
