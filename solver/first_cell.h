@@ -44,9 +44,9 @@ public:
         start(sink, count_only, -1, nullptr);
         return end(search(path));
     }
-    End split(int depth, std::vector<Path>& paths, Sink& sink) final {
+    End split(const Path& below, int depth, std::vector<Path>& paths, Sink& sink) final {
         start(sink, false, depth, &paths);
-        return end(search({}));
+        return end(search(below));
     }
 
 protected:
@@ -125,7 +125,9 @@ private:
     End end(bool finished) {
         split_depth_ = -1;
         paths_ = nullptr;
-        return finished && flush() ? End::exhausted : End::stopped;
+        // A walk that got to its end is whole, whatever the last poll says.
+        flush();
+        return finished ? End::exhausted : End::stopped;
     }
     bool flush() {
         const std::uint64_t n = unpolled_;

@@ -71,6 +71,12 @@ void refuse_if_too_many(const Family& family, std::uint64_t count, std::uint64_t
                       std::to_string(most_variants) + ")");
 }
 
+// Called at each variant a listing walks past: a walk of millions of sets
+// takes seconds, and a stop should not wait for it.
+void stop_point(const std::stop_token& stop, std::uint64_t& walked) {
+    if (++walked % 4096 == 0 && stop.stop_requested()) throw FamilyError("the listing was stopped");
+}
+
 // The open cells in (x, y) order.
 std::vector<Cell> open_cells(const Board& board) {
     std::vector<Cell> cells;
@@ -127,7 +133,7 @@ std::uint64_t images_of(const std::vector<int>& set, const std::vector<std::vect
     return static_cast<std::uint64_t>(std::unique(images.begin(), images.end()) - images.begin());
 }
 
-std::vector<Variant> hole_sets(const Problem& problem, const Family& family) {
+std::vector<Variant> hole_sets(const Problem& problem, const Family& family, const std::stop_token& stop) {
     const std::vector<Cell> open = open_cells(problem.board);
     const int n = static_cast<int>(open.size()), k = family.k;
     if (k > n)
@@ -139,7 +145,9 @@ std::vector<Variant> hole_sets(const Problem& problem, const Family& family) {
     std::vector<Variant> variants;
     std::vector<int> set(k), image(k);
     for (int i = 0; i < k; ++i) set[i] = i;
+    std::uint64_t walked = 0;
     while (true) {
+        stop_point(stop, walked);
         // Of each class only its least set, which the walk meets first, is kept.
         if (least_image(set, symmetries, image)) {
             Variant v;
@@ -151,7 +159,8 @@ std::vector<Variant> hole_sets(const Problem& problem, const Family& family) {
     return variants;
 }
 
-std::vector<Variant> left_out_copies(const Problem& problem, const Family& family) {
+std::vector<Variant> left_out_copies(const Problem& problem, const Family& family,
+                                     const std::stop_token& stop) {
     std::vector<const Piece*> rows;
     long long copies = 0;
     for (const Piece& piece : problem.pieces)
@@ -195,8 +204,10 @@ std::vector<Variant> left_out_copies(const Problem& problem, const Family& famil
     // More copies of an earlier row first, so the letters come in increasing order.
     std::vector<Variant> variants;
     std::vector<int> chosen;
+    std::uint64_t walked = 0;
     auto choose = [&](auto&& self, std::size_t r, int left) -> void {
         if (left == 0) {
+            stop_point(stop, walked);
             Variant v;
             v.left_out = chosen;
             variants.push_back(std::move(v));
@@ -500,17 +511,17 @@ std::span<const FamilyForm> family_forms() {
     return forms;
 }
 
-std::vector<Variant> list_variants(const Problem& problem, const Family& family) {
+std::vector<Variant> list_variants(const Problem& problem, const Family& family, std::stop_token stop) {
     switch (family.kind) {
-        case Family::Kind::holes: return hole_sets(problem, family);
-        case Family::Kind::without: return left_out_copies(problem, family);
-        case Family::Kind::givens: return list_givens(first_tiling(problem), family);
+        case Family::Kind::holes: return hole_sets(problem, family, stop);
+        case Family::Kind::without: return left_out_copies(problem, family, stop);
+        case Family::Kind::givens: return list_givens(first_tiling(problem, stop), family, stop);
         case Family::Kind::place: break;
     }
     return placements_of(problem, family);
 }
 
-std::vector<Variant> list_givens(const Solution& tiling, const Family& family) {
+std::vector<Variant> list_givens(const Solution& tiling, const Family& family, std::stop_token stop) {
     const int n = static_cast<int>(tiling.placements.size()), k = family.k;
     if (k == 0)
         throw FamilyError("givens without K is a sweep of K = 1, 2, ..., not one list");
@@ -525,7 +536,9 @@ std::vector<Variant> list_givens(const Solution& tiling, const Family& family) {
     std::vector<Variant> variants;
     std::vector<int> set(k);
     for (int i = 0; i < k; ++i) set[i] = i;
+    std::uint64_t walked = 0;
     while (true) {
+        stop_point(stop, walked);
         Variant v;
         for (int i : set) {
             const Placement& p = tiling.placements[i];

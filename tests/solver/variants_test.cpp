@@ -368,6 +368,27 @@ TEST(Givens, RefuseWhatNoTilingCanGive) {
     EXPECT_THROW(solver::list_variants(problem, solver::parse_family("givens")), solver::FamilyError);
 }
 
+// Lists of tens of thousands: a stop asked for ends each with FamilyError,
+// whether it walks hole sets, choices of copies, or a tiling's pieces.
+TEST(VariantListing, AStopEndsALongListing) {
+    std::stop_source stop;
+    stop.request_stop();
+    const Problem board = rectangle(8, 8, {domino(1, 32)});
+    const Problem copies = rectangle(20, 20, {domino(1, 50), domino(2, 50), domino(3, 50), domino(4, 50)});
+    const struct {
+        const Problem& problem;
+        const char* family;
+    } cases[] = {{board, "holes:4"}, {copies, "without:120"}, {board, "givens:2"}};
+    for (const auto& c : cases) {
+        EXPECT_FALSE(solver::list_variants(c.problem, solver::parse_family(c.family)).empty()) << c.family;
+        EXPECT_THROW(solver::list_variants(c.problem, solver::parse_family(c.family), stop.get_token()),
+                     solver::FamilyError)
+            << c.family;
+    }
+    EXPECT_THROW(solver::list_givens(solver::first_tiling(board), solver::parse_family("givens:3"), stop.get_token()),
+                 solver::FamilyError);
+}
+
 TEST(VariantSweep, ABadRAndRIsAnErrorAndAStopEndsIt) {
     Problem bad = rectangle(4, 4, {domino(1, 7, 3)});
     const auto variants = solver::list_variants(bad, solver::parse_family("holes:2"));
