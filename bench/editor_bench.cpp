@@ -400,7 +400,7 @@ int main(int argc, char** argv) {
     reporter.print_ratio("page build", "page_build", "format", 2);
     reporter.print_ratio("save", "save", "format_write", 2);
     reporter.print_ratio("save (baseline with fsync)", "save", "format_write_fsync", 2);
-    reporter.print_ratio("load", "load", "parse", 3);
+    reporter.print_ratio("load", "load", "parse", 2.5);
     reporter.print_time("redraw", "redraw", 10);
     reporter.print_time("totals", "totals", 1);
     struct rusage usage;

@@ -194,7 +194,7 @@ void register_thread_scaling() {
                 solver::SolveOptions options;
                 options.keep_solutions = false;
                 options.threads = threads;
-                options.on_subtree = [](std::uint64_t, const solver::Count&, const solver::Count&) {};
+                options.on_subtree = [](const solver::SubtreeName&, const solver::Count&, const solver::Count&) {};
                 std::uint64_t nodes = 0;
                 solver::SolveResult result;
                 peak_megabytes_since_reset();

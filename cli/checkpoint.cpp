@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -31,22 +32,44 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
-// "SUBTREE COUNT" as two numbers.
-std::optional<std::pair<std::uint64_t, solver::Count>> subtree_line(std::string_view line) {
-    std::uint64_t subtree = 0;
+// "SUBTREE COUNT": the subtree's name, its numbers joined by dots, and a
+// count.
+std::optional<std::pair<solver::SubtreeName, solver::Count>> subtree_line(std::string_view line) {
+    solver::SubtreeName subtree;
+    const char* at = line.data();
     const char* end = line.data() + line.size();
-    auto [at, error] = std::from_chars(line.data(), end, subtree);
-    if (error != std::errc{} || at == end || *at != ' ') return std::nullopt;
-    std::optional<solver::Count> count =
-        solver::Count::parse(line.substr(static_cast<std::size_t>(at + 1 - line.data())));
+    for (;;) {
+        std::uint64_t n = 0;
+        auto [next, error] = std::from_chars(at, end, n);
+        if (error != std::errc{} || next == at || next == end) return std::nullopt;
+        subtree.push_back(n);
+        at = next + 1;
+        if (*next == ' ') break;
+        if (*next != '.') return std::nullopt;
+    }
+    std::optional<solver::Count> count = solver::Count::parse(line.substr(static_cast<std::size_t>(at - line.data())));
     if (!count) return std::nullopt;
-    return std::pair{subtree, std::move(*count)};
+    return std::pair{std::move(subtree), std::move(*count)};
+}
+
+std::string name_text(const solver::SubtreeName& subtree) {
+    std::string text;
+    for (std::uint64_t n : subtree) {
+        if (!text.empty()) text += '.';
+        text += std::to_string(n);
+    }
+    return text;
+}
+
+bool starts_with(const solver::SubtreeName& name, const solver::SubtreeName& prefix) {
+    return name.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), name.begin());
 }
 
 }  // namespace
 
-Checkpoint::Checkpoint(std::string path, CountKey key, Seconds interval)
-    : path_(std::move(path)), key_(std::move(key)), interval_(interval),
+Checkpoint::Checkpoint(std::string path, CountKey key, std::vector<solver::SubtreeName> part, Seconds interval)
+    : path_(std::move(path)), key_(std::move(key)), part_(std::move(part)), in_part_(part_.begin(), part_.end()),
+      interval_(interval),
       next_write_(Clock::now() + std::chrono::duration_cast<Clock::duration>(interval)) {
     if (path_.empty()) return;
     if (exists(path_)) read();
@@ -81,28 +104,83 @@ void Checkpoint::read() {
     if (lines[2] != part) throw CheckpointError(path_ + " is the checkpoint of " + lines[2] + ", not " + part);
     if (lines[3] != kind)
         throw CheckpointError(path_ + " is the checkpoint of a count of " + lines[3] + ", not " + kind);
+    // Every line a subtree of the part or a part of one, none twice, none
+    // inside another.
     for (std::size_t i = head_lines; i < lines.size(); ++i) {
         auto entry = subtree_line(lines[i]);
-        if (!entry || entry->first >= key_.subtrees || entry->first % key_.part.count != key_.part.index ||
+        bool fits = false;
+        if (entry)
+            for (std::size_t depth = 1; depth <= entry->first.size() && !fits; ++depth)
+                fits = in_part_.count(solver::SubtreeName(entry->first.begin(),
+                                                          entry->first.begin() + static_cast<std::ptrdiff_t>(depth)));
+        if (!fits || counted_locked(entry->first) != solver::Counted::none ||
             !counts_.emplace(entry->first, std::move(entry->second)).second)
             throw CheckpointError(path_ + " is damaged: \"" + lines[i] + "\"");
     }
 }
 
-bool Checkpoint::done(std::uint64_t subtree) const {
+solver::Counted Checkpoint::counted(const solver::SubtreeName& subtree) const {
     const std::lock_guard lock(mutex_);
-    return counts_.count(subtree) > 0;
+    return counted_locked(subtree);
 }
 
-void Checkpoint::record(std::uint64_t subtree, const solver::Count& count) {
+solver::Counted Checkpoint::counted_locked(const solver::SubtreeName& subtree) const {
+    solver::SubtreeName above;
+    for (std::uint64_t n : subtree) {
+        above.push_back(n);
+        if (counts_.count(above)) return solver::Counted::all;
+    }
+    const auto after = counts_.lower_bound(subtree);
+    return after != counts_.end() && starts_with(after->first, subtree) ? solver::Counted::some
+                                                                       : solver::Counted::none;
+}
+
+void Checkpoint::record(const solver::SubtreeName& subtree, const solver::Count& count) {
     const std::lock_guard lock(mutex_);
+    auto parts = counts_.lower_bound(subtree);
+    while (parts != counts_.end() && starts_with(parts->first, subtree)) parts = counts_.erase(parts);
     counts_[subtree] = count;
+    join_parts(subtree);
     changed_ = true;
     if (Clock::now() < next_write_) return;
     try {
         write_locked();
     } catch (const CheckpointError& e) {
         failure_ = e.what();
+    }
+}
+
+void Checkpoint::split(const solver::SubtreeName& subtree, std::uint64_t parts) {
+    const std::lock_guard lock(mutex_);
+    splits_[subtree] = parts;
+    if (parts == 0) return;
+    // Its parts may all be in the file already, from a run killed before
+    // the last of them was joined.
+    solver::SubtreeName last = subtree;
+    last.push_back(parts - 1);
+    if (counts_.count(last)) join_parts(last);
+}
+
+// The subtree is counted: while it is the last of its parent's parts to be,
+// the parent takes their place, and so on up.
+void Checkpoint::join_parts(solver::SubtreeName subtree) {
+    while (subtree.size() > 1) {
+        subtree.pop_back();
+        const auto split = splits_.find(subtree);
+        if (split == splits_.end()) return;
+        solver::SubtreeName part = subtree;
+        part.push_back(0);
+        auto at = counts_.find(part);
+        solver::Count sum;
+        std::uint64_t found = 0;
+        for (; at != counts_.end() && at->first.size() == part.size() && starts_with(at->first, subtree) &&
+               at->first.back() == found;
+             ++at, ++found)
+            sum += at->second;
+        if (found != split->second) return;
+        counts_.erase(counts_.find(part), at);
+        counts_[subtree] = std::move(sum);
+        splits_.erase(split);
     }
 }
 
@@ -122,7 +200,7 @@ void Checkpoint::write_locked() {
     if (path_.empty()) return;
     std::vector<std::string> lines = {Heading, "page " + key_.digest, "part " + part_name(key_.part),
                                       solutions_label(key_.distinct)};
-    for (const auto& [subtree, count] : counts_) lines.push_back(std::to_string(subtree) + " " + count.str());
+    for (const auto& [subtree, count] : counts_) lines.push_back(name_text(subtree) + " " + count.str());
     lines.push_back(end_line(lines));
     try {
         FileWriter out(path_);
@@ -134,9 +212,11 @@ void Checkpoint::write_locked() {
     }
 }
 
-std::uint64_t Checkpoint::finished() const {
+std::uint64_t Checkpoint::uncounted() const {
     const std::lock_guard lock(mutex_);
-    return counts_.size();
+    std::uint64_t left = 0;
+    for (const solver::SubtreeName& subtree : part_) left += counted_locked(subtree) != solver::Counted::all;
+    return left;
 }
 
 solver::Count Checkpoint::total() const {

@@ -108,6 +108,7 @@ int solve_page(const Arguments& args) {
     options.max_solutions = args.limit;
     options.distinct = args.distinct;
     options.threads = args.threads;
+    options.split_after = split_seconds();
     options.keep_solutions = false;
     std::unique_ptr<SplitCount> split;
     if (args.part || !args.checkpoint.empty()) {

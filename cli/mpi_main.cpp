@@ -1,9 +1,11 @@
 // tilewright-solve-mpi: counts the tilings of a saved page on every rank of
 // an MPI run. Rank 0 reads the page, hands the puzzle to every rank and then
-// the subtrees of the search, a batch at a time, to whichever rank asks, so
-// that a few hard subtrees leave nobody idle; it searches too, on a thread of
-// its own, and adds up the subtrees' counts, printing a total only when every
-// subtree has been counted exactly once. A rank that dies takes the run down
+// the subtrees of the search, a batch at a time, to whichever rank asks; a
+// subtree that runs long is split where it runs and its parts come back to
+// rank 0 to be handed out again, so that ranks out of work take over parts of
+// the last subtrees. Rank 0 searches too, on a thread of its own, and adds up
+// the subtrees' counts, printing a total only when every subtree has been
+// counted exactly once. A rank that dies takes the run down
 // with it (mpirun ends every rank and says which one died): no total then.
 
 #include <mpi.h>
@@ -37,16 +39,23 @@ constexpr int Coordinator = 0;
 
 // What the ranks say to each other. Every message is an array of 64-bit
 // numbers. A count, of any size, is its number of limbs and then the limbs
-// (see solver::Count); the finished subtrees ride along as a subtree number,
-// its count and its distinct count.
+// (see solver::Count), and a subtree's name its length and then its numbers.
+// What a rank did with its subtrees rides along as news: Finished, the name,
+// its count and its distinct count; or Split, the name and its parts.
 enum Tag : int {
-    Ask = 1,  // to rank 0: nodes so far, subtrees wanted, finished subtrees
-    Give,     // from rank 0: subtrees to search; none when all are given out
+    Ask = 1,  // to rank 0: nodes so far, subtrees wanted, news
+    Give,     // from rank 0: Later, or Here and subtrees to search (none when all are counted)
     Stop,     // from rank 0: enough solutions, end the search
-    Done,     // to rank 0: status, nodes, count, finished subtrees
+    Done,     // to rank 0: status, nodes, count, news
     Error,    // to rank 0: the text of a failure that ends the run
     Finish,   // from rank 0: nothing more will come, end
 };
+
+enum News : std::uint64_t { Finished, Split };
+// Given with the subtrees: Later when none is left to give now, but some
+// under way may still be split.
+enum Giving : std::uint64_t { Here, Later };
+// Each subtree given is how much of it was counted before and its name.
 
 // A rank asks for as many subtrees at a time as take it about this long, so
 // that a puzzle of a great many small subtrees does not spend its time on
@@ -58,6 +67,21 @@ using Message = std::vector<std::uint64_t>;
 void put(Message& m, const solver::Count& count) {
     m.push_back(count.limbs().size());
     m.insert(m.end(), count.limbs().begin(), count.limbs().end());
+}
+
+void put(Message& m, const solver::SubtreeName& name) {
+    m.push_back(name.size());
+    m.insert(m.end(), name.begin(), name.end());
+}
+
+// The name at `at`, which then moves past it; nullopt past the message's
+// end.
+std::optional<solver::SubtreeName> take_name(const Message& m, std::size_t& at) {
+    if (at >= m.size() || m[at] == 0 || m[at] > m.size() - at - 1) return std::nullopt;
+    const auto first = m.begin() + static_cast<std::ptrdiff_t>(at + 1);
+    const auto last = first + static_cast<std::ptrdiff_t>(m[at]);
+    at += 1 + m[at];
+    return solver::SubtreeName(first, last);
 }
 
 // The count at `at`, which then moves past it; nullopt past the message's
@@ -119,6 +143,7 @@ std::string receive_text(const MPI_Status& status) {
 
 solver::SolveOptions search_options(const Arguments& args) {
     solver::SolveOptions options;
+    options.split_after = split_seconds();
     options.max_solutions = args.limit;
     options.distinct = args.distinct;
     options.threads = args.threads == 0 ? 1 : args.threads;
@@ -139,16 +164,25 @@ std::string share(std::string text) {
 // A rank other than 0: searches the subtrees rank 0 gives it.
 void work(const Arguments& args, const solver::Problem& problem) {
     solver::SolveOptions options = search_options(args);
-    Message finished;  // triples not yet sent
+    Message news;  // not yet sent
+    bool split_news = false;
     std::uint64_t nodes = 0;
     std::stop_source stop;
     bool given_all = false;
     // The search makes these calls one at a time, so the MPI calls in them
     // never overlap, as MPI_THREAD_SERIALIZED asks.
-    options.on_subtree = [&](std::uint64_t s, const solver::Count& count, const solver::Count& distinct_count) {
-        finished.push_back(s);
-        put(finished, count);
-        put(finished, distinct_count);
+    options.on_subtree = [&](const solver::SubtreeName& s, const solver::Count& count,
+                             const solver::Count& distinct_count) {
+        news.push_back(Finished);
+        put(news, s);
+        put(news, count);
+        put(news, distinct_count);
+    };
+    options.on_split = [&](const solver::SubtreeName& s, std::uint64_t parts) {
+        news.push_back(Split);
+        put(news, s);
+        news.push_back(parts);
+        split_news = true;
     };
     options.on_progress = [&](const solver::Progress& p) {
         nodes = p.nodes;
@@ -156,27 +190,40 @@ void work(const Arguments& args, const solver::Problem& problem) {
         MPI_Iprobe(Coordinator, Stop, MPI_COMM_WORLD, &flag, MPI_STATUS_IGNORE);
         if (flag) stop.request_stop();
     };
-    std::deque<std::uint64_t> batch;
+    std::deque<solver::Handed> batch;
     std::uint64_t wanted = 1;
     auto asked = std::chrono::steady_clock::now();
-    options.next_subtree = [&]() -> std::optional<std::uint64_t> {
-        if (batch.empty() && !given_all) {
+    options.next_subtree = [&]() -> std::optional<solver::Handed> {
+        // The parts of a subtree split here go back at once, for ranks out
+        // of work.
+        if ((batch.empty() || split_news) && !given_all) {
             const auto now = std::chrono::steady_clock::now();
-            if (now - asked < batch_time / 2) wanted *= 2;
-            else if (now - asked > batch_time * 2 && wanted > 1) wanted /= 2;
-            asked = now;
             Message ask = {nodes, wanted};
-            ask.insert(ask.end(), finished.begin(), finished.end());
-            finished.clear();
+            ask.insert(ask.end(), news.begin(), news.end());
+            news.clear();
+            split_news = false;
             send(ask, Coordinator, Ask);
             const Message give = receive(wait_for(Coordinator, Give));
-            batch.assign(give.begin(), give.end());
-            given_all = give.empty();
+            if (!give.empty() && give[0] == Here) {
+                if (now - asked < batch_time / 2) wanted = std::min<std::uint64_t>(wanted * 2, 1 << 16);
+                else if (now - asked > batch_time * 2 && wanted > 1) wanted /= 2;
+                asked = now;
+                std::size_t at = 1;
+                bool any = false;
+                while (at < give.size()) {
+                    const auto before = static_cast<solver::Counted>(give[at++]);
+                    std::optional<solver::SubtreeName> name = take_name(give, at);
+                    if (!name) break;
+                    batch.push_back({std::move(*name), before});
+                    any = true;
+                }
+                given_all = !any && batch.empty();
+            }
         }
-        if (batch.empty()) return std::nullopt;
-        const std::uint64_t s = batch.front();
+        if (batch.empty()) return given_all ? std::nullopt : std::optional<solver::Handed>(solver::Handed{});
+        solver::Handed h = std::move(batch.front());
         batch.pop_front();
-        return s;
+        return h;
     };
     options.stop = stop.get_token();
 
@@ -189,7 +236,7 @@ void work(const Arguments& args, const solver::Problem& problem) {
     } else {
         Message done = {static_cast<std::uint64_t>(result.status), result.nodes};
         put(done, result.count);
-        done.insert(done.end(), finished.begin(), finished.end());
+        done.insert(done.end(), news.begin(), news.end());
         send(done, Coordinator, Done);
     }
     // A Stop may still be on its way; Finish comes after it.
@@ -199,10 +246,15 @@ void work(const Arguments& args, const solver::Problem& problem) {
     }
 }
 
+using Clock = std::chrono::steady_clock;
 // Indices into the subtrees to count, from the first to one past the last.
 using Run = std::pair<std::size_t, std::size_t>;
 
 struct RankWork {
+    // The spans of the run the rank waited for work, and since when it has
+    // been waiting, if it is.
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> waited;
+    std::optional<Clock::time_point> waiting;
     std::uint64_t subtrees = 0;
     std::uint64_t nodes = 0;
     bool done = false;
@@ -216,8 +268,9 @@ public:
         : args_(args), problem_(problem), options_(search_options(args)),
           split_(args, problem, options_), ranks_(static_cast<std::size_t>(rank_count())),
           progress_(stderr, isatty(STDERR_FILENO)) {
-        for (std::uint64_t s = 0; s < split_.subtrees(); ++s)
-            if (!split_.counts().done(s)) todo_.push_back(s);
+        for (const solver::SubtreeName& s : split_.counts().part())
+            if (const solver::Counted before = split_.counts().counted(s); before != solver::Counted::all)
+                todo_.push_back({s, before});
         // Each rank starts on a run of subtrees of its own (see batch()).
         const std::size_t n = todo_.size(), ranks = ranks_.size();
         for (std::size_t r = 0; r < ranks; ++r) ranks_[r].todo = {n * r / ranks, n * (r + 1) / ranks};
@@ -260,30 +313,38 @@ private:
         if (tag == Ask) {
             m.resize(std::max<std::size_t>(m.size(), 2));
             work.nodes = m[0];
-            take_finished(work, m, 2);
+            take_news(work, m, 2);
             send(batch(work, m[1]), rank, Give);
             return 0;
         }
         m.resize(std::max<std::size_t>(m.size(), 3));
         std::size_t at = 2;
         ended(work, static_cast<solver::Status>(m[0]), take_count(m, at).value_or(0), m[1]);
-        take_finished(work, m, at);
+        take_news(work, m, at);
         return 1;
     }
 
-    void take_finished(RankWork& work, const Message& m, std::size_t at) {
+    void take_news(RankWork& work, const Message& m, std::size_t at) {
         while (at < m.size()) {
-            const std::uint64_t s = m[at++];
+            const std::uint64_t kind = m[at++];
+            std::optional<solver::SubtreeName> s = take_name(m, at);
+            if (!s) return;
+            if (kind == Split) {
+                if (at >= m.size()) return;
+                split(*s, m[at++]);
+                continue;
+            }
             std::optional<solver::Count> count = take_count(m, at), distinct_count = take_count(m, at);
             if (!distinct_count) return;
-            record(work, s, *count, *distinct_count);
+            record(work, *s, *count, *distinct_count);
         }
     }
 
-    std::optional<std::uint64_t> next() {
+    std::optional<solver::Handed> next() {
         const Message one = batch(ranks_[Coordinator], 1);
-        if (one.empty()) return std::nullopt;
-        return one.front();
+        if (one.size() < 2) return one.empty() || one[0] == Here ? std::nullopt : std::optional(solver::Handed{});
+        std::size_t at = 2;
+        return solver::Handed{take_name(one, at).value_or(solver::SubtreeName{}), static_cast<solver::Counted>(one[1])};
     }
 
     // Up to `wanted` subtrees from the rank's own run, and never more than a
@@ -291,32 +352,64 @@ private:
     // The runs are neighbours in the search's order, whose subtrees meet the
     // same states far more often than subtrees far apart do: a rank that
     // searches its run alone counts each of those states once. A rank whose
-    // run is done takes the second half of the longest run left.
+    // run is done takes the parts of subtrees split elsewhere, or else the
+    // second half of the longest run left; Later while it finds none but some
+    // under way may still be split.
     Message batch(RankWork& work, std::uint64_t wanted) {
         const std::lock_guard lock(mutex_);
-        if (halted_) return {};
+        const Clock::time_point now = Clock::now();
         Run& run = work.todo;
-        if (run.first == run.second) {
+        if (run.first == run.second && parts_.empty()) {
             Run* longest = &run;
             for (RankWork& other : ranks_)
                 if (other.todo.second - other.todo.first > longest->second - longest->first) longest = &other.todo;
-            const std::size_t half = (longest->first + longest->second + 1) / 2;
+            // Rounded down, so that the last subtree of a run goes to a rank out
+            // of work rather than waiting for its own rank.
+            const std::size_t half = (longest->first + longest->second) / 2;
             run = {half, longest->second};
             longest->second = half;
         }
-        std::size_t left = 0;
+        std::size_t left = parts_.size();
         for (const RankWork& other : ranks_) left += other.todo.second - other.todo.first;
+        const std::size_t own = run.first < run.second ? run.second - run.first : parts_.size();
+        if (halted_ || own == 0) {
+            if (!work.waiting) work.waiting = now;
+            return {halted_ || (left == 0 && under_way_ == 0) ? Here : Later};
+        }
+        if (work.waiting) work.waited.emplace_back(*std::exchange(work.waiting, std::nullopt), now);
         const std::size_t share = std::max<std::size_t>(1, left / (2 * ranks_.size()));
-        const std::size_t n = std::min<std::size_t>({static_cast<std::size_t>(wanted), share, run.second - run.first});
-        Message subtrees(todo_.begin() + static_cast<std::ptrdiff_t>(run.first),
-                         todo_.begin() + static_cast<std::ptrdiff_t>(run.first + n));
-        run.first += n;
-        return subtrees;
+        const std::size_t n = std::min<std::size_t>({static_cast<std::size_t>(wanted), share, own});
+        Message given = {Here};
+        for (std::size_t i = 0; i < n; ++i) {
+            const solver::Handed& h = run.first < run.second ? todo_[run.first + i] : parts_.front();
+            given.push_back(static_cast<std::uint64_t>(h.before));
+            put(given, h.name);
+            if (run.first >= run.second) parts_.pop_front();
+        }
+        if (run.first < run.second) run.first += n;
+        under_way_ += n;
+        return given;
     }
 
-    void record(RankWork& work, std::uint64_t s, const solver::Count& count, const solver::Count& distinct_count) {
+    // A subtree given out is split into `parts`: they are given out first,
+    // but for those counted before.
+    void split(const solver::SubtreeName& s, std::uint64_t parts) {
+        split_.counts().split(s, parts);
+        const std::lock_guard lock(mutex_);
+        if (under_way_ > 0) --under_way_;
+        for (std::uint64_t p = parts; p-- > 0;) {
+            solver::SubtreeName part = s;
+            part.push_back(p);
+            if (const solver::Counted before = split_.counts().counted(part); before != solver::Counted::all)
+                parts_.push_front({std::move(part), before});
+        }
+    }
+
+    void record(RankWork& work, const solver::SubtreeName& s, const solver::Count& count,
+                const solver::Count& distinct_count) {
         split_.record(s, count, distinct_count);
         const std::lock_guard lock(mutex_);
+        if (under_way_ > 0) --under_way_;
         ++work.subtrees;
         counted_ += args_.distinct ? distinct_count : count;
         if ((args_.limit != 0 && counted_ >= args_.limit) || !split_.counts().failure().empty()) halt();
@@ -325,6 +418,7 @@ private:
     void ended(RankWork& work, solver::Status status, const solver::Count& count, std::uint64_t nodes) {
         const std::lock_guard lock(mutex_);
         work.done = true;
+        if (!work.waiting) work.waiting = Clock::now();
         work.nodes = nodes;
         if (status == solver::Status::limit_reached || (args_.limit != 0 && count >= args_.limit)) {
             limit_reached_ = true;
@@ -345,9 +439,9 @@ private:
         solver::SolveOptions options = options_;
         RankWork& work = ranks_[Coordinator];
         options.next_subtree = [this] { return next(); };
-        options.on_subtree = [&](std::uint64_t s, const solver::Count& count, const solver::Count& distinct_count) {
-            record(work, s, count, distinct_count);
-        };
+        options.on_subtree = [&](const solver::SubtreeName& s, const solver::Count& count,
+                                 const solver::Count& distinct_count) { record(work, s, count, distinct_count); };
+        options.on_split = [this](const solver::SubtreeName& s, std::uint64_t parts) { split(s, parts); };
         options.on_progress = [&](const solver::Progress& p) {
             const std::lock_guard lock(mutex_);
             work.nodes = p.nodes;
@@ -420,9 +514,31 @@ private:
                     " subtrees, " + short_count(w.nodes) + " nodes";
             nodes += w.nodes;
         }
-        std::fprintf(stderr, "%s\ntime: %.3f s, %s nodes\n", line.c_str(), progress_.elapsed().count(),
+        std::fprintf(stderr, "%s\n", line.c_str());
+        // A proof leaves nothing to share out.
+        if (proof_.reason.empty())
+            std::fprintf(stderr, "busy in the last tenth of the run: %.0f %% of the ranks\n", 100 * busy_at_the_end());
+        std::fprintf(stderr, "time: %.3f s, %s nodes\n", progress_.elapsed().count(),
                      short_count(nodes).c_str());
         return count.is_zero() ? None : Found;
+    }
+
+    // The share of the ranks' time in the last tenth of the run that they
+    // spent with work: how well the last subtrees were shared out.
+    double busy_at_the_end() const {
+        const Clock::time_point end = Clock::now();
+        const Clock::time_point from = end - (end - begun_) / 10;
+        double waited = 0;
+        for (const RankWork& w : ranks_) {
+            auto in_window = [&](Clock::time_point a, Clock::time_point b) {
+                return std::chrono::duration<double>(std::max(Clock::duration{}, std::min(b, end) - std::max(a, from)))
+                    .count();
+            };
+            for (const auto& [a, b] : w.waited) waited += in_window(a, b);
+            if (w.waiting) waited += in_window(*w.waiting, end);
+        }
+        const double whole = std::chrono::duration<double>(end - from).count() * static_cast<double>(ranks_.size());
+        return whole > 0 ? 1 - std::min(1.0, waited / whole) : 1;
     }
 
     static void write_line(const std::string& line) {
@@ -436,9 +552,12 @@ private:
     SplitCount split_;
     std::vector<RankWork> ranks_;  // by rank
     ProgressLine progress_;
+    const Clock::time_point begun_ = Clock::now();
 
     std::mutex mutex_;  // what the search thread shares with the messages
-    std::vector<std::uint64_t> todo_;
+    std::vector<solver::Handed> todo_;
+    std::deque<solver::Handed> parts_;  // of subtrees split, to give out first once a run is done
+    std::uint64_t under_way_ = 0;  // subtrees given out, neither counted nor split yet
     solver::Count counted_;  // solutions in the finished subtrees, as printed
     bool halted_ = false, stop_others_ = false, limit_reached_ = false;
     std::string own_error_;

@@ -14,6 +14,10 @@
 #include "cli/checkpoint.h"
 #include "solver/solve.h"
 
+// The seconds after which a subtree still running is split, from
+// TILEWRIGHT_SPLIT_SECONDS when it holds a number, or the solver's.
+double split_seconds();
+
 // A count that cannot be started or finished; the message says why.
 struct SplitCountError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -28,11 +32,11 @@ public:
 
     std::uint64_t subtrees() const { return subtrees_; }  // of the whole search
     const Part& part() const { return key_.part; }
-    bool in_part(std::uint64_t subtree) const { return subtree % key_.part.count == key_.part.index; }
     Checkpoint& counts() { return *counts_; }
 
     // The subtree's count of the kind this count prints.
-    void record(std::uint64_t subtree, const solver::Count& count, const solver::Count& distinct_count);
+    void record(const solver::SubtreeName& subtree, const solver::Count& count,
+                const solver::Count& distinct_count);
     // Records every subtree of the part not yet counted as having no
     // tiling: for a problem proved to have none without a search.
     void record_none();

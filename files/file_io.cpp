@@ -58,6 +58,22 @@ FieldReader::~FieldReader() { file_system::close(fd_); }
 
 const std::string& FieldReader::next_field() {
     if (!fill()) throw FileError("cannot read past the end of " + name_);
+    // Nearly every field of a page is a short number, unquoted, whose
+    // separator is in the buffer already: taken in one pass.
+    const char* const begin = buffer_.data() + pos_;
+    const char* const end = buffer_.data() + end_;
+    const char* at = begin;
+    while (at != end && *at == ' ') ++at;
+    if (at != end && *at != '"') {
+        const char* stop = at;
+        while (stop != end && *stop != ',' && *stop != '\r' && *stop != '\n') ++stop;
+        if (stop != end) {
+            field_.assign(at, stop);
+            pos_ += static_cast<std::size_t>(stop - begin);
+            skip_separator();
+            return field_;
+        }
+    }
     field_.clear();
     while (fill() && buffer_[pos_] == ' ') ++pos_;
     if (fill() && buffer_[pos_] == '"') {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,12 @@ std::string_view value_from(std::string_view field, std::size_t position) {
 // A y field followed by more pairs holds its bare number and nothing else:
 // the list's last y carries the closing quote and ">".
 bool bare_number(std::string_view field, double value, std::string& scratch) {
+    // Plain digits with no leading zero are the text of the number they
+    // read as, without writing it: nearly every y of a holes list.
+    const std::string_view digits = trim_blanks(field);
+    if (!digits.empty() && digits.size() <= 15 && (digits[0] != '0' || digits.size() == 1) &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return true;
     scratch.clear();
     append_number(scratch, value);
     return trim_blanks(field) == scratch;
@@ -166,9 +173,10 @@ void PageReader::read_piece(long n) {
             // 199 cells ends here at column 401.
             std::int16_t& stored = axis == 0 ? row.x(k) : row.y(k);
             stored = entry(text);
+            // Rounded only where it grows the side: the side never passes
+            // the largest entry, so an entry at the limit still overflows.
             double& side = axis == 0 ? p_.Max_X_Pezzo : p_.Max_Y_Pezzo;
-            const std::int16_t beyond = Arrotonda_Intero(stored + 1.0);
-            if (side < beyond) side = beyond;
+            if (side < stored + 1.0) side = Arrotonda_Intero(stored + 1.0);
         }
     }
     sink_.pause();

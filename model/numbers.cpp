@@ -17,10 +17,14 @@ double Numero_Da_Testo(std::string_view text) {
     const std::size_t start = i;
     bool point = false;
     bool digit = false;
+    // The digits as a whole number, as they come; it wraps past 19 digits,
+    // and is used only for 15 or fewer.
+    std::uint64_t whole = 0;
     for (; i < n; ++i) {
         const char c = text[i];
         if (c >= '0' && c <= '9') {
             digit = true;
+            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
         } else if (c == '.' && !point) {
             point = true;
         } else {
@@ -32,9 +36,7 @@ double Numero_Da_Testo(std::string_view text) {
     // Short whole numbers, nearly every number of a page, are exact in a
     // double: no rounding to get right, so no general conversion needed.
     if (!point && i - start <= 15) {
-        std::int64_t whole = 0;
-        for (std::size_t k = start; k < i; ++k) whole = whole * 10 + (text[k] - '0');
-        const double value = static_cast<double>(whole);
+        const double value = static_cast<double>(static_cast<std::int64_t>(whole));
         return negative ? -value : value;
     }
 

@@ -363,6 +363,8 @@ unsigned MainWindow::search_threads() const { return solve_strip_->threads(); }
 
 void MainWindow::names_chosen(bool by_shape) { side_panel_->show_names_by_shape(by_shape); }
 
+std::optional<solver::Solution> MainWindow::tiling_on_view() const { return solve_strip_->tiling_shown(); }
+
 void MainWindow::hide_panel() {
     if (form_->Text1.visible()) run([this] { form_->Command11_Click(); });
 }

@@ -40,6 +40,7 @@ private:
     }
     unsigned search_threads() const override;
     void names_chosen(bool by_shape) override;
+    std::optional<solver::Solution> tiling_on_view() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -309,6 +309,11 @@ void SolveStrip::step(int by) {
     go_to(by > 0 ? (shown_ + 1) % count : (shown_ + count - 1) % count);
 }
 
+std::optional<solver::Solution> SolveStrip::tiling_shown() const {
+    if (steps() == 0) return std::nullopt;
+    return tiling_on_view();
+}
+
 solver::Solution SolveStrip::tiling_on_view() const {
     if (!every_->isChecked()) return (*decoder_)(store_->options(static_cast<std::size_t>(shown_)));
     const auto [index, image] = store_->image_at(shown_);

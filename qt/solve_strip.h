@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ public:
     void clear();
     // The cores each search takes, as the Threads box says.
     unsigned threads() const;
+    // The tiling on view, while there is one.
+    std::optional<solver::Solution> tiling_shown() const;
 
 private:
     void build_widgets();

@@ -5,8 +5,10 @@
 // on the editor as a command. They never reach the window's widgets.
 
 #include <functional>
+#include <optional>
 
 #include "form1/form1.h"
+#include "solver/solve.h"
 
 class StripHost {
 public:
@@ -26,4 +28,6 @@ public:
     virtual unsigned search_threads() const = 0;
     // The strip's Names: pieces by their shape (true) or their row letter.
     virtual void names_chosen(bool by_shape) = 0;
+    // The tiling of the puzzle as it stands that the strip shows, if any.
+    virtual std::optional<solver::Solution> tiling_on_view() const = 0;
 };

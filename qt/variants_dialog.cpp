@@ -15,7 +15,6 @@
 #include <climits>
 
 #include "model/piece_names.h"
-#include "qt/background_sweep.h"
 #include "qt/text_convert.h"
 #include "qt/variant_preview.h"
 #include "solver/from_puzzle.h"
@@ -62,7 +61,7 @@ public:
         switch (index.column()) {
             case 0: return to_qt(solver::count_text(c.distinct, c.capped, d_.at_most_));
             case 1: return to_qt(solver::count_text(c.all, c.capped, d_.at_most_));
-            case 2: return to_qt(solver::describe(d_.family_made_, d_.variants_[v], d_.names_made_));
+            case 2: return to_qt(solver::describe(d_.family_made_, (*d_.variants_)[v], d_.names_made_));
             default: return to_qt(c.reason);
         }
     }
@@ -236,33 +235,44 @@ void VariantsDialog::start() {
     at_most_ = static_cast<std::uint64_t>(cap_->value());
     counted_ = 0;
     error_.clear();
+    variants_.reset();
+    counts_.clear();
+    rows_->show({});
     try {
         family_made_ = solver::parse_family(text);
-        variants_ = solver::list_variants(problem, family_made_);
     } catch (const solver::FamilyError& e) {
-        variants_.clear();
         error_ = e.what();
     }
-    counts_.assign(variants_.size(), {});
-    rows_->show({});
-    estimate_ = {};
-    since_start_.start();
-    since_rows_.start();
     running_ = error_.empty();
     if (running_) {
+        // Givens are laid from the tiling the designer is looking at, when
+        // there is one; else the sweep looks for one, which may take long.
+        std::optional<solver::Solution> tiling;
+        if (family_made_.kind == solver::Family::Kind::givens) tiling = host_.tiling_on_view();
+        laid_from_strip_ = tiling.has_value();
         const std::uint64_t generation = generation_;
         // The workers only post: the news is taken on this thread.
-        sweep_ = std::make_unique<BackgroundSweep>(problem, variants_, at_most_, host_.search_threads(),
-                                                   [this, generation] {
+        sweep_ = std::make_unique<BackgroundSweep>(problem, family_made_, std::move(tiling), at_most_,
+                                                   host_.search_threads(), [this, generation] {
             QMetaObject::invokeMethod(this, [this, generation] { take_news(generation); }, Qt::QueuedConnection);
         });
     }
+    estimate_ = {};
+    since_start_.start();
+    since_rows_.start();
     show_state();
 }
 
 void VariantsDialog::take_news(std::uint64_t generation) {
     if (generation != generation_ || !sweep_) return;
     BackgroundSweep::News news = sweep_->take();
+    if (news.listed) {
+        variants_ = std::move(news.listed);
+        counts_.assign(variants_->size(), {});
+        // The estimate is of the counting, not of the listing before it.
+        since_start_.start();
+        show_state();
+    }
     for (auto& [index, count] : news.counted) {
         counts_[index] = std::move(count);
         ++counted_;
@@ -275,8 +285,8 @@ void VariantsDialog::take_news(std::uint64_t generation) {
     // status line, each a walk over all of them, follow a few times a second.
     if (news.finished || since_rows_.elapsed() >= rows_interval_ms) {
         since_rows_.start();
-        if (!variants_.empty())
-            estimate_.seen(since_start_.elapsed() / 1000.0, double(counted_) / double(variants_.size()));
+        if (!counts_.empty())
+            estimate_.seen(since_start_.elapsed() / 1000.0, double(counted_) / double(counts_.size()));
         show_rows();
         show_state();
     }
@@ -297,7 +307,8 @@ void VariantsDialog::row_selected() {
     if (previewed_ == variant) return;
     previewed_ = variant;
     // New holes in the colour an apply would paint them.
-    preview_->show_variant(*problem_, variants_[variant], made_from_->Griglia_Shape, host_.editor().P.Colore_Corrente);
+    preview_->show_variant(*problem_, (*variants_)[variant], made_from_->Griglia_Shape,
+                           host_.editor().P.Colore_Corrente);
 }
 
 bool VariantsDialog::out_of_date() const {
@@ -316,7 +327,8 @@ void VariantsDialog::show_state() {
     bar_->setVisible(running_);
     time_left_->setVisible(running_);
     if (running_) {
-        bar_->setRange(0, static_cast<int>(std::min<std::size_t>(variants_.size(), INT_MAX)));
+        // Until the variants are listed the bar only shows that it is busy.
+        bar_->setRange(0, static_cast<int>(std::min<std::size_t>(counts_.size(), INT_MAX)));
         bar_->setValue(static_cast<int>(std::min<std::size_t>(counted_, INT_MAX)));
         time_left_->setText(to_qt(time_left_label(estimate_, since_start_.elapsed() / 1000.0)));
     }
@@ -324,6 +336,11 @@ void VariantsDialog::show_state() {
     QString text;
     if (!error_.empty()) {
         text = to_qt(error_);
+    } else if (made_from_ && !variants_) {
+        if (!running_) text = "Stopped. The variants had not been listed yet.";
+        else if (family_made_.kind == solver::Family::Kind::givens && !laid_from_strip_)
+            text = "Getting ready: looking for a tiling to give pieces from…";
+        else text = "Getting ready: listing the variants…";
     } else if (made_from_) {
         std::size_t unique = 0, none = 0;
         for (const solver::VariantCount& c : counts_) {
@@ -332,10 +349,13 @@ void VariantsDialog::show_state() {
         }
         text = QString("%1 of %2 variants counted: %3 unique, %4 with none")
                    .arg(counted_)
-                   .arg(variants_.size())
+                   .arg(counts_.size())
                    .arg(unique)
                    .arg(none);
-        if (!running_ && counted_ < variants_.size()) text = "Stopped. " + text;
+        if (family_made_.kind == solver::Family::Kind::givens)
+            text += laid_from_strip_ ? ". Pieces given as in the tiling on view in the strip"
+                                     : ". Pieces given as in the first tiling";
+        if (!running_ && counted_ < counts_.size()) text = "Stopped. " + text;
         if (out_of_date()) text = "Out of date: the puzzle has changed since this list was made. " + text;
     } else {
         text = "Press Start to count every variant of the puzzle.";
@@ -349,7 +369,7 @@ void VariantsDialog::apply(int row) {
         QApplication::beep();
         return;
     }
-    const solver::Variant& v = variants_[rows_->variant_at(row)];
+    const solver::Variant& v = (*variants_)[rows_->variant_at(row)];
     std::vector<std::pair<int, int>> holes;
     for (const Cell& c : v.holes) holes.emplace_back(c.x, c.y);
     const std::vector<int> left_out = v.left_out;

@@ -16,11 +16,11 @@
 #include <optional>
 #include <vector>
 
+#include "qt/background_sweep.h"
 #include "qt/strip_host.h"
 #include "qt/time_left.h"
 #include "solver/variants.h"
 
-class BackgroundSweep;
 class QComboBox;
 class QLabel;
 class QProgressBar;
@@ -73,14 +73,15 @@ private:
     Rows* rows_ = nullptr;
     VariantPreview* preview_ = nullptr;
 
-    // The list: the puzzle it was made from, its family and variants, and
-    // what is known of each.
+    // The list: the puzzle it was made from, its family and variants (none
+    // until the sweep has listed them), and what is known of each.
     std::unique_ptr<Puzzle> made_from_;
     std::unique_ptr<solver::Problem> problem_;
     solver::Family family_made_;
     PieceNames names_made_;  // what the sweep's descriptions call the pieces
     std::uint64_t at_most_ = 2;
-    std::vector<solver::Variant> variants_;
+    BackgroundSweep::Variants variants_;
+    bool laid_from_strip_ = false;  // givens from the tiling the strip shows
     std::vector<solver::VariantCount> counts_;
     std::size_t counted_ = 0;
     std::string error_;

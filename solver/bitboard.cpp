@@ -97,10 +97,20 @@ using BitRow = Row<Bits<W>>;
 template <int W>
 class BitTree;
 
+// Where a walk starts: the cells filled before the first step (holes, and a
+// variant's new holes) and the copies of each piece. A base of the walker,
+// so that it is there before the walk's stacks take the copies.
 template <int W>
-class BitWalker final : public FirstCellWalker<BitRow<W>> {
+struct WalkStart {
+    Bits<W> filled;
+    std::vector<int> needs;
+    std::vector<int> slack;  // see Forced
+};
+
+template <int W>
+class BitWalker final : private WalkStart<W>, public FirstCellWalker<BitRow<W>> {
 public:
-    BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt);
+    BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt, WalkStart<W> from);
 
     double probe(const Path& path, std::mt19937_64& random) override;
 
@@ -184,25 +194,34 @@ private:
 };
 
 template <int W>
-class BitTree final : public Tree {
+class BitTree final : public VariantTree {
 public:
-    BitTree(const Problem& problem, const Placements& placed, const std::atomic<bool>& halt);
+    BitTree(const Problem& problem, const Placements& placed, const std::atomic<bool>& halt, bool every_row);
 
     std::unique_ptr<Walker> walker(const std::atomic<bool>& halt) const override {
-        return std::make_unique<BitWalker<W>>(*this, halt);
+        return std::make_unique<BitWalker<W>>(*this, halt, WalkStart<W>{start, needs, slack});
+    }
+    std::unique_ptr<Walker> variant_walker(const std::atomic<bool>& halt, const std::vector<Cell>& holes,
+                                           const std::vector<int>& copies) const override {
+        WalkStart<W> from{start, copies, {}};
+        for (const Cell& c : holes) from.filled.set(fill_order(board_shape, c));
+        from.slack = slack_from(from.filled, copies);
+        return std::make_unique<BitWalker<W>>(*this, halt, std::move(from));
     }
     void remember(std::size_t bytes, bool shared) override {
         if (memo_ok && bytes > 0) memo = std::make_unique<Memo<W>>(bytes, shared);
     }
     std::size_t walker_bytes() const override {
-        return (3 * static_cast<std::size_t>(bitboard_cells) + 3 * needs.size() + 2 * fit_entries()) * sizeof(int) +
+        return (3 * static_cast<std::size_t>(bitboard_cells) + 4 * needs.size() + 2 * fit_entries()) * sizeof(int) +
                sizeof(BitWalker<W>);
     }
     std::uint64_t cut_nodes() const override { return std::uint64_t{1} << 18; }
     std::size_t bytes() const override {
         return rows.capacity() * sizeof(BitRow<W>) + covers.capacity() * sizeof(Bits<W>) +
                slots.capacity() * sizeof(Slot) + spans.capacity() * sizeof(Span) +
-               (first_row.capacity() + keyed.capacity() + costs.capacity() + slack.capacity()) * sizeof(int);
+               (first_row.capacity() + keyed.capacity() + costs.capacity() + slack.capacity() + most.capacity() +
+                only.capacity()) *
+                   sizeof(int);
     }
 
     std::vector<BitRow<W>> rows;      // by first cell, then piece
@@ -231,6 +250,17 @@ public:
     bool forcing = false;
     std::vector<int> costs;
     std::vector<int> slack;
+    // Each piece's slack where a walk starts from `filled` with these copies,
+    // from the most cells only it covers that one row covers (`most`) and
+    // the piece, if one, only whose rows cover each cell (`only`).
+    std::vector<int> slack_from(const Bits<W>& filled, const std::vector<int>& copies) const {
+        std::vector<int> s(copies.size());
+        for (std::size_t k = 0; k < copies.size(); ++k) s[k] = copies[k] * most[k];
+        for (std::size_t b = 0; b < only.size(); ++b)
+            if (only[b] >= 0 && !filled.test(static_cast<int>(b))) --s[only[b]];
+        return s;
+    }
+    std::vector<int> most, only;
     int monomino = -1;
     Bits<W> alone;  // the cells only the monomino covers
     int slot_rows = 0;                // the most rows in one slot
@@ -245,6 +275,7 @@ public:
         return spans[slot.spans + __builtin_popcountll(slot.pieces & ((std::uint64_t{1} << piece) - 1))];
     }
     Bits<W> start;                    // holes and bits past the board
+    Board board_shape;                // for the fill order of a variant's holes
     std::vector<int> needs;
     std::vector<std::uint64_t> radix;  // copies left as one mixed-radix number
     bool memo_ok = true;
@@ -283,7 +314,9 @@ public:
 };
 
 template <int W>
-BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std::atomic<bool>& halt) {
+BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std::atomic<bool>& halt,
+                    bool every_row)
+    : board_shape(problem.board) {
     const Board& board = problem.board;
     const int inner = fill_inner(board);
     const int cells = board.width * board.height;
@@ -338,7 +371,7 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
         for (int i = 0; i < W; ++i)
             for (std::uint64_t m = row.cover.w[i]; m != 0; m &= m - 1) covers(i * 64 + __builtin_ctzll(m));
     };
-    if (!rule.loose) {
+    if (!every_row && !rule.loose) {
         // The cells that only a monomino wanted nowhere else covers are as
         // good as filled, and the regions around them the other pieces'.
         Forced before;
@@ -372,6 +405,8 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
     }
     const Forced forced = forced_cells(rows, placed.needs, placed.shapes, cells, each_cell);
     slack = forced.slack;
+    most = forced.most;
+    only = forced.only;
     monomino = forced.monomino;
     for (std::size_t b = 0; b < forced.alone.size(); ++b)
         if (forced.alone[b]) alone.set(static_cast<int>(b));
@@ -429,8 +464,9 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
 }
 
 template <int W>
-BitWalker<W>::BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt)
-    : Base(tree.rows, tree.needs, tree.slack, halt, bitboard_cells),
+BitWalker<W>::BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt, WalkStart<W> from)
+    : WalkStart<W>(std::move(from)),
+      Base(tree.rows, this->needs, this->slack, halt, bitboard_cells),
       t_(tree),
       radix_(tree.radix),
       forcing_(tree.forcing),
@@ -446,7 +482,7 @@ bool BitWalker<W>::replay(const Path& path, Bits<W>& filled, int& word, std::uin
         copies_ += left_[k] * radix_[k];
         if (left_[k] > 0) avail_ |= std::uint64_t{1} << k;
     }
-    filled = t_.start;
+    filled = this->filled;
     word = 0;
     weight = 1;
     for (std::size_t l = 0; l < path.size(); ++l) {
@@ -582,8 +618,9 @@ BITBOARD_CLONES double BitWalker<W>::descend(Bits<W> filled, int word, int depth
 }
 
 template <int W>
-std::unique_ptr<Tree> make_tree(const Problem& problem, const Placements& placed, const std::atomic<bool>& halt) {
-    return std::make_unique<BitTree<W>>(problem, placed, halt);
+std::unique_ptr<VariantTree> make_tree(const Problem& problem, const Placements& placed,
+                                       const std::atomic<bool>& halt, bool every_row) {
+    return std::make_unique<BitTree<W>>(problem, placed, halt, every_row);
 }
 
 }  // namespace
@@ -595,16 +632,30 @@ bool fits_bitboard(const Problem& problem) {
            kinds <= bitboard_pieces;
 }
 
-std::unique_ptr<Tree> bitboard_tree(const Problem& problem, const Placements& placed,
-                                    const std::atomic<bool>& halt) {
+namespace {
+
+std::unique_ptr<VariantTree> any_tree(const Problem& problem, const Placements& placed,
+                                      const std::atomic<bool>& halt, bool every_row) {
     if (!fits_bitboard(problem)) return nullptr;
     switch ((problem.board.width * problem.board.height + 63) / 64) {
         case 0:
-        case 1: return make_tree<1>(problem, placed, halt);
-        case 2: return make_tree<2>(problem, placed, halt);
-        case 3: return make_tree<3>(problem, placed, halt);
-        default: return make_tree<4>(problem, placed, halt);
+        case 1: return make_tree<1>(problem, placed, halt, every_row);
+        case 2: return make_tree<2>(problem, placed, halt, every_row);
+        case 3: return make_tree<3>(problem, placed, halt, every_row);
+        default: return make_tree<4>(problem, placed, halt, every_row);
     }
+}
+
+}  // namespace
+
+std::unique_ptr<Tree> bitboard_tree(const Problem& problem, const Placements& placed,
+                                    const std::atomic<bool>& halt) {
+    return any_tree(problem, placed, halt, false);
+}
+
+std::unique_ptr<VariantTree> bitboard_variant_tree(const Problem& problem, const Placements& placed,
+                                                   const std::atomic<bool>& halt) {
+    return any_tree(problem, placed, halt, true);
 }
 
 }  // namespace solver::detail

@@ -36,4 +36,22 @@ bool fits_bitboard(const Problem& problem);
 std::unique_ptr<Tree> bitboard_tree(const Problem& problem, const Placements& placed,
                                     const std::atomic<bool>& halt);
 
+// The tables of one problem shared by walks of its variants, each with more
+// holes and fewer copies: a variant's placements are the problem's less
+// those on its new holes, which a walk that starts with them filled never
+// takes. No placement is left out for the region it cuts off, as
+// bitboard_tree leaves them out: a new hole can make such a region fillable.
+class VariantTree : public Tree {
+public:
+    // A walk of the variant with these open cells made holes and these
+    // copies of each piece (by Placements::present); it never remembers
+    // completions.
+    virtual std::unique_ptr<Walker> variant_walker(const std::atomic<bool>& halt, const std::vector<Cell>& holes,
+                                                   const std::vector<int>& copies) const = 0;
+};
+
+// Null when the board does not fit; `halt` as for bitboard_tree.
+std::unique_ptr<VariantTree> bitboard_variant_tree(const Problem& problem, const Placements& placed,
+                                                   const std::atomic<bool>& halt);
+
 }  // namespace solver::detail

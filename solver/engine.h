@@ -88,8 +88,9 @@ public:
     // reported but added, each with its weight, to counted().
     virtual End run(const Path& path, bool count_only, Sink& sink) = 0;
     // Appends to `paths`, in search order, the paths of the nodes at `depth`
-    // and of the tilings found above it, without searching below them.
-    virtual End split(int depth, std::vector<Path>& paths, Sink& sink) = 0;
+    // below the node at `below` and of the tilings found above that depth,
+    // without searching below them.
+    virtual End split(const Path& below, int depth, std::vector<Path>& paths, Sink& sink) = 0;
     // Knuth's estimate of the number of nodes in the subtree at `path` from
     // one random walk down it, or a negative number when the engine makes
     // none.

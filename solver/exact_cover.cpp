@@ -64,7 +64,8 @@ void Matrix::add_option(const int* cells, int count, int piece) {
 
 Search::Search(const Matrix& m, const std::vector<int>& ids, const std::vector<std::uint64_t>& weights,
                const std::atomic<bool>& halt)
-    : cells_(m.cells_),
+    : matrix_(m),
+      cells_(m.cells_),
       llink_(m.llink_),
       rlink_(m.rlink_),
       len_(m.len_),
@@ -234,6 +235,16 @@ void Search::next_branch(int level) {
 
 Search::End Search::explore(const Path& prefix, int split_depth, std::vector<Path>* paths,
                             bool count_only, Sink& sink) {
+    // A walk stopped part way left its links as they were then.
+    if (unfinished_) {
+        llink_ = matrix_.llink_;
+        rlink_ = matrix_.rlink_;
+        len_ = matrix_.len_;
+        need_ = matrix_.need_;
+        ulink_ = matrix_.ulink_;
+        dlink_ = matrix_.dlink_;
+        unfinished_ = false;
+    }
     const int fixed = static_cast<int>(prefix.size());
     std::uint64_t unpolled = 0;
     int level = 0;
@@ -252,7 +263,7 @@ enter:
         } else {
             chosen_.clear();
             for (int l = 0; l < level; ++l) chosen_.push_back(ids_[option_of(node_[l])]);
-            if (!sink.solution(chosen_)) return End::stopped;
+            if (!sink.solution(chosen_)) return stopped();
         }
         goto backup;
     }
@@ -263,10 +274,10 @@ enter:
     if (level >= fixed) {
         ++nodes_;
         // A node can be slow on a big board: the stop is looked at every time.
-        if (halt_.load(std::memory_order_relaxed)) return End::stopped;
+        if (halt_.load(std::memory_order_relaxed)) return stopped();
         if (++unpolled == poll_interval) {
             unpolled = 0;
-            if (!sink.poll(poll_interval)) return End::stopped;
+            if (!sink.poll(poll_interval)) return stopped();
         }
     }
     item = choose();
@@ -301,7 +312,8 @@ try_option:
 
 backup:
     if (level == 0) {
-        if (unpolled != 0 && !sink.poll(unpolled)) return End::stopped;
+        // A walk that got to its end is whole, whatever the last poll says.
+        if (unpolled != 0) sink.poll(unpolled);
         return End::exhausted;
     }
     --level;

@@ -73,8 +73,8 @@ public:
     End run(const Path& path, bool count_only, Sink& sink) override {
         return explore(path, -1, nullptr, count_only, sink);
     }
-    End split(int depth, std::vector<Path>& paths, Sink& sink) override {
-        return explore({}, depth, &paths, false, sink);
+    End split(const Path& below, int depth, std::vector<Path>& paths, Sink& sink) override {
+        return explore(below, depth, &paths, false, sink);
     }
 
     // What a walk copies of a matrix.
@@ -98,6 +98,13 @@ private:
     int option_of(int node) const;
     void next_branch(int level);
 
+    End stopped() {
+        unfinished_ = true;
+        return End::stopped;
+    }
+
+    const Matrix& matrix_;
+    bool unfinished_ = false;
     int cells_;
     std::vector<int> llink_, rlink_, len_, need_;
     const int* top_;

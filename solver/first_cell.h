@@ -43,6 +43,8 @@ struct Row {
 // places only it fits is never tried elsewhere.
 struct Forced {
     std::vector<int> slack;  // per piece at the root; negative when there is no tiling
+    std::vector<int> most;   // per piece
+    std::vector<int> only;   // per cell, the one piece whose rows cover it, or -1
     // The one piece of a single cell, where no other piece is that small and
     // some cells only it covers (`alone`, by cell), or -1. While its slack
     // is 0 it goes nowhere else: a region of the other open cells is then
@@ -65,7 +67,8 @@ Forced forced_cells(std::vector<RowType>& rows, const std::vector<int>& needs,
             o = o == None || o == row.piece ? row.piece : Several;
         });
     Forced f;
-    std::vector<int> most(needs.size(), 0);
+    std::vector<int>& most = f.most;
+    most.assign(needs.size(), 0);
     f.slack.assign(needs.size(), 0);
     bool any = false;
     for (int o : only)
@@ -95,6 +98,8 @@ Forced forced_cells(std::vector<RowType>& rows, const std::vector<int>& needs,
         if (static_cast<int>(k) != f.monomino) f.others.add(shapes[k].front().cells);
     if (f.monomino >= 0)
         for (int o : only) f.alone.push_back(o == f.monomino);
+    for (int& o : only) o = std::max(o, None);
+    f.only = std::move(only);
     return f;
 }
 
@@ -110,9 +115,9 @@ public:
         start(sink, count_only, -1, nullptr);
         return end(search(path));
     }
-    End split(int depth, std::vector<Path>& paths, Sink& sink) final {
+    End split(const Path& below, int depth, std::vector<Path>& paths, Sink& sink) final {
         start(sink, false, depth, &paths);
-        return end(search({}));
+        return end(search(below));
     }
 
 protected:
@@ -221,7 +226,9 @@ private:
             short_of_memory_ = false;
             throw std::bad_alloc();
         }
-        return finished && flush() ? End::exhausted : End::stopped;
+        // A walk that got to its end is whole, whatever the last poll says.
+        flush();
+        return finished ? End::exhausted : End::stopped;
     }
     bool flush() {
         const std::uint64_t n = unpolled_;

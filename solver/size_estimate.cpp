@@ -8,7 +8,7 @@ namespace solver::detail {
 namespace {
 
 // Random walks down each subtree for the estimate of its size.
-constexpr int Probes = 2;
+constexpr int probes = 2;
 // The share done is told once this many subtrees are probed.
 constexpr std::uint64_t probe_sample = 32;
 
@@ -37,7 +37,7 @@ bool SizeEstimate::probe_next(Walker& walker, std::mt19937_64& random, const std
         if (!finished_[s]) break;
     } while (true);
     double e = 0;
-    for (int k = 0; k < Probes; ++k) {
+    for (int k = 0; k < probes; ++k) {
         const double one = walker.probe(paths[s], random);
         if (one < 0) {
             next_ = to_probe_.size();
@@ -45,7 +45,7 @@ bool SizeEstimate::probe_next(Walker& walker, std::mt19937_64& random, const std
             estimates_ = false;
             return false;
         }
-        e += one / Probes;
+        e += one / probes;
     }
     std::lock_guard lock(mutex_);
     if (finished_[s]) return true;

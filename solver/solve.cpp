@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <climits>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <numeric>
+#include <queue>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -48,69 +51,287 @@ constexpr std::size_t memo_bytes = std::size_t{1} << 28;
 // nothing, and the first tiling never waits long for them.
 constexpr double probe_share = 0.05;
 
+// A subtree still running after split_after is split into the parts of the
+// shallowest level below it with this many nodes, so that the next parts
+// seldom run long again and little is searched twice...
+constexpr std::size_t wanted_parts = 16;
+// ...unless listing that level would visit more nodes than this. Both are
+// fixed, never the clock's, so the parts of a subtree are the same for every
+// process that splits it.
+constexpr std::uint64_t part_cut_nodes = std::uint64_t{1} << 20;
+// The parts of a job array share out the work as this many random walks
+// down each subtree estimate it...
+constexpr int part_probes = 16;
+// ...splitting the biggest subtree while it is estimated above this share of
+// a part's work, and at most this many times.
+constexpr double part_balance = 0.25;
+constexpr std::uint64_t most_part_splits = 1024;
+// The parts of split subtrees kept for naming the parts handed in from
+// outside, which mostly come from the subtrees split last.
+constexpr std::size_t parts_kept = 4096;
+
+// A subtree to search: its name, where it starts, and how much of it an
+// earlier run counted.
+struct Item {
+    SubtreeName name;
+    Path path;
+    Counted before = Counted::none;
+};
+
+SubtreeName part_name(const SubtreeName& parent, std::size_t part) {
+    SubtreeName name = parent;
+    name.push_back(part);
+    return name;
+}
+
+// The nodes at the shallowest depth below `below` that has `wanted` of them
+// and the tilings above it, found by listing depth after depth afresh. The
+// list depends on the tree alone, so every process and thread count gets the
+// same one. No depth is too deep to try while `most_nodes` last: a tree may
+// run for dozens of levels with a branch or two each (cells only one piece
+// fits) before it fans out, and a cut above that would leave a few huge
+// subtrees.
+Walker::End cut(Walker& walker, const Path& below, std::size_t wanted, std::uint64_t most_nodes, Sink& sink,
+                std::vector<Path>& subtrees) {
+    std::vector<Path> paths;
+    subtrees.clear();
+    const std::uint64_t before = walker.nodes();
+    const int top = static_cast<int>(below.size());
+    for (int depth = top + 1;; ++depth) {
+        paths.clear();
+        if (walker.split(below, depth, paths, sink) == Walker::End::stopped) return Walker::End::stopped;
+        if (depth > top + 1 && walker.nodes() - before > most_nodes) break;
+        subtrees.swap(paths);
+        const bool deeper = std::any_of(subtrees.begin(), subtrees.end(),
+                                        [&](const Path& p) { return static_cast<int>(p.size()) == depth; });
+        if (!deeper || subtrees.size() >= wanted) break;
+    }
+    return Walker::End::exhausted;
+}
+
+Walker::End parts_of(Walker& walker, const Path& path, Sink& sink, std::vector<Path>& parts) {
+    return cut(walker, path, wanted_parts, part_cut_nodes, sink, parts);
+}
+
+// The subtree's size as random walks down it tell, the same on every machine:
+// the walks are seeded by its name. 1 with an engine that makes no estimates.
+double estimated_size(Walker& walker, const Item& item) {
+    std::uint64_t seed = 0x9e3779b97f4a7c15u;
+    for (std::uint64_t n : item.name) seed = (seed ^ n) * 0x100000001b3u + 0x632be59bd9b4e019u;
+    std::mt19937_64 random(seed);
+    double sum = 0;
+    for (int k = 0; k < part_probes; ++k) {
+        const double one = walker.probe(item.path, random);
+        if (one < 0) return 1;
+        sum += one;
+    }
+    return std::max(1.0, sum / part_probes);
+}
+
+// The subtrees of part `index` of `count`: the work, as estimated, shared
+// out in search order, each part about its share; a subtree too big for one
+// part is split first. With one part, the cut's subtrees as they are.
+Walker::End part_plan(Walker& walker, Sink& sink, const std::vector<Path>& paths, std::uint64_t index,
+                      std::uint64_t count, std::vector<Item>& part) {
+    part.clear();
+    std::vector<Item> items;
+    for (std::size_t s = 0; s < paths.size(); ++s) items.push_back({{s}, paths[s]});
+    if (count <= 1) {
+        if (index == 0) part = std::move(items);
+        return Walker::End::exhausted;
+    }
+    std::vector<double> size;
+    double total = 0;
+    std::priority_queue<std::pair<double, std::size_t>> biggest;
+    for (const Item& item : items) {
+        size.push_back(estimated_size(walker, item));
+        total += size.back();
+        biggest.emplace(size.back(), size.size() - 1);
+    }
+    std::vector<Path> parts;
+    for (std::uint64_t splits = 0; splits < most_part_splits && !biggest.empty();) {
+        const auto [largest, i] = biggest.top();
+        biggest.pop();
+        if (largest <= part_balance * total / static_cast<double>(count)) break;
+        if (parts_of(walker, items[i].path, sink, parts) == Walker::End::stopped) return Walker::End::stopped;
+        if (parts.size() < 2) continue;
+        ++splits;
+        total -= largest;
+        size[i] = -1;  // replaced by its parts
+        const SubtreeName parent = items[i].name;
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            items.push_back({part_name(parent, p), std::move(parts[p])});
+            size.push_back(estimated_size(walker, items.back()));
+            total += size.back();
+            biggest.emplace(size.back(), size.size() - 1);
+        }
+    }
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (size[i] >= 0) order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return items[a].name < items[b].name; });
+    // Each subtree goes to the part its middle falls in.
+    double before = 0;
+    for (std::size_t i : order) {
+        const double middle = (before + size[i] / 2) / total;
+        before += size[i];
+        const auto k = static_cast<std::uint64_t>(std::min(middle * static_cast<double>(count),
+                                                            static_cast<double>(count - 1)));
+        if (std::min(k, count - 1) == index) part.push_back(std::move(items[i]));
+    }
+    return Walker::End::exhausted;
+}
+
 // The subtrees of a search, and the handing out of those it takes on to the
-// workers as they come free.
+// workers as they come free, the parts of those split among them.
 class Subtrees {
 public:
-    Subtrees(const Goal& goal, const Schedule& schedule, std::mutex& callbacks)
-        : goal_(goal), schedule_(schedule), callbacks_(callbacks) {}
+    Subtrees(const SolveOptions& options, std::mutex& callbacks, const std::atomic<bool>& halt)
+        : options_(options), callbacks_(callbacks), halt_(halt) {}
 
-    std::vector<Path> paths;  // all of them, in search order
+    std::vector<Path> paths;  // the cut's, in search order
+    std::vector<Item> part;   // the part asked for
 
-    // Picks the subtrees of the part asked for, less those skipped, unless
+    bool external() const { return static_cast<bool>(options_.next_subtree); }
+
+    // Queues the subtrees of the part not counted before, unless
     // next_subtree hands them out.
     void choose() {
-        if (schedule_.next_subtree) return;
-        // A part past the count has no subtrees; a step as large as the
-        // number of parts may allow ends the list rather than wrap round.
-        const std::uint64_t parts = std::max<std::uint64_t>(goal_.part_count, 1);
-        const std::uint64_t count = paths.size();
-        for (std::uint64_t s = goal_.part_index; goal_.part_index < parts && s < count;
-             s += std::min(parts, count - s))
-            if (!(goal_.skip_subtree && goal_.skip_subtree(s))) chosen_.push_back(s);
+        if (external()) return;
+        for (const Item& item : part) {
+            const Counted before = options_.counted_before ? options_.counted_before(item.name) : Counted::none;
+            if (before != Counted::all) queue_.push_back({item.name, item.path, before});
+        }
     }
-    // The subtrees this search takes on, in the order it takes them: those
-    // chosen, or every one when next_subtree hands them out.
+    // The cut's subtrees this search takes on, in the order it takes them:
+    // those of the part, or every one when next_subtree hands them out.
     std::vector<std::uint64_t> taken_on() const {
-        if (!schedule_.next_subtree) return chosen_;
-        std::vector<std::uint64_t> all(paths.size());
-        std::iota(all.begin(), all.end(), std::uint64_t{0});
-        return all;
+        std::vector<std::uint64_t> tops;
+        if (external()) {
+            tops.resize(paths.size());
+            std::iota(tops.begin(), tops.end(), std::uint64_t{0});
+        } else {
+            for (const Item& item : queue_)
+                if (tops.empty() || tops.back() != item.name[0]) tops.push_back(item.name[0]);
+        }
+        return tops;
     }
     // The most workers that can be busy at once.
-    std::size_t most_busy() const { return schedule_.next_subtree ? SIZE_MAX : chosen_.size(); }
+    std::size_t most_busy(bool splits) const { return external() || (splits && !queue_.empty()) ? SIZE_MAX : queue_.size(); }
 
-    std::optional<std::uint64_t> take() {
-        if (schedule_.next_subtree) {
+    // The next subtree, waiting while none is queued but one under way may
+    // still be split; nullopt when there is none left or the search halts.
+    // False in `known` when next_subtree names a subtree the search has not.
+    std::optional<Item> take(Walker& walker, Sink& sink, bool& known) {
+        known = true;
+        if (!external()) {
+            std::unique_lock lock(mutex_);
+            while (queue_.empty()) {
+                if (busy_ == 0 || halt_.load()) return std::nullopt;
+                ready_.wait_for(lock, std::chrono::milliseconds(20));
+            }
+            std::optional<Item> item = std::move(queue_.front());
+            queue_.pop_front();
+            ++busy_;
+            ++started_;
+            return item;
+        }
+        while (!halt_.load()) {
+            std::optional<Handed> handed;
+            {
+                std::lock_guard lock(callbacks_);
+                handed = options_.next_subtree();
+            }
+            if (!handed) return std::nullopt;
+            if (handed->name.empty()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            Item item{handed->name, {}, handed->before};
+            if (!path_of(walker, sink, item)) {
+                known = !halt_.load();
+                return std::nullopt;
+            }
+            ++started_;
+            return item;
+        }
+        return std::nullopt;
+    }
+    // The worker is done with what it took.
+    void put_down() {
+        if (external()) return;
+        std::lock_guard lock(mutex_);
+        --busy_;
+        ready_.notify_all();
+    }
+    // The subtree's count comes as its parts'.
+    void split(const Item& item, std::vector<Path>& parts) {
+        std::vector<Item> queued;
+        {
             std::lock_guard lock(callbacks_);
-            while (true) {
-                const std::optional<std::uint64_t> s = schedule_.next_subtree();
-                if (!s) return s;
-                if (*s < paths.size() && !(goal_.skip_subtree && goal_.skip_subtree(*s))) {
-                    ++started_;
-                    return s;
-                }
+            if (options_.on_split) options_.on_split(item.name, parts.size());
+            if (external()) return keep_parts(item.name, parts);
+            for (std::size_t p = 0; p < parts.size(); ++p) {
+                Item child{part_name(item.name, p), std::move(parts[p])};
+                if (options_.counted_before) child.before = options_.counted_before(child.name);
+                if (child.before != Counted::all) queued.push_back(std::move(child));
             }
         }
-        const std::size_t i = next_.fetch_add(1);
-        if (i >= chosen_.size()) return std::nullopt;
-        ++started_;
-        return chosen_[i];
+        // First, so that the parts of a subtree under way finish soon and
+        // their parent's name replaces theirs in a checkpoint.
+        std::lock_guard lock(mutex_);
+        queue_.insert(queue_.begin(), std::make_move_iterator(queued.begin()), std::make_move_iterator(queued.end()));
+        ready_.notify_all();
     }
     std::uint64_t started() const { return started_.load(); }
 
     std::size_t bytes() const {
-        std::size_t listed = chosen_.capacity() * sizeof(std::uint64_t);
+        std::size_t listed = 0;
         for (const Path& p : paths) listed += sizeof(Path) + p.capacity() * sizeof(int);
+        for (const Item& item : part)
+            listed += sizeof(Item) + item.path.capacity() * sizeof(int) + item.name.capacity() * 8;
         return listed;
     }
 
 private:
-    const Goal& goal_;
-    const Schedule& schedule_;
-    std::mutex& callbacks_;  // next_subtree is the caller's
-    std::vector<std::uint64_t> chosen_;
-    alignas(64) std::atomic<std::size_t> next_{0};
+    // The path of a subtree handed in by name: its parent's split again
+    // where this search has not split it itself.
+    bool path_of(Walker& walker, Sink& sink, Item& item) {
+        if (item.name[0] >= paths.size()) return false;
+        item.path = paths[item.name[0]];
+        std::vector<Path> parts;
+        for (std::size_t depth = 1; depth < item.name.size(); ++depth) {
+            const SubtreeName parent(item.name.begin(), item.name.begin() + static_cast<std::ptrdiff_t>(depth));
+            bool found = false;
+            {
+                std::lock_guard lock(mutex_);
+                if (const auto at = kept_.find(parent); at != kept_.end() && item.name[depth] < at->second.size()) {
+                    item.path = at->second[item.name[depth]];
+                    found = true;
+                }
+            }
+            if (found) continue;
+            if (parts_of(walker, item.path, sink, parts) == Walker::End::stopped) return false;
+            if (item.name[depth] >= parts.size()) return false;
+            item.path = parts[item.name[depth]];
+            keep_parts(parent, parts);
+        }
+        return true;
+    }
+    void keep_parts(const SubtreeName& name, const std::vector<Path>& parts) {
+        std::lock_guard lock(mutex_);
+        if (kept_.size() >= parts_kept) kept_.clear();
+        kept_[name] = parts;
+    }
+
+    const SolveOptions& options_;
+    std::mutex& callbacks_;  // next_subtree and the rest are the caller's
+    const std::atomic<bool>& halt_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Item> queue_;
+    std::size_t busy_ = 0;  // workers with a subtree taken
+    std::map<SubtreeName, std::vector<Path>> kept_;
     std::atomic<std::uint64_t> started_{0};
 };
 
@@ -162,6 +383,8 @@ struct Findings {
     Tally total_all, total_distinct;
 };
 
+class Counter;
+
 // One search: the tables every worker shares, its subtrees, and what the
 // workers report to.
 class Run {
@@ -171,7 +394,7 @@ public:
           options(options),
           interval(std::max<std::uint64_t>(options.progress_interval, 1)),
           next_report(interval),
-          subtrees(options, options, found.mutex),
+          subtrees(options, found.mutex, halt),
           on_stop(options.stop, Halter{&halt}) {}
 
     // Lists the placements, builds the shared tables and cuts the search
@@ -198,6 +421,9 @@ public:
     // The first cuts the search, then searches with the others.
     std::vector<std::unique_ptr<Walker>> walkers;
     bool counting = false;  // tilings are only counted, all of them
+    // A subtree running long is split: nothing is delivered tiling by
+    // tiling, so a subtree stopped part way can be searched again in parts.
+    bool splits = false;
     std::uint64_t cut_nodes = 0;
     const std::chrono::steady_clock::time_point begun = std::chrono::steady_clock::now();
 
@@ -205,7 +431,7 @@ public:
     Subtrees subtrees;
     detail::SizeEstimate estimate;
 
-    void finish(std::uint64_t subtree, std::uint64_t nodes, const Count& all, const Count& distinct);
+    void finish(const SubtreeName& subtree, std::uint64_t nodes, const Count& all, const Count& distinct);
     void fail(const std::string& why) {
         std::lock_guard lock(found.mutex);
         if (found.failure.empty()) found.failure = why;
@@ -219,6 +445,8 @@ private:
         return placed.bytes() + first_filled.capacity() * sizeof(int) + tree->bytes();
     }
     void work(Walker& walker, std::uint64_t seed);
+    bool take_on(Walker& walker, Counter& counter, const Item& item,
+                 std::chrono::steady_clock::duration& searching);
 
     std::stop_callback<Halter> on_stop;
 };
@@ -250,6 +478,21 @@ public:
         } catch (const std::bad_alloc&) {
             return out_of_memory();
         }
+    }
+
+    // The subtree about to run is stopped at `deadline`, when there is one.
+    void arm(std::optional<std::chrono::steady_clock::time_point> deadline) {
+        deadline_ = deadline;
+        expired_ = false;
+    }
+    void disarm() { deadline_.reset(); }
+    bool expired() const { return expired_; }
+    // The subtree stopped part way is to be searched again in parts: what
+    // it counted so far goes.
+    void drop_subtree() {
+        walker_.counted() = {};
+        all_ = {};
+        distinct_ = {};
     }
 
     // This worker's totals so far.
@@ -355,6 +598,11 @@ private:
                 r_.options.on_progress(r_.progress(total));
             }
         }
+        if (deadline_ && std::chrono::steady_clock::now() >= *deadline_) {
+            expired_ = true;
+            deadline_.reset();
+            return false;
+        }
         return !r_.halt.load(std::memory_order_relaxed);
     }
 
@@ -382,7 +630,7 @@ private:
         pending_classes_.push_back(class_size);
         if (o.keep_solutions || o.on_solution)
             pending_solutions_.push_back(detail::to_solution(r_.problem, r_.placed, ids, g));
-        if (pending_classes_.size() >= Batch) flush();
+        if (pending_classes_.size() >= batch) flush();
         return true;
     }
 
@@ -424,8 +672,10 @@ private:
     Tally done_all_, done_distinct_;
     Tally delivered_;
     Findings::Published* published_ = nullptr;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    bool expired_ = false;
 
-    static constexpr std::size_t Batch = 64;
+    static constexpr std::size_t batch = 64;
     std::vector<int> pending_ids_, one_;
     std::vector<std::size_t> pending_ends_;
     std::vector<std::uint64_t> pending_classes_;
@@ -450,32 +700,12 @@ Progress Run::progress(std::uint64_t total_nodes) {
     return p;
 }
 
-void Run::finish(std::uint64_t subtree, std::uint64_t subtree_nodes, const Count& all_count,
+void Run::finish(const SubtreeName& subtree, std::uint64_t subtree_nodes, const Count& all_count,
                  const Count& distinct_count) {
-    estimate.finish(subtree, subtree_nodes);
+    // The share done follows the cut's subtrees searched whole.
+    if (subtree.size() == 1) estimate.finish(subtree[0], subtree_nodes);
     std::lock_guard lock(found.mutex);
     if (options.on_subtree) options.on_subtree(subtree, all_count, distinct_count);
-}
-
-// The cut: the shallowest depth that gives wanted_subtrees nodes, found by
-// listing the nodes at depth 1, 2, ... afresh each time. The list depends on
-// the tree alone, so every process and thread count gets the same numbers.
-// No depth is too deep to try while the budget lasts: a tree may run for
-// dozens of levels with a branch or two each (cells only one piece fits)
-// before it fans out, and a cut above that would leave a few huge subtrees.
-Walker::End cut(Walker& walker, std::uint64_t most_nodes, Sink& sink, std::vector<Path>& subtrees) {
-    std::vector<Path> paths;
-    subtrees.clear();
-    for (int depth = 1;; ++depth) {
-        paths.clear();
-        if (walker.split(depth, paths, sink) == Walker::End::stopped) return Walker::End::stopped;
-        if (depth > 1 && walker.nodes() > most_nodes) break;
-        subtrees.swap(paths);
-        const bool deeper = std::any_of(subtrees.begin(), subtrees.end(),
-                                        [&](const Path& p) { return static_cast<int>(p.size()) == depth; });
-        if (!deeper || subtrees.size() >= wanted_subtrees) break;
-    }
-    return Walker::End::exhausted;
 }
 
 // The engine asked for, or the one that searches best: the bitboard while
@@ -546,7 +776,12 @@ bool Run::prepare(SolveResult& result) {
                o.max_solutions == 0;
     walkers.push_back(tree->walker(halt));
     Counter counter(*this, *walkers[0]);
-    const bool stopped = cut(*walkers[0], tree->cut_nodes(), counter, subtrees.paths) == Walker::End::stopped;
+    splits = o.split_after > 0 && !o.keep_solutions && !o.on_solution && !o.on_solution_options &&
+             o.max_solutions == 0;
+    const bool stopped =
+        cut(*walkers[0], {}, wanted_subtrees, tree->cut_nodes(), counter, subtrees.paths) == Walker::End::stopped ||
+        part_plan(*walkers[0], counter, subtrees.paths, o.part_index, o.part_count, subtrees.part) ==
+            Walker::End::stopped;
     counter.flush();
     cut_nodes = result.nodes = walkers[0]->nodes();
     if (stopped) {
@@ -554,6 +789,7 @@ bool Run::prepare(SolveResult& result) {
         return false;
     }
     result.subtrees = subtrees.paths.size();
+    for (const Item& item : subtrees.part) result.part.push_back(item.name);
     result.status = Status::complete;
     return true;
 }
@@ -576,16 +812,11 @@ void Run::work(Walker& walker, std::uint64_t seed) {
                 probing += Clock::now() - start;
                 if (!more) break;
             }
-            const std::optional<std::uint64_t> s = subtrees.take();
-            if (!s) break;
-            const std::uint64_t nodes_before = walker.nodes();
-            const Clock::time_point start = Clock::now();
-            const bool stopped = walker.run(subtrees.paths[*s], counting, counter) == Walker::End::stopped;
-            searching += Clock::now() - start;
-            counter.flush();
-            if (stopped) break;
-            const auto [all_count, distinct_count] = counter.end_subtree();
-            finish(*s, walker.nodes() - nodes_before, all_count, distinct_count);
+            bool known = true;
+            std::optional<Item> item = subtrees.take(walker, counter, known);
+            if (!known) fail("a subtree handed to the search is not one of its subtrees");
+            if (!item) break;
+            if (!take_on(walker, counter, *item, searching)) break;
         }
         counter.poll(0);
         std::lock_guard lock(found.mutex);
@@ -596,6 +827,39 @@ void Run::work(Walker& walker, std::uint64_t seed) {
     }
 }
 
+// Searches the subtree, or splits it: when parts of it were counted before,
+// or when it runs past split_after. False when the search halts.
+bool Run::take_on(Walker& walker, Counter& counter, const Item& item, std::chrono::steady_clock::duration& searching) {
+    using Clock = std::chrono::steady_clock;
+    const std::uint64_t nodes_before = walker.nodes();
+    bool stopped = false;
+    if (item.before == Counted::none) {
+        const Clock::time_point start = Clock::now();
+        std::optional<Clock::time_point> deadline;
+        if (splits)
+            deadline = start + std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(options.split_after));
+        counter.arm(deadline);
+        stopped = walker.run(item.path, counting, counter) == Walker::End::stopped;
+        counter.disarm();
+        searching += Clock::now() - start;
+        counter.flush();
+        if (!stopped) {
+            const auto [all_count, distinct_count] = counter.end_subtree();
+            finish(item.name, walker.nodes() - nodes_before, all_count, distinct_count);
+        }
+    }
+    if (item.before != Counted::none || (stopped && counter.expired())) {
+        counter.drop_subtree();
+        std::vector<Path> parts;
+        stopped = parts_of(walker, item.path, counter, parts) == Walker::End::stopped;
+        if (!stopped && parts.empty()) finish(item.name, walker.nodes() - nodes_before, 0, 0);
+        else if (!stopped) subtrees.split(item, parts);
+    }
+    subtrees.put_down();
+    return !stopped;
+}
+
 void Run::search(SolveResult& result) {
     const SolveOptions& o = options;
     subtrees.choose();
@@ -603,7 +867,7 @@ void Run::search(SolveResult& result) {
     // The list of subtrees is the budget's too.
     const Budget budget = budget_for(o, o.max_solutions != 0, counting && o.memoise,
                                      shared_bytes() + subtrees.bytes() + estimate.bytes(), tree->walker_bytes(),
-                                     subtrees.most_busy());
+                                     subtrees.most_busy(splits));
 
     // The walkers are made here, on the caller's thread, so that one that
     // does not fit leaves fewer threads rather than a failure.

@@ -11,8 +11,12 @@
 // alone (never on the threads, the machine or the options below that pick
 // which subtrees to search), and the subtrees are numbered 0..N-1 in search
 // order. A tiling shallower than the cut is a subtree of its own, so the
-// subtrees' counts add up to the whole count exactly. Threads, parts of a job
-// array and the workers of a cluster all share out these numbers.
+// subtrees' counts add up to the whole count exactly. A subtree that runs
+// long is split again into parts, each named by the subtree's name and its
+// place among the parts: which subtrees are split depends on the clock, but
+// the parts of a subtree never do, so a name means the same tiles whatever
+// the threads or machines. Threads, parts of a job array and the workers of
+// a cluster all share out these names.
 
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +45,21 @@ struct Placement {
 struct Solution {
     std::vector<Placement> placements;
     bool operator==(const Solution&) const = default;
+};
+
+// A subtree: its number in the cut, then its place among its parent's parts
+// at each split below that. Ordered as names are, names come in search order.
+using SubtreeName = std::vector<std::uint64_t>;
+
+// How much of a subtree an earlier run counted: none of it, some of its
+// parts (it is to be split and only the parts not counted searched), or all.
+enum class Counted { none, some, all };
+
+// A subtree handed to the search; an empty name stands for none just now,
+// to ask again for shortly.
+struct Handed {
+    SubtreeName name;
+    Counted before = Counted::none;
 };
 
 struct Progress {
@@ -94,11 +113,14 @@ struct Goal {
     // they find is always kept.
     bool distinct = false;
 
-    // Search only the subtrees s with s % part_count == part_index.
+    // Search only part part_index of part_count. The parts share out the
+    // work as random probes estimate it, never the machine, so that the
+    // parts of one problem are the same everywhere; a subtree far bigger than
+    // a part's share is split among several parts.
     std::uint64_t part_index = 0;
     std::uint64_t part_count = 1;
-    // Subtrees for which this answers true are not searched (already done).
-    std::function<bool(std::uint64_t subtree)> skip_subtree;
+    // How much of a subtree is already counted; none when unset.
+    std::function<Counted(const SubtreeName&)> counted_before;
 };
 
 // How the search is run, and within what bounds.
@@ -108,9 +130,16 @@ struct Schedule {
     // solution" is always the same one.
     unsigned threads = 1;
     // When set, the search takes the subtrees to search from this instead of
-    // part_index and part_count, one at a time as threads come free, until it
-    // answers nullopt.
-    std::function<std::optional<std::uint64_t>()> next_subtree;
+    // part_index, part_count and counted_before, one at a time as threads
+    // come free, until it answers nullopt. The parts of a subtree it splits
+    // are then the caller's to hand out again (see on_split).
+    std::function<std::optional<Handed>()> next_subtree;
+    // A subtree still running after this many seconds is stopped and split
+    // into parts, which are handed out like any other subtree: the parts of
+    // a long count then finish a few seconds apart, for checkpoints and for
+    // workers out of work. Only counts split (a search that delivers its
+    // tilings would deliver some twice); 0 never splits.
+    double split_after = 3;
 
     // Requesting a stop ends the search within about a tenth of a second,
     // also while its tables are built and while it is cut into subtrees.
@@ -146,10 +175,13 @@ struct Listeners {
     std::function<void(const std::vector<int>& options, std::uint64_t class_size)>
         on_solution_options;
     // Called once for each subtree searched to its end, never for one cut
-    // short, with its count of all solutions and, with `distinct`, of
-    // distinct ones (0 otherwise).
-    std::function<void(std::uint64_t subtree, const Count& count, const Count& distinct_count)>
+    // short or split, with its count of all solutions and, with `distinct`,
+    // of distinct ones (0 otherwise).
+    std::function<void(const SubtreeName& subtree, const Count& count, const Count& distinct_count)>
         on_subtree;
+    // Called when a subtree is split into `parts` parts, named by its name
+    // and 0..parts-1: its count comes as theirs.
+    std::function<void(const SubtreeName& subtree, std::uint64_t parts)> on_split;
 };
 
 struct SolveOptions : Goal, Schedule, Listeners {};
@@ -180,6 +212,8 @@ struct SolveResult {
     // How many subtrees the search is cut into (all of them, not only the
     // part searched).
     std::uint64_t subtrees = 0;
+    // The subtrees of the part asked for, in search order, counted or not.
+    std::vector<SubtreeName> part;
     unsigned threads_used = 0;
     Engine engine = Engine::automatic;  // the one that searched
     std::vector<Solution> solutions;    // when keep_solutions

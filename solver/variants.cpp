@@ -4,10 +4,14 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "model/piece_names.h"
+#include "solver/bitboard.h"
+#include "solver/first_cell.h"
+#include "solver/placements.h"
 #include "solver/solve.h"
 #include "solver/symmetry.h"
 #include "solver/why_not.h"
@@ -67,6 +71,12 @@ void refuse_if_too_many(const Family& family, std::uint64_t count, std::uint64_t
                       std::to_string(most_variants) + ")");
 }
 
+// Called at each variant a listing walks past: a walk of millions of sets
+// takes seconds, and a stop should not wait for it.
+void stop_point(const std::stop_token& stop, std::uint64_t& walked) {
+    if (++walked % 4096 == 0 && stop.stop_requested()) throw FamilyError("the listing was stopped");
+}
+
 // The open cells in (x, y) order.
 std::vector<Cell> open_cells(const Board& board) {
     std::vector<Cell> cells;
@@ -123,7 +133,7 @@ std::uint64_t images_of(const std::vector<int>& set, const std::vector<std::vect
     return static_cast<std::uint64_t>(std::unique(images.begin(), images.end()) - images.begin());
 }
 
-std::vector<Variant> hole_sets(const Problem& problem, const Family& family) {
+std::vector<Variant> hole_sets(const Problem& problem, const Family& family, const std::stop_token& stop) {
     const std::vector<Cell> open = open_cells(problem.board);
     const int n = static_cast<int>(open.size()), k = family.k;
     if (k > n)
@@ -135,7 +145,9 @@ std::vector<Variant> hole_sets(const Problem& problem, const Family& family) {
     std::vector<Variant> variants;
     std::vector<int> set(k), image(k);
     for (int i = 0; i < k; ++i) set[i] = i;
+    std::uint64_t walked = 0;
     while (true) {
+        stop_point(stop, walked);
         // Of each class only its least set, which the walk meets first, is kept.
         if (least_image(set, symmetries, image)) {
             Variant v;
@@ -147,7 +159,8 @@ std::vector<Variant> hole_sets(const Problem& problem, const Family& family) {
     return variants;
 }
 
-std::vector<Variant> left_out_copies(const Problem& problem, const Family& family) {
+std::vector<Variant> left_out_copies(const Problem& problem, const Family& family,
+                                     const std::stop_token& stop) {
     std::vector<const Piece*> rows;
     long long copies = 0;
     for (const Piece& piece : problem.pieces)
@@ -191,8 +204,10 @@ std::vector<Variant> left_out_copies(const Problem& problem, const Family& famil
     // More copies of an earlier row first, so the letters come in increasing order.
     std::vector<Variant> variants;
     std::vector<int> chosen;
+    std::uint64_t walked = 0;
     auto choose = [&](auto&& self, std::size_t r, int left) -> void {
         if (left == 0) {
+            stop_point(stop, walked);
             Variant v;
             v.left_out = chosen;
             variants.push_back(std::move(v));
@@ -255,14 +270,179 @@ std::vector<Variant> placements_of(const Problem& problem, const Family& family)
     return variants;
 }
 
-// Counts one variant; false, with `error` set, for one the solver refuses.
-bool count_one(const Problem& problem, const SweepOptions& options, std::size_t budget,
+// The puzzle's placements and tables, built once for every variant: most
+// of a variant's own search would go into building them again.
+// Stops the walk at the cap, or when the sweep is stopped.
+class CappedCount final : public detail::Sink {
+public:
+    CappedCount(std::uint64_t at_most, const std::stop_token& stop) : at_most_(at_most), stop_(stop) {}
+    bool solution(const std::vector<int>&) override { return ++found < at_most_ || at_most_ == 0; }
+    bool poll(std::uint64_t) override { return !stop_.stop_requested(); }
+    bool capped() const { return at_most_ != 0 && found >= at_most_; }
+    std::uint64_t found = 0;
+
+private:
+    std::uint64_t at_most_;
+    const std::stop_token& stop_;
+};
+
+struct SharedTables {
+    Problem problem;  // the puzzle, its pieces in the order the walks try them
+    detail::Placements placed;
+    std::unique_ptr<detail::VariantTree> tree;
+    // The puzzle's open cells and the symmetries that carry its tilings onto
+    // tilings: a variant and its image under one of them have as many.
+    std::vector<Cell> open;
+    std::vector<std::vector<int>> symmetries;
+    std::size_t bytes() const { return placed.bytes() + tree->bytes(); }
+
+    // The image of the variant's holes that the walk searches fastest: the
+    // one whose last hole it comes to first, then the one before. A hole the
+    // walk comes to late fails it only at the end of many routes; measured
+    // on the four-hole sweep of 8 x 8, this image takes a quarter fewer
+    // steps than the variant as listed.
+    std::vector<Cell> fastest_holes(const std::vector<Cell>& holes) const;
+
+    // Walks the variant, whose board no symmetry maps onto itself, until
+    // the sink stops it; the nodes it took, and whether it ran to its end.
+    std::pair<std::uint64_t, bool> walk(const Variant& variant, CappedCount& sink,
+                                        const std::atomic<bool>& halt) const;
+};
+
+std::vector<Cell> SharedTables::fastest_holes(const std::vector<Cell>& holes) const {
+    const Board& board = problem.board;
+    std::vector<int> numbers;
+    for (const Cell& c : holes)
+        numbers.push_back(static_cast<int>(std::lower_bound(open.begin(), open.end(), c) - open.begin()));
+    // The holes' places in fill order, the last first.
+    auto places = [&](const std::vector<int>* to) {
+        std::vector<int> at;
+        for (int i : numbers) at.push_back(detail::fill_order(board, open[to ? (*to)[i] : i]));
+        std::sort(at.rbegin(), at.rend());
+        return at;
+    };
+    const std::vector<int>* best = nullptr;
+    std::vector<int> best_places = places(nullptr);
+    for (const std::vector<int>& to : symmetries)
+        if (std::vector<int> at = places(&to); at < best_places) {
+            best_places = std::move(at);
+            best = &to;
+        }
+    if (!best) return holes;
+    std::vector<Cell> image;
+    for (int i : numbers) image.push_back(open[(*best)[i]]);
+    return image;
+}
+
+// Null where the board does not fit the tables, or they do not fit `budget`.
+std::unique_ptr<SharedTables> shared_tables(const Problem& problem, std::size_t budget,
+                                            const std::atomic<bool>& halt) {
+    if (!detail::fits_bitboard(problem)) return nullptr;
+    auto shared = std::make_unique<SharedTables>();
+    shared->problem = problem;
+    if (detail::list_options(problem, SolveOptions{}, budget, halt, shared->placed) != detail::Listed::all)
+        return nullptr;
+    shared->tree = detail::bitboard_variant_tree(problem, shared->placed, halt);
+    if (!shared->tree || halt || shared->bytes() > budget) return nullptr;
+    shared->open = open_cells(problem.board);
+    shared->symmetries = tiling_symmetries(problem, shared->open);
+    return shared;
+}
+
+std::pair<std::uint64_t, bool> SharedTables::walk(const Variant& variant, CappedCount& sink,
+                                                 const std::atomic<bool>& halt) const {
+    std::vector<int> copies = placed.needs;
+    for (int id : variant.left_out)
+        for (std::size_t k = 0; k < placed.present.size(); ++k)
+            if (problem.pieces[placed.present[k]].id == id && copies[k] > 0) {
+                --copies[k];
+                break;
+            }
+    const auto walker = tree->variant_walker(halt, fastest_holes(variant.holes), copies);
+    const bool ended = walker->run({}, false, sink) == detail::Walker::End::exhausted || sink.capped();
+    return {walker->nodes(), ended};
+}
+
+// Whether a variant whose areas agree can be counted by a walk on the
+// shared tables.
+bool walks_on_shared(const Problem& variant_problem) {
+    return detail::board_symmetries(variant_problem.board).size() == 1;
+}
+
+// Sweeps of at least this many variants try the pieces in two orders on a
+// sample of them first, spread over the sweep and walked on every thread,
+// and sweep in the order that took fewer steps.
+constexpr std::size_t sampled_sweep = 2048, most_sampled = 256;
+
+// The shared tables with the pieces in the puzzle's order or the reverse:
+// at each cell the walk tries the pieces in their order, and which order
+// finds tilings sooner depends on the pieces (on the four-hole sweep of
+// 8 x 8, measured, one order of the twelve took a third of the steps of
+// another), never on the counts, which are the same either way.
+std::unique_ptr<SharedTables> faster_tables(const Problem& problem, const std::vector<Variant>& variants,
+                                            const SweepOptions& options, unsigned threads,
+                                            const std::atomic<bool>& halt) {
+    const std::size_t budget = options.memory_budget;
+    std::unique_ptr<SharedTables> given = shared_tables(problem, budget, halt);
+    if (!given || variants.size() < sampled_sweep) return given;
+    Problem reversed = problem;
+    std::reverse(reversed.pieces.begin(), reversed.pieces.end());
+    std::unique_ptr<SharedTables> other = shared_tables(reversed, budget - given->bytes(), halt);
+    if (!other) return given;
+    const SharedTables* const tables[2] = {given.get(), other.get()};
+    const std::size_t step = variants.size() / most_sampled;
+    std::atomic<std::uint64_t> steps[2] = {0, 0};
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> ended{true};
+    auto work = [&] {
+        for (std::size_t job; (job = next++) < 2 * most_sampled && ended;) {
+            const Variant& variant = variants[job / 2 * step];
+            const Problem each = variant_problem(problem, variant);
+            if (!problem_error(each).empty() || !walks_on_shared(each)) continue;
+            CappedCount sink(options.at_most, options.stop);
+            const auto [nodes, to_the_end] = tables[job % 2]->walk(variant, sink, halt);
+            steps[job % 2] += nodes;
+            if (!to_the_end) ended = false;
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
+        work();
+    }
+    return ended && steps[1] < steps[0] ? std::move(other) : std::move(given);
+}
+
+// Counts the variant by a walk on the shared tables, where that count is the
+// one its own search would give: on a board that no symmetry maps onto
+// itself, every tiling is a class of its own. False where it is not.
+bool count_on_shared(const Problem& problem, const Variant& variant, const SharedTables& shared,
+                     const SweepOptions& options, const std::atomic<bool>& halt, VariantCount& count) {
+    if (!walks_on_shared(problem)) return false;
+    CappedCount sink(options.at_most, options.stop);
+    if (!shared.walk(variant, sink, halt).second) return true;
+    count.done = true;
+    count.capped = sink.capped();
+    count.distinct = count.all = sink.found;
+    return true;
+}
+
+// Counts one variant, on the shared tables where there are any; false, with
+// `error` set, for one the solver refuses.
+bool count_one(const Problem& puzzle, const Variant& variant, const SharedTables* shared,
+               const SweepOptions& options, std::size_t budget, const std::atomic<bool>& halt,
                VariantCount& count, std::string& error) {
+    const Problem problem = variant_problem(puzzle, variant);
     // The pieces' R&R values were checked for the whole sweep, so only the
     // areas can disagree here.
     if (const std::string why = problem_error(problem); !why.empty()) {
         count.done = true;
         if (options.explain_zeros) count.reason = why;
+        return true;
+    }
+    if (shared && count_on_shared(problem, variant, *shared, options, halt, count)) {
+        if (count.done && count.distinct == 0 && options.explain_zeros)
+            count.reason = why_not(problem, options.stop).reason;
         return true;
     }
     SolveOptions search;
@@ -331,17 +511,17 @@ std::span<const FamilyForm> family_forms() {
     return forms;
 }
 
-std::vector<Variant> list_variants(const Problem& problem, const Family& family) {
+std::vector<Variant> list_variants(const Problem& problem, const Family& family, std::stop_token stop) {
     switch (family.kind) {
-        case Family::Kind::holes: return hole_sets(problem, family);
-        case Family::Kind::without: return left_out_copies(problem, family);
-        case Family::Kind::givens: return list_givens(first_tiling(problem), family);
+        case Family::Kind::holes: return hole_sets(problem, family, stop);
+        case Family::Kind::without: return left_out_copies(problem, family, stop);
+        case Family::Kind::givens: return list_givens(first_tiling(problem, stop), family, stop);
         case Family::Kind::place: break;
     }
     return placements_of(problem, family);
 }
 
-std::vector<Variant> list_givens(const Solution& tiling, const Family& family) {
+std::vector<Variant> list_givens(const Solution& tiling, const Family& family, std::stop_token stop) {
     const int n = static_cast<int>(tiling.placements.size()), k = family.k;
     if (k == 0)
         throw FamilyError("givens without K is a sweep of K = 1, 2, ..., not one list");
@@ -356,7 +536,9 @@ std::vector<Variant> list_givens(const Solution& tiling, const Family& family) {
     std::vector<Variant> variants;
     std::vector<int> set(k);
     for (int i = 0; i < k; ++i) set[i] = i;
+    std::uint64_t walked = 0;
     while (true) {
+        stop_point(stop, walked);
         Variant v;
         for (int i : set) {
             const Placement& p = tiling.placements[i];
@@ -439,7 +621,10 @@ SweepResult count_variants(const Problem& problem, const std::vector<Variant>& v
         }
     unsigned threads = options.threads == 0 ? std::thread::hardware_concurrency() : options.threads;
     threads = static_cast<unsigned>(std::clamp<std::size_t>(variants.size(), 1, std::max(threads, 1u)));
-    const std::size_t budget = options.memory_budget / threads;
+    std::atomic<bool> halt{false};
+    const std::stop_callback on_stop(options.stop, detail::Halter{&halt});
+    const std::unique_ptr<SharedTables> shared = faster_tables(problem, variants, options, threads, halt);
+    const std::size_t budget = (options.memory_budget - (shared ? shared->bytes() : 0)) / threads;
 
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
@@ -450,7 +635,7 @@ SweepResult count_variants(const Problem& problem, const std::vector<Variant>& v
             if (i >= variants.size()) return;
             VariantCount count;
             std::string error;
-            if (!count_one(variant_problem(problem, variants[i]), options, budget, count, error)) {
+            if (!count_one(problem, variants[i], shared.get(), options, budget, halt, count, error)) {
                 std::lock_guard lock(mutex);
                 if (result.error.empty()) result.error = error;
                 failed = true;

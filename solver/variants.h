@@ -95,10 +95,11 @@ constexpr std::uint64_t most_listed = 50'000'000;
 // puzzle cannot take, a letter with no piece, a family too large to list,
 // or, for givens, a puzzle without a tiling. Givens come from the first
 // distinct tiling, which this searches for; givens without K are not a list
-// but a sweep (fewest_givens), and throw FamilyError here.
-std::vector<Variant> list_variants(const Problem& problem, const Family& family);
+// but a sweep (fewest_givens), and throw FamilyError here. A stop ends the
+// listing within a tenth of a second or so, with FamilyError.
+std::vector<Variant> list_variants(const Problem& problem, const Family& family, std::stop_token stop = {});
 // Givens from this tiling of the problem (as the strip shows it) instead.
-std::vector<Variant> list_givens(const Solution& tiling, const Family& family);
+std::vector<Variant> list_givens(const Solution& tiling, const Family& family, std::stop_token stop = {});
 
 // The tiling givens are laid from when none is named: the first distinct
 // one. Throws FamilyError when the puzzle has none, or cannot be searched.

@@ -2,6 +2,9 @@
 // Sample pages whose counts, all and distinct, tilewright-solve gives on one
 // machine in one piece: what every split of the count must add up to.
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
@@ -88,3 +91,20 @@ inline std::string dominoes_2_by(int length) {
 }
 inline const std::string dominoes_2x100_line = "solutions: 573147844013817084101\n";
 inline const std::string dominoes_2x128_line = "solutions: 407305795904080553832073954\n";
+
+// While one lives, every subtree of a count is split at its first look at the
+// clock: names several levels deep in a count of moments.
+class SplitAtOnce {
+public:
+    SplitAtOnce() { ::setenv("TILEWRIGHT_SPLIT_SECONDS", "0.000001", 1); }
+    ~SplitAtOnce() { ::unsetenv("TILEWRIGHT_SPLIT_SECONDS"); }
+    SplitAtOnce(const SplitAtOnce&) = delete;
+    SplitAtOnce& operator=(const SplitAtOnce&) = delete;
+};
+
+// Whether the checkpoint holds a part of a split subtree.
+inline bool holds_parts(const std::string& text) {
+    const std::vector<std::string> lines = subtree_lines(text);
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const std::string& line) { return line.substr(0, line.find(' ')).find('.') != std::string::npos; });
+}

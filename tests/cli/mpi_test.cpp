@@ -209,6 +209,29 @@ TEST_F(MpiTest, ACountKilledAfterItsFirstCheckpointGoesOnOnOtherRanksToTheSameTo
     EXPECT_EQ(alone.out, long_count_line) << alone.err;
 }
 
+// Parts of split subtrees in a checkpoint of 3 threads, and subtrees split
+// on the ranks and handed out again by rank 0: the same total.
+TEST_F(MpiTest, ACheckpointOfThreeThreadsWithSplitSubtreesGoesOnOnFourRanks) {
+    const SplitAtOnce split;
+    write_file("long.htm", long_count_page());
+    const std::vector<std::string> args = {"--count", "--distinct", "--checkpoint", "c.ckp",
+                                           "--checkpoint-every", "0.1", "long.htm"};
+    {
+        std::vector<std::string> threads = {TILEWRIGHT_SOLVE, "--threads", "3"};
+        threads.insert(threads.end(), args.begin(), args.end());
+        ProgramRun run(threads);
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (run.running() && !holds_parts(read_file("c.ckp")) && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ::kill(run.pid(), SIGKILL);
+        ASSERT_EQ(run.wait().status, -1) << "the count ended before it split a subtree";
+    }
+    const Outcome again = run_program(mpirun(4, args));
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, long_count_line);
+    EXPECT_FALSE(holds_parts(read_file("c.ckp")));
+}
+
 TEST_F(MpiTest, CountsPastSixtyFourBitsAreSentAndAddedExactly) {
     write_file("d128.htm", dominoes_2_by(128));
     const std::vector<std::string> args = {"--count", "--checkpoint", "d.ckp", "d128.htm"};

@@ -162,6 +162,37 @@ TEST_F(TempDirTest, CountsPastSixtyFourBitsAreExactWholeAndInParts) {
     EXPECT_EQ(total.out, dominoes_2x128_line);
 }
 
+// A strip of 72 cells ahead of a box of 2 x 5 below its end, for two I
+// pentominoes and 72 monominoes: each I lies in the strip or in the box,
+// and the subtree of each place along the strip is as uneven as the rest
+// of the strip is long.
+std::string strip_before_a_box_page() {
+    std::string holes;
+    for (int x = 1; x <= 67; ++x)
+        for (int y = 2; y <= 3; ++y) {
+            if (!holes.empty()) holes += ',';
+            holes += std::to_string(x) + "," + std::to_string(y);
+        }
+    return saved_page(72, 3, holes, {"8,2,5,0,0,1,0,2,0,3,0,4,0", "8,72,1,0,0"});
+}
+
+TEST_F(TempDirTest, PartsOfAnUnevenCountAddUpToTheWhole) {
+    write_file("strip.htm", strip_before_a_box_page());
+    const Outcome whole = solve({"--count", "strip.htm"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    std::vector<std::string> sum = {"--sum"};
+    for (int k = 0; k < 5; ++k) {
+        const std::string file = "part" + std::to_string(k) + ".txt";
+        const Outcome part = solve({"--count", "--part", std::to_string(k) + "/5", "strip.htm"});
+        EXPECT_EQ(part.status, 0) << part.err;
+        write_file(file, part.out);
+        sum.push_back(file);
+    }
+    const Outcome total = solve(sum);
+    EXPECT_EQ(total.status, 0) << total.err;
+    EXPECT_EQ(total.out, whole.out);
+}
+
 TEST_F(TempDirTest, SumReadsOnlyRegularFilesAndNeverWaits) {
     ASSERT_EQ(::mkfifo("fifo", 0600), 0);
     fs::create_directory("folder");
@@ -197,13 +228,15 @@ TEST_F(TempDirTest, APartPastTheSubtreesCountsNothing) {
 
 class Checkpoints : public TempDirTest {
 protected:
-    // Starts the command, waits for its first checkpoint, kills it; false
-    // when it ended before that.
-    static bool kill_after_first_checkpoint(const std::vector<std::string>& command, const std::string& file) {
+    // Starts the command, waits for its first checkpoint (or the first that
+    // `wanted` takes), kills it; false when it ended before that.
+    static bool kill_after_first_checkpoint(
+        const std::vector<std::string>& command, const std::string& file,
+        bool (*wanted)(const std::string&) = [](const std::string& text) { return !subtree_lines(text).empty(); }) {
         ProgramRun run(command);
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (run.running() && std::chrono::steady_clock::now() < give_up) {
-            if (!subtree_lines(read_file(file)).empty()) {
+            if (wanted(read_file(file))) {
                 ::kill(run.pid(), SIGKILL);
                 return run.wait().status == -1;
             }
@@ -224,6 +257,24 @@ TEST_F(Checkpoints, ACountKilledAfterItsFirstCheckpointGoesOnFromItToTheSameTota
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.out, long_count_line);
     EXPECT_GT(subtree_lines(read_file("count.ckp")).size(), kept);
+}
+
+// Killed while it holds parts of split subtrees, a count on 3 threads goes
+// on on 15 to the same total, and the finished parts give way to their
+// subtrees.
+TEST_F(Checkpoints, PartsOfSplitSubtreesAreKeptAndJoinedWhateverTheThreads) {
+    const SplitAtOnce split;
+    write_file("long.htm", long_count_page());
+    std::vector<std::string> args = {"--count", "--distinct", "--threads", "3", "--checkpoint",
+                                     "count.ckp", "--checkpoint-every", "0.1", "long.htm"};
+    ASSERT_TRUE(kill_after_first_checkpoint(solve_command(args), "count.ckp", holds_parts))
+        << "the count ended before it split a subtree";
+    args[3] = "15";
+    const Outcome again = solve(args);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, long_count_line);
+    const std::string file = read_file("count.ckp");
+    EXPECT_FALSE(holds_parts(file)) << file;
 }
 
 TEST_F(Checkpoints, CountsPastSixtyFourBitsAreKeptExactly) {
@@ -269,7 +320,8 @@ TEST_F(Checkpoints, ALineNoSubtreeOfTheCountCouldHaveIsRefused) {
     const std::vector<std::string> args = {"--count", "--checkpoint", "x.ckp", "ring.htm"};
     ASSERT_EQ(solve(args).status, 0);
     const std::string good = read_file("x.ckp");
-    for (const std::string line : {"999999 1", "0 1 1", "x"}) {
+    // The file holds every subtree: a part of one is inside it.
+    for (const std::string line : {"999999 1", "0 1 1", "x", "0.3 1", "1..2 1", "1. 1"}) {
         SCOPED_TRACE(line);
         std::vector<std::string> lines = checkpoint_lines(good);
         lines.back() = line;  // in place of the end line, which is made again

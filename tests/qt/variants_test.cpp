@@ -12,9 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
+#include "qt/solution_overlay.h"
 #include "qt/variant_preview.h"
 #include "qt/variants_dialog.h"
+#include "support/saved_pages.h"
 #include "window_fixture.h"
 
 namespace {
@@ -44,13 +47,14 @@ protected:
         return w;
     }
     QString status() { return part<QLabel>("VariantStatus")->text(); }
+    bool idle() { return part<QPushButton>("VariantStart")->text() == "Start"; }
 
     // Starts the family and waits until every variant is counted.
     void count(int family, bool wait = true) {
         part<QComboBox>("VariantFamily")->setCurrentIndex(family);
         QTest::mouseClick(part("VariantStart"), Qt::LeftButton);
         if (!wait) return;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return part<QPushButton>("VariantStart")->text() == "Start"; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 30000));
     }
 
     void double_click_row(int row) {
@@ -139,9 +143,11 @@ TEST_F(Variants, AnOutOfDateListAppliesNothingAndStopEndsASweep) {
     ASSERT_EQ(window->form().P.Griglia_Shape(3, 3), 0);
     part<QSpinBox>("VariantK")->setValue(4);
     count(0, false);
+    // Listed apart from the window, then counted: Stop once the count is under way.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status().contains(" variants counted"); }, 30000));
     QTest::mouseClick(part("VariantStart"), Qt::LeftButton);  // Stop
-    ASSERT_TRUE(QTest::qWaitFor([&] { return part<QPushButton>("VariantStart")->text() == "Start"; }, 5000));
-    EXPECT_TRUE(status().startsWith("Stopped.")) << status().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 5000));
+    EXPECT_TRUE(status().startsWith("Stopped. ")) << status().toStdString();
 }
 
 TEST_F(Variants, ARowAppliedAfterAnotherReplacesItAndOneUndoGivesThePuzzleBeforeBoth) {
@@ -210,6 +216,60 @@ TEST_F(Variants, AGivensRowLaysItsPieceAsHoles) {
     for (int row = 1; row <= 12; ++row) copies += f.P.Dati_Pezzi(row, 2);
     EXPECT_EQ(holes, 4 + 5) << "the piece given is laid as holes";
     EXPECT_EQ(copies, 11);
+}
+
+// The first tiling is searched for beside the window: here the search has
+// no end, so a Start that searched on the window's thread would never return.
+TEST_F(Variants, StartReturnsWhileTheFirstTilingIsSoughtAndStopLeavesTheDialogUsable) {
+    std::ofstream("hexominoes.htm", std::ios::binary) << hexominoes_15x14_page();
+    std::ofstream("hexominoes.TQ", std::ios::binary);
+    child<QLineEdit>("Text6")->selectAll();
+    QTest::keyClicks(child("Text6"), "hexominoes");
+    click("Command6");  // LOAD
+    ASSERT_EQ(window->form().ops().beeps, 0);
+
+    part<QSpinBox>("VariantK")->setValue(1);
+    count(3, false);  // givens: one piece of the first tiling
+    EXPECT_EQ(part<QPushButton>("VariantStart")->text(), "Stop");
+    EXPECT_TRUE(part("VariantProgress")->isVisible());
+    EXPECT_EQ(status(), "Getting ready: looking for a tiling to give pieces from…");
+    QTest::qWait(50);  // the search under way
+    QTest::mouseClick(part("VariantStart"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 5000));
+    EXPECT_EQ(status(), "Stopped. The variants had not been listed yet.");
+    EXPECT_EQ(part<QTableView>("VariantTable")->model()->rowCount(), 0);
+
+    part<QSpinBox>("VariantK")->setValue(1);
+    count(1);  // one piece left out: every area disagrees
+    EXPECT_TRUE(status().startsWith("35 of 35 variants counted: 0 unique, 35 with none")) << status().toStdString();
+}
+
+// The tiling a designer is looking at is the one the pieces are given from.
+TEST_F(Variants, GivensComeFromTheTilingOnViewInTheStrip) {
+    click("SolveButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child<QPushButton>("SolveButton")->text() == "SOLVE"; }, 30000));
+    click("LastSolutionButton");  // not the first tiling, which the dialog would find itself
+    const render::Panel& on_view = child<SolutionOverlay>("SolutionOverlay")->panel();
+    ASSERT_EQ(on_view.width, 8);
+
+    count(3);
+    EXPECT_TRUE(status().endsWith("Pieces given as in the tiling on view in the strip")) << status().toStdString();
+    QAbstractItemModel* rows = part<QTableView>("VariantTable")->model();
+    ASSERT_EQ(rows->rowCount(), 12);
+    std::set<int> owners;
+    for (int row = 0; row < 12; ++row) {
+        // "givens L x,y x,y ...": the cells of one placement on view.
+        const QStringList words = rows->index(row, 2).data().toString().split(' ');
+        ASSERT_EQ(words.size(), 2 + 5) << words.join(' ').toStdString();
+        std::set<int> owner;
+        for (const QString& cell : words.mid(2)) {
+            const int x = cell.section(',', 0, 0).toInt() - 1, y = cell.section(',', 1, 1).toInt() - 1;
+            owner.insert(on_view.at(x, y).owner);
+        }
+        EXPECT_EQ(owner.size(), 1u) << words.join(' ').toStdString();
+        owners.insert(*owner.begin());
+    }
+    EXPECT_EQ(owners.size(), 12u) << "each piece of the tiling once";
 }
 
 }  // namespace

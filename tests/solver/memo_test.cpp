@@ -96,7 +96,7 @@ TEST(SolverMemoLimits, CountsPastSixtyFourBitsAreExact) {
             options.keep_solutions = false;
             options.threads = threads;
             solver::Count by_subtrees;
-            options.on_subtree = [&](std::uint64_t, const solver::Count& all, const solver::Count&) {
+            options.on_subtree = [&](const solver::SubtreeName&, const solver::Count& all, const solver::Count&) {
                 by_subtrees += all;
             };
             const auto r = solver::solve(rectangle(c.length, 2, {domino(1, c.length)}), options);

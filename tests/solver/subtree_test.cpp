@@ -1,6 +1,7 @@
-// The search cut into numbered subtrees: the numbers do not depend on the
-// threads, every way of sharing them out adds up to the whole count, and
-// the counts and compact solutions a browser or a cluster reads.
+// The search cut into named subtrees: the names do not depend on the
+// threads or on which subtrees are split again, every way of sharing them
+// out adds up to the whole count, and the counts and compact solutions a
+// browser or a cluster reads.
 
 #include <gtest/gtest.h>
 
@@ -79,11 +80,13 @@ std::vector<PartCase> part_cases() {
 }
 
 // Per subtree: its counts, all and distinct.
-using Counts = std::map<std::uint64_t, std::pair<solver::Count, solver::Count>>;
+using Counts = std::map<solver::SubtreeName, std::pair<solver::Count, solver::Count>>;
+using solver::SubtreeName;
 
 struct Outcome {
     solver::SolveResult result;
     Counts subtrees;
+    std::map<SubtreeName, std::uint64_t> splits;
 };
 
 Outcome counted(const Problem& problem, SolveOptions options) {
@@ -91,9 +94,14 @@ Outcome counted(const Problem& problem, SolveOptions options) {
     std::mutex mutex;
     options.keep_solutions = false;
     options.distinct = true;
-    options.on_subtree = [&](std::uint64_t s, const solver::Count& all, const solver::Count& distinct) {
+    options.on_subtree = [&](const SubtreeName& s, const solver::Count& all, const solver::Count& distinct) {
         std::lock_guard lock(mutex);
-        EXPECT_TRUE(out.subtrees.emplace(s, std::pair{all, distinct}).second) << "subtree " << s << " twice";
+        EXPECT_TRUE(out.subtrees.emplace(s, std::pair{all, distinct}).second) << "a subtree twice";
+    };
+    options.on_split = [&, also = options.on_split](const SubtreeName& s, std::uint64_t parts) {
+        if (also) also(s, parts);
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(out.splits.emplace(s, parts).second) << "a subtree split twice";
     };
     out.result = solved(problem, options);
     EXPECT_EQ(out.result.status, Status::complete) << out.result.error;
@@ -106,69 +114,138 @@ std::pair<solver::Count, solver::Count> sum(const Counts& counts) {
     return total;
 }
 
+// The counts added up into those of the subtrees `depth` numbers long (or
+// shorter), as a checkpoint joins the parts of a subtree.
+Counts joined(const Counts& counts, std::size_t depth) {
+    Counts to;
+    for (const auto& [s, c] : counts) {
+        auto& into = to[SubtreeName(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(std::min(depth, s.size())))];
+        into = {into.first + c.first, into.second + c.second};
+    }
+    return to;
+}
+
+// How much of a subtree is among `counts`, as counted_before answers.
+solver::Counted counted_in(const Counts& counts, const SubtreeName& s) {
+    for (std::size_t depth = 1; depth <= s.size(); ++depth)
+        if (counts.count(SubtreeName(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(depth))))
+            return solver::Counted::all;
+    const auto after = counts.lower_bound(s);
+    return after != counts.end() && after->first.size() > s.size() &&
+                   std::equal(s.begin(), s.end(), after->first.begin())
+               ? solver::Counted::some
+               : solver::Counted::none;
+}
+
+// Every subtree stopped at its first look at the clock and split: names
+// several levels deep.
+constexpr double split_at_once = 1e-9;
+
 class SolverParts : public ::testing::TestWithParam<std::tuple<PartCase, Variant>> {};
 
 TEST_P(SolverParts, EveryWayOfSharingOutAddsUp) {
     const PartCase& c = std::get<0>(GetParam());
     use_variant(std::get<1>(GetParam()));
-    const auto whole = counted(c.problem, {});
+    SolveOptions unsplit;
+    unsplit.split_after = 0;
+    const auto whole = counted(c.problem, unsplit);
     const auto& r = whole.result;
+    const std::pair<solver::Count, solver::Count> expected_total(c.all, c.distinct);
     EXPECT_EQ(r.all_count, c.all);
     EXPECT_EQ(r.distinct_count, c.distinct);
     EXPECT_EQ(r.count, c.distinct);
     EXPECT_EQ(planned(c.problem).subtrees, r.subtrees);
     EXPECT_EQ(whole.subtrees.size(), r.subtrees) << "every subtree reported once";
-    EXPECT_EQ(sum(whole.subtrees), (std::pair<solver::Count, solver::Count>(c.all, c.distinct)));
+    EXPECT_EQ(sum(whole.subtrees), expected_total);
 
-    SolveOptions threaded;
+    SolveOptions threaded = unsplit;
     threaded.threads = 4;
     const auto many = counted(c.problem, threaded);
     EXPECT_EQ(many.result.subtrees, r.subtrees);
-    EXPECT_EQ(many.subtrees, whole.subtrees) << "the same numbers whatever the threads";
+    EXPECT_EQ(many.subtrees, whole.subtrees) << "the same names whatever the threads";
 
-    // Three parts on their own add up to the whole, each part exactly its share.
-    Counts parts;
-    for (std::uint64_t k = 0; k < 3; ++k) {
-        SolveOptions part;
-        part.part_index = k;
-        part.part_count = 3;
-        part.threads = 2;
-        const auto p = counted(c.problem, part);
-        for (const auto& [s, counts] : p.subtrees) {
-            EXPECT_EQ(s % 3, k);
-            parts.emplace(s, counts);
+    // Split again and again, on one thread or three, the parts are named
+    // alike and add up to their subtrees.
+    Counts split_once;
+    for (unsigned threads : {1u, 3u}) {
+        SolveOptions splitting;
+        splitting.split_after = split_at_once;
+        splitting.threads = threads;
+        const auto parts = counted(c.problem, splitting);
+        EXPECT_EQ(parts.result.all_count, c.all) << threads << " threads";
+        EXPECT_EQ(joined(parts.subtrees, 1), whole.subtrees) << threads << " threads";
+        for (const auto& [s, n] : parts.splits) {
+            std::uint64_t found = 0;
+            for (const auto& [part, counts] : joined(parts.subtrees, s.size() + 1))
+                found += part.size() == s.size() + 1 && std::equal(s.begin(), s.end(), part.begin());
+            EXPECT_EQ(found, n) << "a split subtree's parts each counted";
         }
-    }
-    EXPECT_EQ(parts, whole.subtrees);
-
-    // As many parts as 64 bits can number: part k is subtree k alone, and a
-    // part past the subtrees is empty.
-    for (const std::uint64_t k : {std::uint64_t{0}, r.subtrees - 1, r.subtrees, r.subtrees + 5}) {
-        SolveOptions edge;
-        edge.part_index = k;
-        edge.part_count = UINT64_MAX;
-        Counts expected;
-        if (whole.subtrees.count(k)) expected.emplace(k, whole.subtrees.at(k));
-        EXPECT_EQ(counted(c.problem, edge).subtrees, expected) << "part " << k;
+        if (threads == 1) split_once = parts.subtrees;
+        else EXPECT_EQ(parts.subtrees, split_once) << "the clock splits on every look here";
     }
 
-    // Handed out on demand, backwards, with a third already done.
-    std::deque<std::uint64_t> queue;
-    for (std::uint64_t s = r.subtrees; s-- > 0;) queue.push_back(s);
+    // Parts on their own add up to the whole, none counting what another does.
+    for (const std::uint64_t n : {std::uint64_t{3}, std::uint64_t{50}}) {
+        Counts parts;
+        for (std::uint64_t k = 0; k < n; ++k) {
+            SolveOptions part;
+            part.part_index = k;
+            part.part_count = n;
+            part.threads = 2;
+            const auto p = counted(c.problem, part);
+            for (const auto& [s, counts] : p.subtrees) {
+                EXPECT_EQ(counted_in(parts, s), solver::Counted::none) << "part " << k << " of " << n;
+                parts.emplace(s, counts);
+            }
+        }
+        EXPECT_EQ(sum(parts), expected_total) << n << " parts";
+        EXPECT_EQ(joined(parts, 1), whole.subtrees) << n << " parts";
+    }
+
+    // Started again where a run split at once left off, with every other
+    // subtree counted: the rest makes up the whole.
+    Counts before;
+    bool keep = false;
+    for (const auto& entry : split_once)
+        if ((keep = !keep)) before.insert(entry);
+    SolveOptions resumed;
+    resumed.threads = 2;
+    resumed.counted_before = [&](const SubtreeName& s) { return counted_in(before, s); };
+    const auto rest = counted(c.problem, resumed);
+    Counts both = before;
+    for (const auto& entry : rest.subtrees) {
+        EXPECT_EQ(counted_in(before, entry.first), solver::Counted::none) << "counted twice";
+        both.insert(entry);
+    }
+    EXPECT_EQ(joined(both, 1), whole.subtrees);
+
+    // Handed out on demand, backwards, with a third already done, and the
+    // parts of each subtree split handed out again by the caller.
+    std::deque<SubtreeName> queue;
+    for (std::uint64_t s = r.subtrees; s-- > 0;)
+        if (s % 3 != 1) queue.push_back({s});
     SolveOptions on_demand;
     on_demand.threads = 3;
-    on_demand.skip_subtree = [](std::uint64_t s) { return s % 3 == 1; };
-    on_demand.next_subtree = [&]() -> std::optional<std::uint64_t> {
+    on_demand.split_after = split_at_once;
+    on_demand.next_subtree = [&]() -> std::optional<solver::Handed> {
         if (queue.empty()) return std::nullopt;
-        const std::uint64_t s = queue.front();
+        solver::Handed h{queue.front()};
         queue.pop_front();
-        return s;
+        return h;
     };
-    const auto rest = counted(c.problem, on_demand);
+    // Called one at a time with next_subtree, as every callback is.
+    on_demand.on_split = [&](const SubtreeName& s, std::uint64_t parts) {
+        for (std::uint64_t p = 0; p < parts; ++p) {
+            SubtreeName part = s;
+            part.push_back(p);
+            queue.push_back(part);
+        }
+    };
+    const auto given = counted(c.problem, on_demand);
     Counts expected;
     for (const auto& [s, counts] : whole.subtrees)
-        if (s % 3 != 1) expected.emplace(s, counts);
-    EXPECT_EQ(rest.subtrees, expected);
+        if (s[0] % 3 != 1) expected.emplace(s, counts);
+    EXPECT_EQ(joined(given.subtrees, 1), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SolverParts,
@@ -176,6 +253,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, SolverParts,
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
+
+class SolverSplits : public EachVariant {};
+
+// Subtrees big enough to look at the clock part way: each is split, and
+// the tilings still add up.
+TEST_P(SolverSplits, SubtreesStoppedPartWayAreCountedInParts) {
+    SolveOptions splitting;
+    splitting.split_after = split_at_once;
+    splitting.threads = 3;
+    const auto parts = counted(rectangle(7, 8, {domino(1, 28)}), splitting);
+    EXPECT_EQ(parts.result.all_count, 1292697u);
+    EXPECT_FALSE(parts.splits.empty());
+    EXPECT_EQ(joined(parts.subtrees, 1).size(), parts.result.subtrees) << "every subtree counted, in parts or whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SolverSplits, ::testing::ValuesIn(variants()), variant_name);
 
 class SolverBrowsing : public EachVariant {};
 

@@ -234,8 +234,45 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"holes2_dominoes_on_4x4", rectangle(4, 4, {domino(1, 7)}), "holes:2"},
         CountCase{"holes2_with_a_fixed_L", rectangle(4, 4, {l_tetromino(1, 1), domino(2, 5)}), "holes:2"},
         CountCase{"holes1_areas_disagree", rectangle(4, 4, {domino(1, 7)}), "holes:1"},
-        CountCase{"place_domino_among_repeats", rectangle(4, 3, {domino(1, 2, 1), domino(2, 4)}), "place:A"}),
+        CountCase{"place_domino_among_repeats", rectangle(4, 3, {domino(1, 2, 1), domino(2, 4)}), "place:A"},
+        // The puzzle itself has no tiling (an odd area), and each domino on
+        // it leaves an odd region: a hole of a variant makes it even.
+        CountCase{"holes1_where_the_puzzle_cannot_be_tiled", rectangle(5, 3, {domino(1, 7)}), "holes:1"},
+        // A board of more than one word of cells.
+        CountCase{"holes1_on_a_strip_of_65", rectangle(65, 1, {domino(1, 32)}), "holes:1"},
+        // Three cells apart that only the two monominoes fit: a hole on one
+        // of them leaves the monominoes no copy to spare.
+        CountCase{"holes1_where_only_monominoes_fit",
+                  {board_from({"....#.#.", "....####", "....#.##", "....####"}),
+                   {domino(1, 8), piece(2, {{0, 0}}, 2)}},
+                  "holes:1"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A sweep long enough to try its pieces in more than one order first
+// counts each variant as its own search up to the cap does. Each variant
+// also leaves out a tromino, which its area needs.
+TEST(VariantCounts, ALongSweepAgreesWithEachVariantAlone) {
+    const Problem problem = rectangle(7, 7, {domino(1, 11), piece(2, {{0, 0}, {0, 1}, {1, 1}}, 9)});
+    std::vector<solver::Variant> variants = solver::list_variants(problem, solver::parse_family("holes:3"));
+    for (solver::Variant& v : variants) v.left_out = {2};
+    ASSERT_GE(variants.size(), 2048u);
+    solver::SweepOptions o;
+    o.threads = 4;
+    const solver::SweepResult sweep = solver::count_variants(problem, variants, o);
+    ASSERT_EQ(sweep.error, "");
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+        solver::SolveOptions alone;
+        alone.distinct = true;
+        alone.max_solutions = 2;
+        alone.keep_solutions = false;
+        const Problem variant = solver::variant_problem(problem, variants[i]);
+        const solver::SolveResult r = solver::solve(variant, alone);
+        const std::uint64_t distinct = r.status == solver::Status::invalid ? 0 : *r.distinct_count.to_u64();
+        ASSERT_TRUE(sweep.counts[i].done) << i;
+        EXPECT_EQ(sweep.counts[i].distinct, distinct) << solver::describe(solver::parse_family("holes:3"), variants[i]);
+        EXPECT_EQ(sweep.counts[i].capped, r.status == solver::Status::limit_reached) << i;
+    }
+}
 
 Problem pentominoes_round_a_middle_hole() {
     Problem p = rectangle(8, 8, pentominoes());
@@ -335,6 +372,27 @@ TEST(Givens, RefuseWhatNoTilingCanGive) {
     EXPECT_THROW(solver::first_tiling(on_board({"...", "#.#"}, {domino(1, 2)})), solver::FamilyError);
     EXPECT_THROW(solver::first_tiling(rectangle(3, 3, {domino(1, 4)})), solver::FamilyError);
     EXPECT_THROW(solver::list_variants(problem, solver::parse_family("givens")), solver::FamilyError);
+}
+
+// Lists of tens of thousands: a stop asked for ends each with FamilyError,
+// whether it walks hole sets, choices of copies, or a tiling's pieces.
+TEST(VariantListing, AStopEndsALongListing) {
+    std::stop_source stop;
+    stop.request_stop();
+    const Problem board = rectangle(8, 8, {domino(1, 32)});
+    const Problem copies = rectangle(20, 20, {domino(1, 50), domino(2, 50), domino(3, 50), domino(4, 50)});
+    const struct {
+        const Problem& problem;
+        const char* family;
+    } cases[] = {{board, "holes:4"}, {copies, "without:120"}, {board, "givens:2"}};
+    for (const auto& c : cases) {
+        EXPECT_FALSE(solver::list_variants(c.problem, solver::parse_family(c.family)).empty()) << c.family;
+        EXPECT_THROW(solver::list_variants(c.problem, solver::parse_family(c.family), stop.get_token()),
+                     solver::FamilyError)
+            << c.family;
+    }
+    EXPECT_THROW(solver::list_givens(solver::first_tiling(board), solver::parse_family("givens:3"), stop.get_token()),
+                 solver::FamilyError);
 }
 
 TEST(VariantSweep, ABadRAndRIsAnErrorAndAStopEndsIt) {

@@ -237,6 +237,15 @@ export const onBoard = (page) => page.$$eval("svg.board .piece", (all) => all.ma
 
 // The colours painted inside a board cell (its edges left out), as "#rrggbb"
 // texts from a screenshot of it, the most painted first.
+// Waits until the page has kept its position. The player writes it a moment
+// after the last change, and on leaving; a reload on a busy machine can come
+// before the browser has carried a write made on leaving over to the page
+// that replaces it, so a test that reloads waits for the timed write, which
+// fires before any timer set after it.
+export async function kept(page) {
+    await page.evaluate(() => new Promise((done) => setTimeout(done, 200)));
+}
+
 export async function paintedIn(page, cell) {
     const box = await page.$eval(`svg.board [data-x="${cell[0] + 1}"][data-y="${cell[1] + 1}"]`, (r) => {
         const b = r.getBoundingClientRect();

@@ -45,6 +45,7 @@ describe("the position", () => {
         await h.pressPiece(page, h.trayPiece(third));
         await page.keyboard.press("r");
         const turned = await h.shownCells(page, h.trayPiece(third));
+        await h.kept(page);
         await page.reload();
         assert.deepEqual(await boxes(), laid);
         assert.equal(await h.left(page, first), 0);
@@ -135,6 +136,7 @@ test("the page asks for nothing but itself, and keeps to its own policy", async 
     for (const [letter, copies] of [...tiling].slice(0, 3)) await h.layFromTray(page, letter, copies[0]);
     await page.click('button[aria-label^="Hint"]');
     await page.click('button[aria-label="Show a solution"]');
+    await h.kept(page);
     await page.reload();
     assert.equal(await h.state(page), "solved");
     assert.deepEqual([...new Set(asked)], [url]);
