@@ -162,7 +162,8 @@ void register_counts() {
                 count(state, n.problem, n.distinct, threads);
             })->Unit(benchmark::kMillisecond)->UseRealTime();
         }
-    // A count of minutes on one thread: on every core, once.
+    // A count of minutes even on every core, so once: the cells beside the
+    // box leave the board no symmetry to start from.
     const solver::Problem box = box_and_lone_cells();
     benchmark::RegisterBenchmark("Count/BoxAndLoneCells/AllThreads", [=](benchmark::State& state) {
         count(state, box, false, all_cores());
