@@ -162,8 +162,9 @@ void register_counts() {
                 count(state, n.problem, n.distinct, threads);
             })->Unit(benchmark::kMillisecond)->UseRealTime();
         }
-    // A count of minutes even on every core, so once: the cells beside the
-    // box leave the board no symmetry to start from.
+    // Once, as it once took minutes: the cells beside the box, which only
+    // the monomino fits, are filled first and the box counted with its own
+    // symmetries.
     const solver::Problem box = box_and_lone_cells();
     benchmark::RegisterBenchmark("Count/BoxAndLoneCells/AllThreads", [=](benchmark::State& state) {
         count(state, box, false, all_cores());

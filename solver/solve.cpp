@@ -918,15 +918,82 @@ SolveResult solve_or_plan(const Problem& problem, const SolveOptions& options, b
     return result;
 }
 
+// For a count of every tiling, the rest of the board once each open cell
+// that only one-cell placements of one and the same piece cover has taken a
+// copy of that piece; nullopt when no cell is so, when that leaves no cell
+// open, or when the copies are too few (the search proves that at once).
+// Copies of a piece are alike, so the tilings of the whole and of the rest
+// correspond one to one. The rest is cut to the rectangle around its open
+// cells, so that its own symmetries reduce its count; cells left apart from
+// it would break them all. A distinct count keeps the whole board, whose
+// symmetries are the ones its tilings are told apart by.
+std::optional<Problem> without_monomino_cells(const Problem& problem, const SolveOptions& o) {
+    if (o.distinct || o.keep_solutions || o.on_solution || o.on_solution_options || o.max_solutions != 0 ||
+        !problem_error(problem).empty())
+        return std::nullopt;
+    const Board& board = problem.board;
+    // Per cell: no placement yet, the one monomino piece that covers it, or
+    // covered otherwise.
+    constexpr int uncovered = -1, otherwise = -2;
+    std::vector<int> cover(static_cast<std::size_t>(board.width) * board.height, uncovered);
+    const auto mark = [&](int x, int y, int by) {
+        int& c = cover[static_cast<std::size_t>(y) * board.width + x];
+        c = c == uncovered ? by : c == by ? c : otherwise;
+    };
+    bool monomino = false;
+    for (std::size_t p = 0; p < problem.pieces.size(); ++p) {
+        if (!problem.pieces[p].present()) continue;
+        for (const Orientation& shape : orientations(problem.pieces[p])) {
+            const bool one = shape.cells.size() == 1;
+            monomino = monomino || one;
+            for (int y = 0; y < board.height; ++y)
+                for (int x = 0; x < board.width; ++x) {
+                    const bool fits = std::all_of(shape.cells.begin(), shape.cells.end(), [&](Cell c) {
+                        return board.is_open(x + c.x, y + c.y);
+                    });
+                    if (fits)
+                        for (Cell c : shape.cells) mark(x + c.x, y + c.y, one ? static_cast<int>(p) : otherwise);
+                }
+        }
+    }
+    if (!monomino) return std::nullopt;
+    Problem rest = problem;
+    int left = board.width, top = board.height, right = -1, bottom = -1;
+    bool filled = false;
+    for (int y = 0; y < board.height; ++y)
+        for (int x = 0; x < board.width; ++x) {
+            if (!board.is_open(x, y)) continue;
+            const int by = cover[static_cast<std::size_t>(y) * board.width + x];
+            if (by >= 0) {
+                if (--rest.pieces[static_cast<std::size_t>(by)].copies < 0) return std::nullopt;
+                rest.board.set_hole(x, y);
+                filled = true;
+            } else {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+    if (!filled || right < 0) return std::nullopt;
+    Board cut_board = Board::rectangle(right - left + 1, bottom - top + 1);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            if (!rest.board.is_open(x, y)) cut_board.set_hole(x - left, y - top);
+    rest.board = std::move(cut_board);
+    return rest;
+}
+
 }  // namespace
 
 SolveResult solve(const Problem& problem, const SolveOptions& options) {
-    if (std::optional<SolveResult> swept = detail::count_by_frontier(problem, options)) return std::move(*swept);
-    return solve_or_plan(problem, options, true);
+    const std::optional<Problem> rest = without_monomino_cells(problem, options);
+    const Problem& searched = rest ? *rest : problem;
+    if (std::optional<SolveResult> swept = detail::count_by_frontier(searched, options)) return std::move(*swept);
+    return solve_or_plan(searched, options, true);
 }
 
 SolveResult plan(const Problem& problem, const SolveOptions& options) {
-    return solve_or_plan(problem, options, false);
+    const std::optional<Problem> rest = without_monomino_cells(problem, options);
+    return solve_or_plan(rest ? *rest : problem, options, false);
 }
 
 Answer answer(const Problem& problem, const SolveOptions& options) {

@@ -219,6 +219,11 @@ struct SolveResult {
     std::vector<Solution> solutions;    // when keep_solutions
 };
 
+// A count of every tiling (nothing kept, delivered or limited, not distinct)
+// first gives each open cell that only one-cell placements of one piece
+// cover a copy of that piece, and searches the rest of the board, cut to the
+// rectangle around it; plan() cuts the same rest, so subtrees, parts and
+// nodes are the rest's.
 SolveResult solve(const Problem& problem, const SolveOptions& options = {});
 
 // Cuts the search into its subtrees without searching them, as solve() with
