@@ -104,6 +104,10 @@ private:
     void write_picture(const QString& title, const render::Holes& holes,
                        const std::vector<render::PictureFormat>& formats,
                        const std::function<std::string(const std::string& file, int cell)>& write);
+    // False when `file` is not to be written: it is the puzzle's page or
+    // colour file (`error`, naming the export as `what`, says so), or it
+    // exists and the designer keeps it.
+    bool may_write(const QString& title, const std::string& file, const std::string& what, std::string& error);
     // In strip_playable.cpp: the puzzle as a page that plays in a browser.
     void export_playable_page();
 

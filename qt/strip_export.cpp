@@ -148,10 +148,8 @@ void SolveStrip::write_picture(const QString& title, const render::Holes& holes,
         file += render::format_ending(format == formats.end() ? formats.front() : *format);
     }
     const QString shown_name = QString::fromStdString(std::filesystem::path(file).filename().string());
-    std::string error = render::picture_refusal(file, puzzle.Nome_File_HTML, puzzle.Nome_File_TQ);
-    if (error.empty() && std::filesystem::exists(file) &&
-        QMessageBox::question(this, title, shown_name + " already exists. Replace?") != QMessageBox::Yes)
-        return;
+    std::string error;
+    if (!may_write(title, file, "a picture", error)) return;
     if (error.empty()) {
         try {
             // The usual size keeps each picture's usual layout.
@@ -162,4 +160,13 @@ void SolveStrip::write_picture(const QString& title, const render::Holes& holes,
     }
     export_note_ = error.empty() ? "Exported to " + shown_name : "Not exported: " + to_qt(error);
     show_state();
+}
+
+bool SolveStrip::may_write(const QString& title, const std::string& file, const std::string& what,
+                           std::string& error) {
+    const Puzzle& puzzle = host_.editor().P;
+    error = render::picture_refusal(file, puzzle.Nome_File_HTML, puzzle.Nome_File_TQ, what);
+    if (!error.empty() || !std::filesystem::exists(file)) return true;
+    const QString shown_name = QString::fromStdString(std::filesystem::path(file).filename().string());
+    return QMessageBox::question(this, title, shown_name + " already exists. Replace?") == QMessageBox::Yes;
 }

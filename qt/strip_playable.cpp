@@ -79,26 +79,28 @@ void SolveStrip::export_playable_page() {
     // A page needs a heading, as tilewright-solve gives one.
     if (choices->title.trimmed().isEmpty()) choices->title = usual_title;
     const QString offered = QString::fromStdString((page_name.empty() ? "puzzle" : page_name) + "-play.html");
-    QString path = QFileDialog::getSaveFileName(this, "Export a playable page", offered,
-                                                "Web page (*.html *.htm)");
+    // The dialog's own question would be about the name typed, which may
+    // not be the file written.
+    QString path = QFileDialog::getSaveFileName(this, "Export a playable page", offered, "Web page (*.html *.htm)",
+                                                nullptr, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return;
     if (!path.endsWith(".html", Qt::CaseInsensitive) && !path.endsWith(".htm", Qt::CaseInsensitive))
         path += ".html";
     const std::string file = path.toStdString();
 
-    web::HintTiling hint;
-    if (choices->hints) {
-        const solver::Problem problem = solver::from_puzzle(*puzzle);
-        hint = search_hints(this, problem);
-    }
     std::string error;
-    if (!hint.error.empty()) error = hint.error;
-    else if (hint.stopped) error = "the search for a tiling was stopped";
-    else if (choices->hints && !hint.tiling)
-        error = "there is no tiling for the hints" + (hint.why_not.reason.empty() ? "" : ": " + hint.why_not.reason);
-    else
-        error = web::write_playable_page(
-            file, web::editor_page(*puzzle, choices->title.toStdString(), hint.tiling ? &*hint.tiling : nullptr));
+    if (!may_write("Export a playable page", file, "a playable page", error)) return;
+    if (error.empty()) {
+        web::HintTiling hint;
+        if (choices->hints) hint = search_hints(this, solver::from_puzzle(*puzzle));
+        if (!hint.error.empty()) error = hint.error;
+        else if (hint.stopped) error = "the search for a tiling was stopped";
+        else if (choices->hints && !hint.tiling)
+            error = "there is no tiling for the hints" + (hint.why_not.reason.empty() ? "" : ": " + hint.why_not.reason);
+        else
+            error = web::write_playable_page(
+                file, web::editor_page(*puzzle, choices->title.toStdString(), hint.tiling ? &*hint.tiling : nullptr));
+    }
     const QString shown_name = QString::fromStdString(std::filesystem::path(file).filename().string());
     export_note_ = error.empty() ? "Exported to " + shown_name : "Not exported: " + to_qt(error);
     show_state();

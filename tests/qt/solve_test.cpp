@@ -863,4 +863,29 @@ TEST_F(Solving, ExportWritesThePlayablePageTilewrightSolveWritesForThePuzzle) {
     EXPECT_FALSE(fs::exists("none.html"));
 }
 
+TEST_F(Solving, ThePlayablePageNeverTakesThePagesPlaceAndAsksBeforeReplacingTheFileItWrites) {
+    load_sample("pentominoes-8x8");
+    const std::string page = read_file("pentominoes-8x8.htm");
+    auto export_as = [&](const QString& name, std::vector<std::function<void(QWidget*)>> more = {}) {
+        more.insert(more.begin(), {playable_choices("pentominoes-8x8", "Play", false),
+                                   save_as("pentominoes-8x8-play.html", name, "Web page (*.html *.htm)")});
+        DialogAnswers answers(std::move(more));
+        child<QAction>("ExportPlayable")->trigger();
+        EXPECT_TRUE(answers.all_answered());
+    };
+    export_as("pentominoes-8x8.htm");
+    EXPECT_EQ(status(), "Not exported: a playable page cannot be written over the page pentominoes-8x8.htm");
+    EXPECT_EQ(read_file("pentominoes-8x8.htm"), page);
+
+    // "play" is written as play.html, and the question is about that file.
+    write_file("play.html", "kept");
+    QString asked;
+    export_as("play", {[&](QWidget* w) {
+                  asked = qobject_cast<QMessageBox*>(w)->text();
+                  answer(QMessageBox::No)(w);
+              }});
+    EXPECT_EQ(asked, "play.html already exists. Replace?");
+    EXPECT_EQ(read_file("play.html"), "kept");
+}
+
 }  // namespace
