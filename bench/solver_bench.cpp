@@ -90,6 +90,21 @@ solver::Problem with_extra_8x8(std::vector<Cell> extra) {
 }
 solver::Problem with_square_8x8() { return with_extra_8x8({{0, 0}, {1, 0}, {0, 1}, {1, 1}}); }
 
+// The twelve pentominoes and two dominoes (two rows) in an 8 x 8 box, and
+// beside it 72 cells apart from each other that only the 72 monominoes fit:
+// every monomino is wanted outside the box, where none is to be tried. The
+// count is the box's, 17,892,720.
+solver::Problem box_and_lone_cells() {
+    solver::Problem p = rectangle(27, 8, pentominoes());
+    p.pieces.push_back(piece(13, {{0, 0}, {1, 0}}));
+    p.pieces.push_back(piece(14, {{0, 0}, {1, 0}}));
+    p.pieces.push_back(piece(15, {{0, 0}}, 72));
+    for (int x = 8; x < 27; ++x)
+        for (int y = 0; y < 8; ++y)
+            if (x == 8 || (x + y) % 2 == 0) p.board.set_hole(x, y);
+    return p;
+}
+
 unsigned all_cores() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 void report(benchmark::State& state, std::uint64_t nodes, const solver::SolveResult& last, unsigned threads) {
@@ -147,6 +162,12 @@ void register_counts() {
                 count(state, n.problem, n.distinct, threads);
             })->Unit(benchmark::kMillisecond)->UseRealTime();
         }
+    // A count of minutes even on every core, so once: the cells beside the
+    // box leave the board no symmetry to start from.
+    const solver::Problem box = box_and_lone_cells();
+    benchmark::RegisterBenchmark("Count/BoxAndLoneCells/AllThreads", [=](benchmark::State& state) {
+        count(state, box, false, all_cores());
+    })->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 }
 
 // Counts on 1 to every core with the remembered completions shared by all

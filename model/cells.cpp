@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -44,6 +45,24 @@ Cells normalised(Cells cells) {
     cells = moved_to(cells, 0, 0);
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     return cells;
+}
+
+bool connected(const Cells& cells) {
+    std::vector<char> reached(cells.size(), 0);
+    std::vector<std::size_t> todo{0};
+    reached[0] = 1;
+    std::size_t count = 1;
+    while (!todo.empty()) {
+        const Cell c = cells[todo.back()];
+        todo.pop_back();
+        for (std::size_t k = 0; k < cells.size(); ++k)
+            if (!reached[k] && std::abs(cells[k].x - c.x) + std::abs(cells[k].y - c.y) == 1) {
+                reached[k] = 1;
+                ++count;
+                todo.push_back(k);
+            }
+    }
+    return count == cells.size();
 }
 
 Bounds bounds_of(const Cells& cells) {

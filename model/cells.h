@@ -27,6 +27,10 @@ Cell transformed(Transform t, Cell c);
 // smallest y are 0, in increasing (x, y) order.
 Cells normalised(Cells cells);
 
+// Whether the cells (at least one, no two alike) hang together through their
+// sides. A piece whose cells do not can cover cells of two regions at once.
+bool connected(const Cells& cells);
+
 struct Bounds {
     int left = 0, top = 0, width = 0, height = 0;  // all 0 for no cells
 };

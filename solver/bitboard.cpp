@@ -1,16 +1,17 @@
 #include "solver/bitboard.h"
 
 #include <algorithm>
+#include <new>
 #include <numeric>
 
 #include "solver/first_cell.h"
 #include "solver/memo.h"
 
 // The walk counts bits to find a piece's rows: with the instruction for it
-// where the processor has one, and a library call where it has not. Built
-// with AddressSanitizer, GCC 12's clones let no exception pass through them
-// (an allocation failing inside the walk ends the program), so that build
-// does without them.
+// where the processor has one, and a library call where it has not. GCC 12's
+// clones let no exception pass through them, so what the walk calls catches
+// a failed allocation and stops it (see FirstCellWalker::short_of_memory);
+// built with AddressSanitizer, the walk does without them.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
 #define BITBOARD_CLONES __attribute__((target_clones("popcnt", "default")))
 #else
@@ -103,6 +104,7 @@ template <int W>
 struct WalkStart {
     Bits<W> filled;
     std::vector<int> needs;
+    std::vector<int> slack;  // see Forced
 };
 
 template <int W>
@@ -114,8 +116,8 @@ public:
 
 private:
     using Base = FirstCellWalker<BitRow<W>>;
-    using Base::choose, Base::counted_, Base::counting, Base::fits_, Base::follow, Base::leaf, Base::left_,
-        Base::pick, Base::restart, Base::solution, Base::tick;
+    using Base::affordable, Base::choose, Base::counted_, Base::counting, Base::fits_, Base::follow, Base::leaf,
+        Base::left_, Base::pick, Base::restart, Base::slack_, Base::solution, Base::tick;
 
     bool search(const Path& path) override;
     // The random walk of a probe on from the node `filled` at `depth`.
@@ -131,11 +133,14 @@ private:
         while (word < W && filled.w[word] == ~std::uint64_t{0}) ++word;
         return word == W ? -1 : word * 64 + __builtin_ctzll(~filled.w[word]);
     }
-    void take(int piece) {
+    // A copy of `piece`, and with entry `i` of the slots, its cost too.
+    void take(int piece, int i = -1) {
         if (--left_[piece] == 0) avail_ &= ~(std::uint64_t{1} << piece);
+        if (i >= 0 && forcing_) slack_[piece] -= t_.costs[i];
     }
-    void give_back(int piece) {
+    void give_back(int piece, int i) {
         if (left_[piece]++ == 0) avail_ |= std::uint64_t{1} << piece;
+        if (forcing_) slack_[piece] += t_.costs[i];
     }
     struct Fit {
         int i, piece;
@@ -144,18 +149,33 @@ private:
     // fit, of the pieces with copies left, and tells how many. A test whose
     // outcome is added up rather than branched on costs no mispredicted jump.
     [[gnu::always_inline]] int gather(const Bits<W>& filled, int a, int depth) {
+        return forcing_ ? gather<true>(filled, a, depth) : gather<false>(filled, a, depth);
+    }
+    // The same, with the rows' costs tested against the slack or not.
+    template <bool Forcing>
+    [[gnu::always_inline]] int gather(const Bits<W>& filled, int a, int depth) {
         const auto& slot = t_.slot_at(filled, a);
         Fit* const fit = fits_at(depth);
         int n = 0;
         for (std::uint64_t m = slot.pieces & avail_; m != 0; m &= m - 1) {
             const int piece = __builtin_ctzll(m);
             const auto& span = t_.span_of(slot, piece);
+            const int slack = Forcing ? slack_[piece] : 0;
             for (int i = span.begin; i < span.end; ++i) {
                 fit[n] = {i, piece};
-                n += !filled.overlaps(t_.covers[i]);
+                if constexpr (Forcing)
+                    n += !filled.overlaps(t_.covers[i]) & (t_.costs[i] <= slack);
+                else
+                    n += !filled.overlaps(t_.covers[i]);
             }
         }
         return n;
+    }
+    // Whether `next`, just filled, shuts in cells no piece can fill.
+    bool dead(const Bits<W>& next) const {
+        if (!t_.prune) return false;
+        if (plain_) return t_.pockets(next);
+        return !(avail_ & t_.loose) && (t_.monomino < 0 || slack_[t_.monomino] == 0) && t_.pockets(next | t_.alone);
     }
     Fit* fits_at(int depth) { return fit_.data() + static_cast<std::size_t>(depth) * t_.slot_rows; }
 
@@ -167,6 +187,9 @@ private:
     const std::vector<std::uint64_t>& radix_;
     std::uint64_t copies_ = 0;  // left_ as one number, for the memo
     std::uint64_t avail_ = 0;   // a bit for each piece with copies left
+    // The tree's: whether rows cost anything, and whether the tests of
+    // shut-in cells hold throughout, as for connected pieces and no monomino.
+    const bool forcing_, plain_;
     std::vector<Fit> fit_;  // a slot's worth for each depth
 };
 
@@ -176,26 +199,29 @@ public:
     BitTree(const Problem& problem, const Placements& placed, const std::atomic<bool>& halt, bool every_row);
 
     std::unique_ptr<Walker> walker(const std::atomic<bool>& halt) const override {
-        return std::make_unique<BitWalker<W>>(*this, halt, WalkStart<W>{start, needs});
+        return std::make_unique<BitWalker<W>>(*this, halt, WalkStart<W>{start, needs, slack});
     }
     std::unique_ptr<Walker> variant_walker(const std::atomic<bool>& halt, const std::vector<Cell>& holes,
                                            const std::vector<int>& copies) const override {
-        WalkStart<W> from{start, copies};
+        WalkStart<W> from{start, copies, {}};
         for (const Cell& c : holes) from.filled.set(fill_order(board_shape, c));
+        from.slack = slack_from(from.filled, copies);
         return std::make_unique<BitWalker<W>>(*this, halt, std::move(from));
     }
     void remember(std::size_t bytes, bool shared) override {
         if (memo_ok && bytes > 0) memo = std::make_unique<Memo<W>>(bytes, shared);
     }
     std::size_t walker_bytes() const override {
-        return (3 * static_cast<std::size_t>(bitboard_cells) + 2 * needs.size() + 2 * fit_entries()) * sizeof(int) +
+        return (3 * static_cast<std::size_t>(bitboard_cells) + 4 * needs.size() + 2 * fit_entries()) * sizeof(int) +
                sizeof(BitWalker<W>);
     }
     std::uint64_t cut_nodes() const override { return std::uint64_t{1} << 18; }
     std::size_t bytes() const override {
         return rows.capacity() * sizeof(BitRow<W>) + covers.capacity() * sizeof(Bits<W>) +
                slots.capacity() * sizeof(Slot) + spans.capacity() * sizeof(Span) +
-               (first_row.capacity() + keyed.capacity()) * sizeof(int);
+               (first_row.capacity() + keyed.capacity() + costs.capacity() + slack.capacity() + most.capacity() +
+                only.capacity()) *
+                   sizeof(int);
     }
 
     std::vector<BitRow<W>> rows;      // by first cell, then piece
@@ -219,6 +245,24 @@ public:
     std::vector<Span> spans;
     std::vector<int> keyed;           // row numbers, in lists by slot then piece
     std::vector<Bits<W>> covers;      // their cells, alongside
+    // Their costs alongside too, where some row costs anything (see
+    // Forced), and each piece's slack at the root.
+    bool forcing = false;
+    std::vector<int> costs;
+    std::vector<int> slack;
+    // Each piece's slack where a walk starts from `filled` with these copies,
+    // from the most cells only it covers that one row covers (`most`) and
+    // the piece, if one, only whose rows cover each cell (`only`).
+    std::vector<int> slack_from(const Bits<W>& filled, const std::vector<int>& copies) const {
+        std::vector<int> s(copies.size());
+        for (std::size_t k = 0; k < copies.size(); ++k) s[k] = copies[k] * most[k];
+        for (std::size_t b = 0; b < only.size(); ++b)
+            if (only[b] >= 0 && !filled.test(static_cast<int>(b))) --s[only[b]];
+        return s;
+    }
+    std::vector<int> most, only;
+    int monomino = -1;
+    Bits<W> alone;  // the cells only the monomino covers
     int slot_rows = 0;                // the most rows in one slot
     int copies = 0;                   // in all, the deepest a walk goes
     std::size_t fit_entries() const { return static_cast<std::size_t>(copies + 1) * slot_rows; }
@@ -238,8 +282,12 @@ public:
     std::unique_ptr<Memo<W>> memo;  // every walker's, when they remember
 
     // For the tests of shut-in cells: of each row as the tables are built
-    // (rule, grown) and during the walk (pockets).
+    // (rule, grown) and during the walk (pockets). The walk tests while no
+    // piece whose cells do not all touch (a bit each in `loose`) has copies
+    // left and the monomino, if any, goes only where it alone fits; the
+    // cells of `alone` are then as good as filled.
     bool prune = false;
+    std::uint64_t loose = 0;
     int inner = 1;
     Bits<W> board, not_first, not_last;  // the cells, those not first on their line, not last
     AreaRule rule;
@@ -276,7 +324,7 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
     for (const Cell& c : placed.cell_at) start.w[fill_order(board, c) >> 6] &= ~(std::uint64_t{1} << (fill_order(board, c) & 63));
 
     for (std::size_t k = 0; k < placed.shapes.size(); ++k)
-        rule.add(static_cast<int>(placed.shapes[k].front().cells.size()));
+        if (rule.add(placed.shapes[k].front().cells)) loose |= std::uint64_t{1} << k;
     this->inner = inner;
     for (int b = 0; b < cells; ++b) {
         this->board.set(b);
@@ -287,12 +335,12 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
     // A placement alone on the empty board that leaves a region too small or
     // of the wrong size can be in no tiling. The regions grow a step at a
     // time across whole words, far faster than a walk cell by cell.
-    auto leaves_dead_region = [&](const Bits<W>& mask) {
+    auto leaves_dead_region = [&](const Bits<W>& mask, const AreaRule& sizes) {
         Bits<W> open = ~(start | mask) & this->board;
         while (open.any()) {
             Bits<W> region = open.lowest();
             for (Bits<W> more = grown(region, open); !(more == region); more = grown(region, open)) region = more;
-            if (!rule.fillable(region.count())) return true;
+            if (!sizes.fillable(region.count())) return true;
             open = open & ~region;
         }
         return false;
@@ -317,10 +365,36 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
             first = std::min(first, b);
         }
         if (row.piece == placed.restricted) first = lead_cell;
-        if (!every_row && leaves_dead_region(row.cover)) continue;
         found.emplace_back(first, row);
-        ++first_row[first + 1];
     }
+    auto each_cell = [](const BitRow<W>& row, auto&& covers) {
+        for (int i = 0; i < W; ++i)
+            for (std::uint64_t m = row.cover.w[i]; m != 0; m &= m - 1) covers(i * 64 + __builtin_ctzll(m));
+    };
+    if (!every_row && !rule.loose) {
+        // The cells that only a monomino wanted nowhere else covers are as
+        // good as filled, and the regions around them the other pieces'.
+        Forced before;
+        if (std::any_of(placed.shapes.begin(), placed.shapes.end(),
+                        [](const auto& shapes) { return shapes.front().cells.size() == 1; })) {
+            std::vector<BitRow<W>> offered;
+            offered.reserve(found.size());
+            for (const auto& f : found) offered.push_back(f.second);
+            before = forced_cells(offered, placed.needs, placed.shapes, cells, each_cell);
+        }
+        const bool settles = before.monomino >= 0 && before.slack[before.monomino] == 0;
+        Bits<W> settled;
+        for (std::size_t b = 0; settles && b < before.alone.size(); ++b)
+            if (before.alone[b]) settled.set(static_cast<int>(b));
+        std::size_t kept = 0;
+        for (std::size_t f = 0; f < found.size(); ++f) {
+            if (f % 1024 == 0 && halt.load(std::memory_order_relaxed)) return;
+            if (!leaves_dead_region(found[f].second.cover | settled, settles ? before.others : rule))
+                found[kept++] = found[f];
+        }
+        found.resize(kept);
+    }
+    for (const auto& f : found) ++first_row[f.first + 1];
     lead = placed.restricted >= 0;
     // The rows by first cell, each cell's in option order and so by piece.
     std::partial_sum(first_row.begin(), first_row.end(), first_row.begin());
@@ -329,6 +403,14 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
         std::vector<int> next(first_row.begin(), first_row.end() - 1);
         for (const auto& [first, row] : found) rows[next[first]++] = row;
     }
+    const Forced forced = forced_cells(rows, placed.needs, placed.shapes, cells, each_cell);
+    slack = forced.slack;
+    most = forced.most;
+    only = forced.only;
+    monomino = forced.monomino;
+    for (std::size_t b = 0; b < forced.alone.size(); ++b)
+        if (forced.alone[b]) alone.set(static_cast<int>(b));
+    forcing = std::any_of(rows.begin(), rows.end(), [](const BitRow<W>& row) { return row.cost > 0; });
     // For each state of the few cells next to a first cell, the rows those
     // cells leave possible, grouped by piece in the same order. A row is in
     // the lists of the states where none of the cells it covers is filled;
@@ -360,14 +442,15 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
                 slot.pieces |= bit;
                 keyed.push_back(r);
                 covers.push_back(rows[r].cover);
+                if (forcing) costs.push_back(rows[r].cost);
                 spans.back().end = at + 1;
             }
             slots.push_back(slot);
             slot_rows = std::max(slot_rows, static_cast<int>(keyed.size() - slot_begin));
         }
     spans.shrink_to_fit();
-    prune = !rule.fillable(1) && inner > 1;
-    if (!rule.fillable(2)) pairs = this->board;
+    prune = !forced.others.fillable(1) && inner > 1;
+    if (!forced.others.fillable(2)) pairs = this->board;
 
     needs = placed.needs;
     for (int need : needs) copies += need;
@@ -383,9 +466,11 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
 template <int W>
 BitWalker<W>::BitWalker(const BitTree<W>& tree, const std::atomic<bool>& halt, WalkStart<W> from)
     : WalkStart<W>(std::move(from)),
-      Base(tree.rows, this->needs, halt, bitboard_cells),
+      Base(tree.rows, this->needs, this->slack, halt, bitboard_cells),
       t_(tree),
       radix_(tree.radix),
+      forcing_(tree.forcing),
+      plain_(!tree.loose && tree.monomino < 0),
       fit_(tree.fit_entries()) {}
 
 template <int W>
@@ -438,13 +523,13 @@ BITBOARD_CLONES bool BitWalker<W>::walk(const Bits<W> filled, int word, int dept
     for (int k = 0; k < n; ++k) {
         const auto [i, piece] = fit[k];
         const Bits<W> next = filled | t.covers[i];
-        if (t.prune && t.pockets(next)) continue;
+        if (dead(next)) continue;
         const int r = t.keyed[i];
         choose(depth, r, first);
-        take(piece);
+        take(piece, i);
         // Only the restricted piece's rows, at the root, stand for more than one.
         const bool on = walk(next, word, depth + 1, depth == 0 ? weight * t.rows[r].weight : weight);
-        give_back(piece);
+        give_back(piece, i);
         if (!on) return false;
     }
     return true;
@@ -452,6 +537,21 @@ BITBOARD_CLONES bool BitWalker<W>::walk(const Bits<W> filled, int word, int dept
 
 template <int W>
 BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int depth, Tally& completions) {
+    // Monominoes that may go only where they alone fit go there all at once:
+    // they leave one way to cover those cells. Not at the root, where the
+    // restricted piece comes first.
+    if (const int k = t_.monomino; k >= 0 && slack_[k] == 0 && left_[k] > 0 && depth > 0) {
+        const int n = left_[k];
+        const std::uint64_t copies = copies_;
+        copies_ -= n * radix_[k];
+        left_[k] = 0;
+        avail_ &= ~(std::uint64_t{1} << k);
+        const bool on = count(filled | t_.alone, word, depth + n, completions);
+        copies_ = copies;
+        left_[k] = n;
+        avail_ |= std::uint64_t{1} << k;
+        return on;
+    }
     const int a = anchor(filled, word, depth);
     if (a < 0) {
         completions.low = 1;
@@ -469,12 +569,12 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
     for (int k = 0; k < n; ++k) {
         const auto [i, piece] = fit[k];
         const Bits<W> next = filled | t_.covers[i];
-        if (t_.prune && t_.pockets(next)) continue;
-        take(piece);
+        if (dead(next)) continue;
+        take(piece, i);
         if (named) copies_ -= radix_[piece];
         Tally below;
         const bool on = count(next, word, depth + 1, below);
-        give_back(piece);
+        give_back(piece, i);
         if (named) copies_ += radix_[piece];
         if (!on) return false;
         // Only the restricted piece's rows, at the root, stand for more than one.
@@ -508,7 +608,7 @@ BITBOARD_CLONES double BitWalker<W>::descend(Bits<W> filled, int word, int depth
             if (left_[piece] == 0) continue;
             const auto& span = t_.span_of(slot, piece);
             for (int i = span.begin; i < span.end; ++i)
-                if (!filled.overlaps(t_.covers[i])) fits_.push_back(t_.keyed[i]);
+                if (!filled.overlaps(t_.covers[i]) && affordable(t_.rows[t_.keyed[i]])) fits_.push_back(t_.keyed[i]);
         }
         const BitRow<W>* row = pick(random, estimate, width);
         if (!row) break;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "solver/count.h"
+#include "solver/problem.h"
 
 namespace solver::detail {
 
@@ -103,14 +104,22 @@ protected:
     Tally counted_;
 };
 
-// Whether a region of open cells can be filled by pieces of these sizes as
+// Whether a region of open cells can be filled by pieces of these shapes as
 // far as its size tells: no smaller than the smallest, a multiple of their
-// common divisor.
+// common divisor. That holds only while no piece whose cells do not all
+// touch has copies left, since one of those can cover cells of two regions
+// at once.
 struct AreaRule {
     int smallest = INT_MAX, divisor = 0;
-    void add(int size) {
+    bool loose = false;  // some piece's cells do not all touch
+    // Adds a piece; returns whether its cells do not all touch.
+    bool add(const std::vector<Cell>& cells) {
+        const int size = static_cast<int>(cells.size());
         smallest = std::min(smallest, size);
         divisor = std::gcd(divisor, size);
+        const bool apart = !connected(cells);
+        loose = loose || apart;
+        return apart;
     }
     bool fillable(int area) const { return area >= smallest && (divisor == 0 || area % divisor == 0); }
 };

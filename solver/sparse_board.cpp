@@ -41,8 +41,9 @@ public:
     std::uint64_t cut_nodes() const override { return std::uint64_t{1} << 17; }
     std::size_t bytes() const override {
         return rows.capacity() * sizeof(SparseRow) + groups.capacity() * sizeof(Group) +
-               (cells.capacity() + first_row.capacity() + first_group.capacity()) * sizeof(int) +
-               start.w.capacity() * sizeof(std::uint64_t);
+               (cells.capacity() + first_row.capacity() + first_group.capacity() + slack.capacity()) * sizeof(int) +
+               loose.capacity() +
+               (start.w.capacity() + alone.w.capacity()) * sizeof(std::uint64_t);
     }
 
     bool fits(const CellSet& covered, const SparseRow& row) const {
@@ -75,15 +76,26 @@ public:
     std::vector<Group> groups;    // into `rows`
     std::vector<int> first_group; // per cell (and the lead), where its groups start; one past the end too
     std::vector<int> needs;
+    std::vector<int> slack;  // per piece at the root, see Forced
     int deepest = 1;  // copies in all, the most placements a walk stacks up
     bool hopeless = false;  // no tiling at all, as the tables alone tell
     AreaRule rule;
+    // Whether a walk tests for shut-in regions: while no piece whose cells
+    // do not all touch has copies left (`loose`, per piece, and
+    // `loose_copies` of them at the root) and the monomino, if any, goes
+    // only where it alone fits; the cells of `alone` are then as good as
+    // covered.
+    bool prune = false;
+    std::vector<char> loose;
+    int loose_copies = 0;
+    int monomino = -1;
+    CellSet alone;
 };
 
 class SparseWalker final : public FirstCellWalker<SparseRow> {
 public:
     SparseWalker(const SparseTree& tree, const std::atomic<bool>& halt)
-        : FirstCellWalker(tree.rows, tree.needs, halt, tree.deepest), t_(tree) {
+        : FirstCellWalker(tree.rows, tree.needs, tree.slack, halt, tree.deepest), t_(tree) {
         seen_.reserve(4 * SparseTree::region_cells);
     }
 
@@ -108,6 +120,7 @@ private:
     const SparseTree& t_;
     CellSet covered_;
     std::vector<int> seen_;
+    int loose_left_ = 0;  // copies left of pieces whose cells do not all touch
 };
 
 std::unique_ptr<Walker> SparseTree::walker(const std::atomic<bool>& halt) const {
@@ -116,7 +129,7 @@ std::unique_ptr<Walker> SparseTree::walker(const std::atomic<bool>& halt) const 
 
 std::size_t SparseTree::walker_bytes() const {
     return start.w.size() * sizeof(std::uint64_t) +
-           (3 * static_cast<std::size_t>(deepest + 1) + 2 * needs.size() + 4 * region_cells) * sizeof(int) +
+           (3 * static_cast<std::size_t>(deepest + 1) + 3 * needs.size() + 4 * region_cells) * sizeof(int) +
            sizeof(SparseWalker);
 }
 
@@ -127,14 +140,16 @@ bool SparseTree::shuts_in(const CellSet& covered, const SparseRow& row, std::vec
         const auto at = std::find(seen.begin(), seen.end(), c);
         return at == seen.end() ? -1 : at - seen.begin();
     };
+    const bool lone = monomino >= 0;
+    auto open = [&](int c) { return !covered.test(c) && !(lone && alone.test(c)); };
     // The open neighbours of cell c, into `out`; returns how many.
     auto around = [&](int c, int* out) {
         int n = 0;
         const int at = c % inner;
-        if (at > 0 && !covered.test(c - 1)) out[n++] = c - 1;
-        if (at + 1 < inner && !covered.test(c + 1)) out[n++] = c + 1;
-        if (c >= inner && !covered.test(c - inner)) out[n++] = c - inner;
-        if (c + inner < cell_total && !covered.test(c + inner)) out[n++] = c + inner;
+        if (at > 0 && open(c - 1)) out[n++] = c - 1;
+        if (at + 1 < inner && open(c + 1)) out[n++] = c + 1;
+        if (c >= inner && open(c - inner)) out[n++] = c - inner;
+        if (c + inner < cell_total && open(c + inner)) out[n++] = c + inner;
         return n;
     };
     const int* placed = cells.data() + row.cover.begin;
@@ -173,10 +188,12 @@ SparseTree::SparseTree(const Problem& problem, const Placements& placed, const s
     start.w.assign(static_cast<std::size_t>(cell_total) / 64 + 1, ~std::uint64_t{0});
     for (const Cell& c : placed.cell_at) start.clear(fill_order(board, c));
 
-    for (std::size_t k = 0; k < placed.shapes.size(); ++k)
-        rule.add(static_cast<int>(placed.shapes[k].front().cells.size()));
-    const bool prune = rule.smallest > 1 && inner > 1;
     needs = placed.needs;
+    for (std::size_t k = 0; k < placed.shapes.size(); ++k) {
+        loose.push_back(rule.add(placed.shapes[k].front().cells));
+        if (loose.back()) loose_copies += needs[k];
+    }
+    const bool shut_in_dead = rule.smallest > 1 && inner > 1 && !rule.loose;
     for (int need : needs) deepest += need;
 
     // The restricted piece, if any, is placed first, at the root: of its
@@ -200,7 +217,7 @@ SparseTree::SparseTree(const Problem& problem, const Placements& placed, const s
         // Alone on the empty board, a placement that shuts in a dead region
         // can be in no tiling.
         place(covered, row);
-        const bool dead = prune && shuts_in(covered, row, seen);
+        const bool dead = shut_in_dead && shuts_in(covered, row, seen);
         lift(covered, row);
         if (dead) {
             cells.resize(row.cover.begin);
@@ -251,11 +268,23 @@ SparseTree::SparseTree(const Problem& problem, const Placements& placed, const s
     rows.shrink_to_fit();
     cells.shrink_to_fit();
     groups.shrink_to_fit();
+    const Forced forced = forced_cells(rows, needs, placed.shapes, cell_total, [&](const SparseRow& row, auto&& covers) {
+        for (int k = 0; k < row.cover.size; ++k) covers(cells[row.cover.begin + k]);
+    });
+    slack = forced.slack;
+    for (int s : slack) hopeless = hopeless || s < 0;
+    monomino = forced.monomino;
+    alone.w.assign(start.w.size(), 0);
+    for (std::size_t c = 0; c < forced.alone.size(); ++c)
+        if (forced.alone[c]) alone.set(static_cast<int>(c));
+    rule = forced.others;
+    prune = rule.smallest > 1 && inner > 1;
 }
 
 bool SparseWalker::replay(const Path& path, int& word, std::uint64_t& weight) {
     restart();
     covered_ = t_.start;
+    loose_left_ = t_.loose_copies;
     word = 0;
     weight = 1;
     if (t_.hopeless) return false;
@@ -264,6 +293,7 @@ bool SparseWalker::replay(const Path& path, int& word, std::uint64_t& weight) {
         if (a < 0) return false;
         const SparseRow& row = follow(path, l, t_.first_row[a], weight);
         --left_[row.piece];
+        loose_left_ -= t_.loose[row.piece];
         t_.place(covered_, row);
     }
     return true;
@@ -280,21 +310,27 @@ bool SparseWalker::walk(int word, int depth, std::uint64_t weight) {
     if (leaf(a, depth)) return solution(depth, weight);
     if (!tick()) return false;
     const int first = t_.first_row[a];
-    const bool prune = t_.rule.smallest > 1 && t_.inner > 1;
+    const bool prune = t_.prune && loose_left_ == 0 && (t_.monomino < 0 || slack_[t_.monomino] == 0);
     for (int g = t_.first_group[a]; g < t_.first_group[a + 1]; ++g) {
         const Group& group = t_.groups[g];
         int& left = left_[group.piece];
         if (left == 0) continue;
+        int& slack = slack_[group.piece];
+        const int loose = t_.loose[group.piece];
         for (int r = group.begin; r < group.end; ++r) {
             const SparseRow& row = t_.rows[r];
-            if (!t_.fits(covered_, row)) continue;
+            if (row.cost > slack || !t_.fits(covered_, row)) continue;
             t_.place(covered_, row);
             bool on = true;
             if (!(prune && t_.shuts_in(covered_, row, seen_))) {
                 choose(depth, r, first);
                 --left;
+                slack -= row.cost;
+                loose_left_ -= loose;
                 on = walk(word, depth + 1, weight * row.weight);
                 ++left;
+                slack += row.cost;
+                loose_left_ += loose;
             }
             t_.lift(covered_, row);
             if (!on) return false;
@@ -309,7 +345,7 @@ void SparseWalker::fitting(int a) {
         const Group& group = t_.groups[g];
         if (left_[group.piece] == 0) continue;
         for (int r = group.begin; r < group.end; ++r)
-            if (t_.fits(covered_, t_.rows[r])) fits_.push_back(r);
+            if (affordable(t_.rows[r]) && t_.fits(covered_, t_.rows[r])) fits_.push_back(r);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 
 #include "solver/colouring.h"
 #include "solver/subset_sums.h"
@@ -13,25 +12,6 @@ namespace {
 // Cell tests before giving up: well under a second, and far more than the
 // largest board with a set of pentominoes takes.
 constexpr std::uint64_t work_budget = 200'000'000;
-
-// Whether the cells (normalised) hang together through their sides.
-bool connected(const std::vector<Cell>& cells) {
-    std::vector<char> reached(cells.size(), 0);
-    std::vector<std::size_t> todo{0};
-    reached[0] = 1;
-    std::size_t count = 1;
-    while (!todo.empty()) {
-        const Cell c = cells[todo.back()];
-        todo.pop_back();
-        for (std::size_t k = 0; k < cells.size(); ++k)
-            if (!reached[k] && std::abs(cells[k].x - c.x) + std::abs(cells[k].y - c.y) == 1) {
-                reached[k] = 1;
-                ++count;
-                todo.push_back(k);
-            }
-    }
-    return count == cells.size();
-}
 
 // The regions of open cells that touch through their sides: a number per
 // cell (row by row, -1 for a hole) and each region's area.

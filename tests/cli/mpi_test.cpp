@@ -139,6 +139,18 @@ TEST_F(MpiTest, LimitsStopAtTheirCountAndNoTilingsIsStatusOne) {
     }
 }
 
+// The two diagonals of 2 x 2 as pieces, which only these two cells apart
+// fill, and a search on every rank.
+TEST_F(MpiTest, PiecesWhoseCellsDoNotTouchAreFound) {
+    write_file("diagonals.htm", saved_page(2, 2, "", {"1,1,2,0,0,1,1", "1,1,2,1,0,0,1"}));
+    for (const char* mode : {"--all", "--first"}) {
+        SCOPED_TRACE(mode);
+        const Outcome run = run_program(mpirun(2, {"--count", mode, "diagonals.htm"}));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "solutions: 1\n");
+    }
+}
+
 // A puzzle proved to have no tiling ends before any rank searches, with the
 // reason tilewright-solve gives, even where a search would never end.
 TEST_F(MpiTest, AProofThatThereIsNoTilingEndsTheCountAtOnce) {

@@ -247,7 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
         Outcome{"area mismatch", saved_page(3, 3, "2,2", {"4,3,2,0,0,1,0"}),
                 "The board has 8 open cells but the pieces cover 6.", false},
         // Three L trominoes never tile 3 x 3, and no simple reason shows it.
-        Outcome{"no tiling", saved_page(3, 3, "", {"8,3,3,0,0,1,0,0,1"}), "No solution", false}));
+        Outcome{"no tiling", saved_page(3, 3, "", {"8,3,3,0,0,1,0,0,1"}), "No solution", false},
+        // The two diagonals of 2 x 2 as pieces, whose cells do not touch.
+        Outcome{"pieces apart", saved_page(2, 2, "", {"1,1,2,0,0,1,1", "1,1,2,1,0,0,1"}),
+                "Unique solution (1 with turns and mirrors)", true}));
 
 TEST_F(Solving, ACellNoPieceCoversIsCrossHatchedInBlackAndWhite) {
     // Dominoes that lie only as drawn, across; the hole beside the corner

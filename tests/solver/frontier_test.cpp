@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Puzzles, FrontierCounts, ::testing::ValuesIn(sweep_case
 // Small random puzzles whose holes keep some symmetry of the board (a
 // mirror, the half turn, the quarter turns of a square, a diagonal), so
 // that the distinct counts go through fixed tilings of every kind; random
-// pieces, copies and R&R, topped up with single cells to fill the board.
+// pieces (some whose cells do not all touch), copies and R&R, topped up
+// with single cells to fill the board.
 Problem symmetric_problem(std::mt19937& random) {
     const int width = 2 + static_cast<int>(random() % 4);
     const int height = random() % 2 ? width : 2 + static_cast<int>(random() % 4);
@@ -115,6 +116,9 @@ Problem symmetric_problem(std::mt19937& random) {
     shapes.push_back(domino(0, 1));
     shapes.push_back(l_tromino(0, 1));
     shapes.push_back(i_tromino(0, 1));
+    // Pieces whose cells do not all touch.
+    shapes.push_back(piece(0, {{0, 0}, {1, 1}}));
+    shapes.push_back(piece(0, {{0, 0}, {2, 0}, {1, 1}}));
     static const int rrs[] = {1, 2, 4, 8};
     int left = problem.board.open_count();
     while (left > 0) {

@@ -342,11 +342,15 @@ TEST_P(SolverCancel, AlreadyStoppedSearchesNothing) {
     EXPECT_EQ(r.count, 0u);
 }
 
-// Small random problems: several copies, every R&R, holes.
+// Small random problems: several copies, every R&R, holes, and pieces
+// whose cells do not all touch.
 Problem random_problem(std::mt19937& random, bool mirrors_allowed) {
     static const std::vector<std::vector<Cell>> shapes = {
         {{0, 0}},
         {{0, 0}, {1, 0}},
+        {{0, 0}, {1, 1}},
+        {{0, 0}, {2, 0}},
+        {{0, 0}, {1, 0}, {2, 1}},
         {{0, 0}, {1, 0}, {2, 0}},
         {{0, 0}, {0, 1}, {1, 1}},
         {{0, 0}, {1, 0}, {2, 0}, {1, 1}},

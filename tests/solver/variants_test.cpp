@@ -239,7 +239,13 @@ INSTANTIATE_TEST_SUITE_P(
         // it leaves an odd region: a hole of a variant makes it even.
         CountCase{"holes1_where_the_puzzle_cannot_be_tiled", rectangle(5, 3, {domino(1, 7)}), "holes:1"},
         // A board of more than one word of cells.
-        CountCase{"holes1_on_a_strip_of_65", rectangle(65, 1, {domino(1, 32)}), "holes:1"}),
+        CountCase{"holes1_on_a_strip_of_65", rectangle(65, 1, {domino(1, 32)}), "holes:1"},
+        // Three cells apart that only the two monominoes fit: a hole on one
+        // of them leaves the monominoes no copy to spare.
+        CountCase{"holes1_where_only_monominoes_fit",
+                  {board_from({"....#.#.", "....####", "....#.##", "....####"}),
+                   {domino(1, 8), piece(2, {{0, 0}}, 2)}},
+                  "holes:1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A sweep long enough to try its pieces in more than one order first
