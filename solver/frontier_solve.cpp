@@ -13,15 +13,18 @@
 namespace solver::detail {
 namespace {
 
-// Measured against the search on one thread: with several kinds of piece
-// the sweep was faster up to about 2^27 states (the twelve pentominoes on
-// 3 x 20, 2^24; the five tetrominoes three times each on 6 x 10, 2^27: twice)
-// and slower past it (pentominoes on 4 x 15, 2^28: four times). With one
+// Measured against the search on one thread, which remembers completions:
+// with several kinds of piece the sweep was faster up to about 2^22 states
+// (the five tetrominoes twice each on 4 x 10, 2^19: 2.7 times; four times
+// each on 4 x 20, 2^22: twice; twice each on 5 x 8, 2^22: as fast) and
+// slower past it (the twelve pentominoes on 3 x 20, 2^24: twice; the five
+// tetrominoes three times each on 6 x 10, 2^27: as fast; pentominoes on
+// 4 x 15, 2^28: ten times). With one
 // kind of piece the count by search grows with the tilings, and the sweep
 // was faster on every board where the search ends (L pentominoes on
 // 15 x 10, a window of 32 cells: nine times), so only the window bounds it.
 // The search on 15 threads was still slower on each puzzle the rule takes.
-constexpr double most_chosen_states = double(1 << 27);
+constexpr double most_chosen_states = double(1 << 23);
 constexpr int widest_chosen_window = 40;
 
 bool only_counts(const SolveOptions& o) {

@@ -43,6 +43,10 @@ using detail::out_of_memory;
 // unless the problem is so deep and narrow that it would take longer than the
 // engine's Tree::cut_nodes().
 constexpr std::size_t wanted_subtrees = 1024;
+// A search on one thread whose subtrees no one names has no work to share
+// out: its cut only gives the share done something to follow, and listing
+// a thousand subtrees was a tenth of a small count's time.
+constexpr std::size_t alone_subtrees = 32;
 // The most that remembered completion counts take, all threads together.
 constexpr std::size_t memo_bytes = std::size_t{1} << 28;
 // The probes take at most this share of each worker's time: they come
@@ -424,6 +428,9 @@ public:
     // A subtree running long is split: nothing is delivered tiling by
     // tiling, so a subtree stopped part way can be searched again in parts.
     bool splits = false;
+    // One walker searches, and nothing outside names its subtrees: neither
+    // parts, nor a checkpoint, nor a plan to compare with another run.
+    bool alone = false;
     std::uint64_t cut_nodes = 0;
     const std::chrono::steady_clock::time_point begun = std::chrono::steady_clock::now();
 
@@ -776,10 +783,13 @@ bool Run::prepare(SolveResult& result) {
                o.max_solutions == 0;
     walkers.push_back(tree->walker(halt));
     Counter counter(*this, *walkers[0]);
+    // Alone, a subtree running long is searched on: its parts would only
+    // be searched again by the same walker.
     splits = o.split_after > 0 && !o.keep_solutions && !o.on_solution && !o.on_solution_options &&
-             o.max_solutions == 0;
+             o.max_solutions == 0 && !alone;
+    const std::size_t wanted = alone ? alone_subtrees : wanted_subtrees;
     const bool stopped =
-        cut(*walkers[0], {}, wanted_subtrees, tree->cut_nodes(), counter, subtrees.paths) == Walker::End::stopped ||
+        cut(*walkers[0], {}, wanted, tree->cut_nodes(), counter, subtrees.paths) == Walker::End::stopped ||
         part_plan(*walkers[0], counter, subtrees.paths, o.part_index, o.part_count, subtrees.part) ==
             Walker::End::stopped;
     counter.flush();
@@ -910,6 +920,9 @@ SolveResult solve_or_plan(const Problem& problem, const SolveOptions& options, b
     if (!result.error.empty()) return result;
     try {
         Run run(problem, options);
+        const SolveOptions& o = options;
+        run.alone = search && o.threads == 1 && o.part_count <= 1 && !o.counted_before && !o.on_subtree &&
+                    !o.next_subtree && !o.on_split;
         if (run.prepare(result) && search) run.search(result);
     } catch (const std::bad_alloc&) {
         result = SolveResult{};

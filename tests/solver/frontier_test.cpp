@@ -275,12 +275,20 @@ TEST(FrontierCounts, SearchesWhatItCannotCount) {
     EXPECT_NE(bars.engine, Engine::frontier);
     EXPECT_EQ(bars.count, solver::Count(2));
 
-    // The twelve pentominoes on 3 x 20 have few enough states to be worth
-    // sweeping, on 4 x 15 too many.
-    EXPECT_EQ(solver::solve(rectangle(20, 3, pentominoes()), counting(Engine::automatic)).engine, Engine::frontier);
-    const auto wider = solver::solve(rectangle(15, 4, pentominoes()), counting(Engine::automatic));
-    EXPECT_NE(wider.engine, Engine::frontier);
-    EXPECT_EQ(wider.count, solver::Count(1472));
+    // The five tetrominoes twice each on 4 x 10 have few enough states to be
+    // worth sweeping; the twelve pentominoes too many, even on 3 x 20.
+    std::vector<Piece> twice = tetrominoes();
+    for (Piece& p : twice) p.copies = 2;
+    EXPECT_EQ(solver::solve(rectangle(10, 4, twice), counting(Engine::automatic)).engine, Engine::frontier);
+    const struct {
+        int width, height;
+        std::uint64_t tilings;
+    } searched[] = {{20, 3, 8}, {15, 4, 1472}};
+    for (const auto& [width, height, tilings] : searched) {
+        const auto r = solver::solve(rectangle(width, height, pentominoes()), counting(Engine::automatic));
+        EXPECT_NE(r.engine, Engine::frontier) << width << " x " << height;
+        EXPECT_EQ(r.count, solver::Count(tilings)) << width << " x " << height;
+    }
 }
 
 }  // namespace

@@ -80,19 +80,22 @@ TEST(SolverMemory, ManyThreadsStayWithinTheBudget) {
     SolveOptions options;
     options.engine = Engine::links;  // each of its threads copies the links
     options.keep_solutions = false;
+    // The yardstick runs on two threads, so that it lists as many subtrees
+    // as the threads below do: one thread alone lists only a few.
+    options.threads = 2;
     solver::SolveResult one, many;
-    const std::size_t alone = peak_of([&] { one = solver::solve(problem, options); });
+    const std::size_t yardstick = peak_of([&] { one = solver::solve(problem, options); });
     ASSERT_EQ(one.count, 8u);
 
     options.threads = 8;
-    options.memory_budget = alone * 3 / 2;
+    options.memory_budget = yardstick * 3 / 2;
     const std::size_t shared = peak_of([&] { many = solver::solve(problem, options); });
     EXPECT_EQ(many.status, Status::complete) << many.error;
     EXPECT_EQ(many.count, 8u);
     EXPECT_LT(many.threads_used, 8u) << "the budget leaves room for fewer threads";
     EXPECT_LE(shared, options.memory_budget);
 
-    options.memory_budget = alone / 4;
+    options.memory_budget = yardstick / 4;
     const auto refused = solver::solve(problem, options);
     EXPECT_EQ(refused.status, Status::invalid);
     EXPECT_EQ(refused.error.rfind(out_of_memory_text, 0), 0u) << refused.error;
