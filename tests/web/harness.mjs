@@ -5,6 +5,7 @@ import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { after, before } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
@@ -48,6 +49,21 @@ export async function launch() {
         removeScratch(profile);
     };
     return browser;
+}
+
+// One browser and one scratch folder for a test file: launched before its
+// first test, gone after its last.
+export function session() {
+    const kept = { browser: null, folder: null };
+    before(async () => {
+        kept.browser = await launch();
+        kept.folder = scratch();
+    });
+    after(async () => {
+        await kept.browser?.close();
+        if (kept.folder) removeScratch(kept.folder);
+    });
+    return kept;
 }
 
 // The classic solver page of a puzzle: a board, holes as [x, y] 1-based,

@@ -3,18 +3,10 @@
 // to put it back; and a name for every control.
 import assert from "node:assert/strict";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import * as h from "./harness.mjs";
 
-let browser, folder;
-before(async () => {
-    browser = await h.launch();
-    folder = h.scratch();
-});
-after(async () => {
-    await browser?.close();
-    if (folder) h.removeScratch(folder);
-});
+const session = h.session();
 
 const focused = (page, selector) => page.$eval(selector, (e) => e === document.activeElement);
 
@@ -35,9 +27,9 @@ const heldAt = (page) => page.$eval("svg.held", (held) => {
 });
 
 test("the keyboard alone solves the 5 x 8 tetrominoes", async () => {
-    const url = h.playablePage(folder, "tetrominoes", "tetrominoes-5x8.htm");
-    const [tiling] = h.tilings(path.join(folder, "tetrominoes.htm"), "--first");
-    const page = await browser.newPage();
+    const url = h.playablePage(session.folder, "tetrominoes", "tetrominoes-5x8.htm");
+    const [tiling] = h.tilings(path.join(session.folder, "tetrominoes.htm"), "--first");
+    const page = await session.browser.newPage();
     await page.goto(url);
     for (const [letter, copies] of tiling)
         for (const cells of copies) {
@@ -59,8 +51,8 @@ test("the keyboard alone solves the 5 x 8 tetrominoes", async () => {
 
 test("Enter where the piece does not fit keeps it in hand; Escape puts it back", async () => {
     const puzzle = { width: 3, height: 1, pieces: [{ rr: 1, copies: 1, cells: [[0, 0], [1, 0]] }, { rr: 1, copies: 1, cells: [[0, 0]] }] };
-    const page = await browser.newPage();
-    await page.goto(h.playablePage(folder, "line", puzzle));
+    const page = await session.browser.newPage();
+    await page.goto(h.playablePage(session.folder, "line", puzzle));
     await tabTo(page, h.trayPiece("A"));
     await page.keyboard.press("Enter");
     await page.keyboard.press("ArrowRight");
@@ -84,9 +76,9 @@ test("Enter where the piece does not fit keeps it in hand; Escape puts it back",
 });
 
 test("every control and piece has an accessible name", async () => {
-    const page = await browser.newPage();
-    await page.goto(h.playablePage(folder, "named", "pentominoes-6x10.htm", { hints: true }));
-    const { letter } = h.straightPiece(path.join(folder, "named.htm"));
+    const page = await session.browser.newPage();
+    await page.goto(h.playablePage(session.folder, "named", "pentominoes-6x10.htm", { hints: true }));
+    const { letter } = h.straightPiece(path.join(session.folder, "named.htm"));
     await h.layFromTray(page, letter, [[0, 0], [1, 0], [2, 0], [3, 0], [4, 0]]);
     // Every button, toolbar and group the accessibility tree shows, by role
     // and name; and every button of the page is among them.

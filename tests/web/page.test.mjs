@@ -6,35 +6,27 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import * as h from "./harness.mjs";
 
-let browser, folder;
-before(async () => {
-    browser = await h.launch();
-    folder = h.scratch();
-});
-after(async () => {
-    await browser?.close();
-    if (folder) h.removeScratch(folder);
-});
+const session = h.session();
 
 // A page in a browser context of its own, whose storage holds nothing yet.
 async function fresh(url, listen = () => {}) {
-    const context = await browser.createBrowserContext();
+    const context = await session.browser.createBrowserContext();
     const page = await context.newPage();
     listen(page);
     await page.goto(url);
     return page;
 }
 
-const pentominoes = () => h.tilings(path.join(folder, "pentominoes.htm"), "--first")[0];
+const pentominoes = () => h.tilings(path.join(session.folder, "pentominoes.htm"), "--first")[0];
 
 describe("the position", () => {
     test("survives a reload, tray turns and undo history aside", async () => {
-        const url = h.playablePage(folder, "pentominoes", "pentominoes-6x10.htm");
+        const url = h.playablePage(session.folder, "pentominoes", "pentominoes-6x10.htm");
         const tiling = pentominoes();
-        const page = await browser.newPage();
+        const page = await session.browser.newPage();
         await page.goto(url);
         const [first, second] = [...tiling.keys()];
         await h.layFromTray(page, first, tiling.get(first)[0]);
@@ -55,16 +47,16 @@ describe("the position", () => {
     });
 
     test("of one puzzle never shows in another, even from a file of the same name", async () => {
-        const other = h.playablePage(folder, "other", { width: 5, height: 1, pieces: [{ rr: 8, copies: 1, cells: [[0, 0], [1, 0], [2, 0], [3, 0], [4, 0]] }] });
-        const page = await browser.newPage();
+        const other = h.playablePage(session.folder, "other", { width: 5, height: 1, pieces: [{ rr: 8, copies: 1, cells: [[0, 0], [1, 0], [2, 0], [3, 0], [4, 0]] }] });
+        const page = await session.browser.newPage();
         await page.goto(other);
         assert.equal(await h.onBoard(page), "");
         await h.layFromTray(page, "A", [[0, 0], [1, 0], [2, 0], [3, 0], [4, 0]]);
         assert.equal(await h.state(page), "solved");
         // The pentominoes' file rewritten with this puzzle: the same address,
         // another puzzle's position.
-        fs.copyFileSync(fileURLToPath(other), path.join(folder, "pentominoes.html"));
-        await page.goto(pathToFileURL(path.join(folder, "pentominoes.html")).href);
+        fs.copyFileSync(fileURLToPath(other), path.join(session.folder, "pentominoes.html"));
+        await page.goto(pathToFileURL(path.join(session.folder, "pentominoes.html")).href);
         assert.equal(await h.onBoard(page), "A");
         assert.match(await h.status(page), /^Solved in/);
         await page.close();
@@ -76,7 +68,7 @@ describe("hints", () => {
     const key = (cells) => cells.map(([x, y]) => `${x},${y}`).sort().join(" ");
 
     test("a page written with --hints lays a piece of its tiling, or says the board has left it", async () => {
-        const page = await fresh(h.playablePage(folder, "hinted", "pentominoes-6x10.htm", { hints: true }));
+        const page = await fresh(h.playablePage(session.folder, "hinted", "pentominoes-6x10.htm", { hints: true }));
         const solution = await solutionOf(page);
         assert.equal(solution.length, 12);
         await page.click('button[aria-label^="Hint"]');
@@ -90,7 +82,7 @@ describe("hints", () => {
 
         // The straight piece along a row where the page's tiling has it not.
         await page.click('button[aria-label^="Reset"]');
-        const straight = h.straightPiece(path.join(folder, "hinted.htm"));
+        const straight = h.straightPiece(path.join(session.folder, "hinted.htm"));
         const laid = key(solution.find((p) => p.piece === straight.row).cells);
         const row = [0, 1, 2, 3, 4, 5].find((y) => key([1, 2, 3, 4, 5].map((x) => [x, y + 1])) !== laid);
         await h.layFromTray(page, straight.letter, [0, 1, 2, 3, 4].map((x) => [x, row]));
@@ -107,7 +99,7 @@ describe("hints", () => {
     });
 
     test("a page without --hints holds no solution and offers none", async () => {
-        const url = h.playablePage(folder, "plain", "pentominoes-6x10.htm");
+        const url = h.playablePage(session.folder, "plain", "pentominoes-6x10.htm");
         const page = await fresh(url);
         const data = await page.$eval("#tilewright-puzzle", (s) => JSON.parse(s.textContent));
         assert.equal("solution" in data, false);
@@ -118,7 +110,7 @@ describe("hints", () => {
 });
 
 test("the page asks for nothing but itself, and keeps to its own policy", async () => {
-    const url = h.playablePage(folder, "quiet", "pentominoes-8x8.htm", { hints: true });
+    const url = h.playablePage(session.folder, "quiet", "pentominoes-8x8.htm", { hints: true });
     const asked = [], refused = [];
     const page = await fresh(url, (p) => {
         p.on("request", (r) => asked.push(r.url()));
@@ -132,7 +124,7 @@ test("the page asks for nothing but itself, and keeps to its own policy", async 
         assert.equal(painted[0], colour, `hole ${cell}`);
         assert.ok(painted.includes(hatch), `hole ${cell} hatched`);
     }
-    const tiling = h.tilings(path.join(folder, "quiet.htm"), "--first")[0];
+    const tiling = h.tilings(path.join(session.folder, "quiet.htm"), "--first")[0];
     for (const [letter, copies] of [...tiling].slice(0, 3)) await h.layFromTray(page, letter, copies[0]);
     await page.click('button[aria-label^="Hint"]');
     await page.click('button[aria-label="Show a solution"]');
@@ -148,7 +140,7 @@ test("an old solver page with the player's script and style pasted in plays, its
     const script = fs.readFileSync(path.join(h.runFolder, "../web/player.js"), "utf8");
     const style = fs.readFileSync(path.join(h.runFolder, "../web/player.css"), "utf8");
     const classic = fs.readFileSync(path.join(h.runFolder, "pentominoes-8x8.htm"), "latin1");
-    const file = path.join(folder, "pasted.htm");
+    const file = path.join(session.folder, "pasted.htm");
     fs.writeFileSync(file, classic.replace("</BODY>", `<style>${style}</style><script>${script}</script></BODY>`));
     const page = await fresh(pathToFileURL(file).href);
     for (const cell of [[3, 3], [4, 3], [3, 4], [4, 4]]) {

@@ -5,18 +5,10 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import * as h from "./harness.mjs";
 
-let browser, folder;
-before(async () => {
-    browser = await h.launch();
-    folder = h.scratch();
-});
-after(async () => {
-    await browser?.close();
-    if (folder) h.removeScratch(folder);
-});
+const session = h.session();
 
 async function open(url) {
-    const page = await browser.newPage();
+    const page = await session.browser.newPage();
     const errors = [];
     page.on("pageerror", (e) => errors.push(e.message));
     await page.goto(url);
@@ -26,8 +18,8 @@ async function open(url) {
 
 describe("the 6 x 10 pentominoes", () => {
     test("dragging every piece of a tiling tilewright-solve prints solves the puzzle", async () => {
-        const url = h.playablePage(folder, "pentominoes", "pentominoes-6x10.htm");
-        const [tiling] = h.tilings(path.join(folder, "pentominoes.htm"), "--first");
+        const url = h.playablePage(session.folder, "pentominoes", "pentominoes-6x10.htm");
+        const [tiling] = h.tilings(path.join(session.folder, "pentominoes.htm"), "--first");
         const page = await open(url);
         assert.equal(await page.$eval("svg.board", (b) => `${b.dataset.columns}x${b.dataset.rows}`), "10x6");
         assert.equal(await page.$$eval("svg.board rect.cell", (c) => c.length), 60);
@@ -55,7 +47,7 @@ const small = {
 describe("a drop the board refuses sends the piece back to the tray", () => {
     let page;
     before(async () => {
-        page = await open(h.playablePage(folder, "small", small));
+        page = await open(h.playablePage(session.folder, "small", small));
         await h.drag(page, await h.pieceCellCentre(page, h.trayPiece("A"), [0, 0]), await h.boardCellCentre(page, [0, 0]));
         assert.equal(await h.onBoard(page), "A");
     });
@@ -93,9 +85,9 @@ describe("a drop the board refuses sends the piece back to the tray", () => {
 });
 
 test("a finger lays a piece as the mouse does", async () => {
-    const context = await browser.createBrowserContext();
+    const context = await session.browser.createBrowserContext();
     const touch = await context.newPage();
-    await touch.goto(h.playablePage(folder, "touch", small));
+    await touch.goto(h.playablePage(session.folder, "touch", small));
     const [fx, fy] = await h.pieceCellCentre(touch, h.trayPiece("A"), [1, 0]);
     const [tx, ty] = await h.boardCellCentre(touch, [1, 2]);
     await touch.touchscreen.touchStart(fx, fy);
@@ -107,9 +99,9 @@ test("a finger lays a piece as the mouse does", async () => {
 });
 
 test("the wheel turns the piece in hand, and the Turn button the piece last pressed", async () => {
-    const context = await browser.createBrowserContext();
+    const context = await session.browser.createBrowserContext();
     const page = await context.newPage();
-    await page.goto(h.playablePage(folder, "wheel", { width: 3, height: 3, pieces: [{ rr: 4, copies: 2, cells: [[0, 0], [1, 0]] }] }));
+    await page.goto(h.playablePage(session.folder, "wheel", { width: 3, height: 3, pieces: [{ rr: 4, copies: 2, cells: [[0, 0], [1, 0]] }] }));
     await page.mouse.move(...(await h.pieceCellCentre(page, h.trayPiece("A"), [0, 0])));
     await page.mouse.down();
     await page.mouse.move(...(await h.boardCellCentre(page, [1, 0])), { steps: 3 });
@@ -137,8 +129,8 @@ describe("R&R allows exactly the orientations the solver uses", () => {
         test(name, async () => {
             const puzzle = { width: 3, height: 3, pieces: [{ rr, copies: 1, cells }, { rr: 1, copies: 9 - cells.length, cells: [[0, 0]] }] };
             const file = `rr-${rr}-${cells.length}`;
-            const page = await open(h.playablePage(folder, file, puzzle));
-            const solver = new Set(h.tilings(path.join(folder, `${file}.htm`)).map((t) => h.shapeKey(t.get("A")[0])));
+            const page = await open(h.playablePage(session.folder, file, puzzle));
+            const solver = new Set(h.tilings(path.join(session.folder, `${file}.htm`)).map((t) => h.shapeKey(t.get("A")[0])));
             const player = new Set();
             await h.pressPiece(page, h.trayPiece("A"));
             for (const key of ["r", "r", "r", "r", "f", "r", "r", "r", "r", "f"]) {
