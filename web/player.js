@@ -545,20 +545,20 @@
         }
 
         undo() {
-            this.endMove();
-            const step = this.undos.pop();
-            if (!step) return;
-            this.apply(step, true);
-            this.redos.push(step);
-            this.refresh(true);
+            this.travel(this.undos, this.redos, true);
         }
 
         redo() {
+            this.travel(this.redos, this.undos, false);
+        }
+
+        // Takes the last step of one list, undone or done again, onto the other.
+        travel(from, to, backwards) {
             this.endMove();
-            const step = this.redos.pop();
+            const step = from.pop();
             if (!step) return;
-            this.apply(step, false);
-            this.undos.push(step);
+            this.apply(step, backwards);
+            to.push(step);
             this.refresh(true);
         }
 
