@@ -209,7 +209,7 @@ public:
         return std::make_unique<BitWalker<W>>(*this, halt, std::move(from));
     }
     void remember(std::size_t bytes, bool shared) override {
-        if (memo_ok && bytes > 0) memo = std::make_unique<Memo<W>>(bytes, shared);
+        if (memo_ok && bytes > 0) memo = std::make_unique<Memo<W>>(bytes, shared, copies_end);
     }
     std::size_t walker_bytes() const override {
         return (3 * static_cast<std::size_t>(bitboard_cells) + 4 * needs.size() + 2 * fit_entries()) * sizeof(int) +
@@ -278,6 +278,7 @@ public:
     Board board_shape;                // for the fill order of a variant's holes
     std::vector<int> needs;
     std::vector<std::uint64_t> radix;  // copies left as one mixed-radix number
+    std::uint64_t copies_end = 1;      // past the largest such number
     bool memo_ok = true;
     std::unique_ptr<Memo<W>> memo;  // every walker's, when they remember
 
@@ -461,6 +462,7 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
         if (next >= (std::uint64_t{1} << 62)) memo_ok = false;
         r = next;
     }
+    copies_end = r;
 }
 
 template <int W>

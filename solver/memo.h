@@ -1,20 +1,30 @@
 #pragma once
 // Completion counts by state, remembered by every walker of one count: the
-// cells filled (W words) and the copies left (one number below 2^62) name a
-// state, and a state counted once is never counted again on this machine,
-// whichever thread meets it next. Internal to the solver library.
+// cells filled (W words) and the copies left (one number below `copies_end`)
+// name a state, and a state counted once is seldom counted again on this
+// machine, whichever thread meets it next. Internal to the solver library.
 //
-// The table is cut into stripes by the states' hashes. Looking up takes no
-// lock: an entry is written whole before its key is published, and never
-// changes after. Adding takes the stripe's lock, which is also what lets a
-// stripe double in size; the tables a stripe outgrew stay until the memo
-// goes, since a walker may still be reading them, except where one walker
-// alone uses the memo. Each stripe fills up to its share of the budget and
-// then takes no new states: the walks count the rest plainly, so a small
-// budget costs speed, never a wrong count. Nothing here throws: memory that
-// runs out only stops the memo growing.
+// The table is cut into stripes by the states' hashes, and a stripe into
+// buckets of one or two cache lines: a lookup reads one bucket. A bucket
+// starts with a sequence number, odd while a walker writes it. A lookup
+// takes no lock: it reads the entries and trusts them only if the number is
+// the same even one before and after; else it counts the state itself. An
+// addition takes the bucket by making its number odd, and gives up rather
+// than wait when another walker has it. So a torn entry is never believed,
+// and a count is always exact: anything the memo misses is walked.
+//
+// A stripe grows by steps of eight up to the size its share of the budget
+// affords, planned from the top so that the last step takes nearly all of
+// it. Growing takes every bucket of the old table and keeps them taken, so
+// that walkers still reading it miss rather than wait, and the old table
+// stays until the memo goes, unless one walker alone uses the memo. At its
+// last size a full bucket makes room by dropping its entry with the most
+// cells filled: the one that stands for the smallest part of the walk.
+// Nothing here throws: memory that runs out only stops the memo growing.
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,15 +41,26 @@ template <int W>
 class Memo {
 public:
     // `shared`: more than one walker uses it at once.
-    Memo(std::size_t bytes, bool shared)
-        : shared_(shared), stripe_mask_(shared ? shared_stripes - 1 : 0) {
+    Memo(std::size_t bytes, bool shared, std::uint64_t copies_end)
+        : shared_(shared),
+          stripe_mask_(shared ? shared_stripes - 1 : 0),
+          copies_bits_(std::bit_width(copies_end)),
+          copies_mask_((std::uint64_t{1} << copies_bits_) - 1) {
         const std::size_t each = bytes / (stripe_mask_ + 1);
-        const std::size_t first = first_slots / (stripe_mask_ + 1);
-        for (std::size_t k = 0; k <= stripe_mask_; ++k) {
-            Stripe& s = stripes_[k];
-            s.budget = each;
-            if (each >= first * sizeof(Entry)) s.grow(first, false);
+        big_budget_ = each / 32;
+        if (each < big_budget_ + 16 * table_overhead) return;
+        // With every outgrown table kept the steps add up to 8/7 of the
+        // last; with only the one before it, to 9/8.
+        const std::size_t room = each - big_budget_ - 8 * table_overhead;
+        std::size_t buckets = (shared ? room / 8 * 7 : room / 9 * 8) / bucket_bytes;
+        const std::size_t first = first_buckets / (stripe_mask_ + 1);
+        for (; buckets > 0; buckets /= growth) {
+            steps_.push_back(buckets);
+            if (buckets / growth < first) break;
         }
+        std::reverse(steps_.begin(), steps_.end());
+        if (steps_.empty()) return;
+        for (std::size_t k = 0; k <= stripe_mask_; ++k) grow(stripes_[k], nullptr);
     }
     Memo(const Memo&) = delete;
     Memo& operator=(const Memo&) = delete;
@@ -49,144 +70,215 @@ public:
         const std::uint64_t h = hash(filled, copies);
         const Table* t = stripe(h).table.load(std::memory_order_acquire);
         if (!t) return false;
-        for (std::size_t i = h & t->mask;; i = (i + 1) & t->mask) {
-            const Entry& e = t->entries[i];
-            const std::uint64_t key = e.key.load(std::memory_order_acquire);
-            if (key == 0) return false;
-            if ((key & ~Big) == copies + 1 && same(e.filled, filled)) {
-                if (key & Big) count.add(*reinterpret_cast<const Count*>(e.count));
-                else count.low = e.count;
-                return true;
-            }
+        const Word* b = t->bucket(h);
+        const std::uint64_t seq = b[0].load(std::memory_order_acquire);
+        if (seq & 1) return false;
+        for (int e = 0; e < per_bucket; ++e) {
+            const Word* entry = b + 1 + e * entry_words;
+            const std::uint64_t tag = entry[W].load(std::memory_order_relaxed);
+            if ((tag & copies_mask_) != copies + 1 || !same(entry, filled)) continue;
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if (b[0].load(std::memory_order_relaxed) != seq) return false;
+            const std::uint64_t value = (tag & ~Big) >> copies_bits_;
+            if (tag & Big) count.add(*reinterpret_cast<const Count*>(value << 3));
+            else count.low = value;
+            return true;
         }
+        return false;
     }
 
     void insert(const std::uint64_t (&filled)[W], std::uint64_t copies, const Tally& count) {
         const std::uint64_t h = hash(filled, copies);
         Stripe& s = stripe(h);
-        std::unique_lock<std::mutex> lock;
-        if (shared_) lock = std::unique_lock(s.mutex);
-        Table* t = s.table.load(std::memory_order_relaxed);
+        Table* t = s.table.load(std::memory_order_acquire);
         if (!t) return;
-        if (s.used >= (t->mask + 1) / 4 * 3) {
-            // The old table lives on while the new one fills, and longer
-            // where other walkers may be reading it.
-            const std::size_t slots = (t->mask + 1) * 2;
-            const std::size_t kept = shared_ ? s.bytes : (t->mask + 1) * sizeof(Entry);
-            if (kept + slots * sizeof(Entry) + s.big_bytes > s.budget) return;
-            if (!s.grow(slots, shared_)) return;
-            t = s.table.load(std::memory_order_relaxed);
-        }
-        std::uint64_t key = copies + 1, value = count.low;
-        if (!count.high.is_zero()) {
-            try {
-                auto exact = std::make_unique<Count>(count.value());
-                const std::size_t bytes = sizeof(Count) + exact->limbs().size() * sizeof(std::uint64_t);
-                if (s.bytes + s.big_bytes + bytes > s.budget) return;
-                s.big_bytes += bytes;
-                value = reinterpret_cast<std::uint64_t>(exact.get());
-                s.big.push_back(std::move(exact));
-                key |= Big;
-            } catch (const std::bad_alloc&) {
-                return;
-            }
-        }
-        std::size_t i = h & t->mask;
-        for (;; i = (i + 1) & t->mask) {
-            const std::uint64_t k = t->entries[i].key.load(std::memory_order_relaxed);
-            if (k == 0) break;
-            // Another walker counted the same state meanwhile; a walker
-            // alone has just looked it up.
-            if (shared_ && (k & ~Big) == copies + 1 && same(t->entries[i].filled, filled)) return;
-        }
-        Entry& e = t->entries[i];
-        for (int w = 0; w < W; ++w) e.filled[w] = filled[w];
-        e.count = value;
-        e.key.store(key, std::memory_order_release);
-        ++s.used;
+        std::uint64_t tag;
+        if (!tag_of(s, copies, count, tag)) return;
+        Word* b = t->bucket(h);
+        std::uint64_t seq = b[0].load(std::memory_order_relaxed);
+        if ((seq & 1) || !b[0].compare_exchange_strong(seq, seq + 1, std::memory_order_acquire)) return;
+        std::atomic_thread_fence(std::memory_order_release);
+        const int at = slot_for(b, filled, copies + 1);
+        const bool fresh = at >= 0 && b[1 + at * entry_words + W].load(std::memory_order_relaxed) == 0;
+        if (at >= 0) write(b + 1 + at * entry_words, filled, tag);
+        b[0].store(seq + 2, std::memory_order_release);
+        if (!fresh) return;
+        const std::size_t grow_at = t->grow_at.load(std::memory_order_relaxed);
+        if (grow_at != SIZE_MAX && s.used.fetch_add(1, std::memory_order_relaxed) + 1 >= grow_at) grow(s, t);
     }
 
 private:
-    // Marks an entry whose count is past 64 bits, kept whole on the side.
+    using Word = std::atomic<std::uint64_t>;
+    // Marks an entry whose count is too big to keep beside the copies; it
+    // is kept whole on the side, and the entry holds its address.
     static constexpr std::uint64_t Big = std::uint64_t{1} << 63;
-    static constexpr std::size_t first_slots = std::size_t{1} << 12;
-    // Enough that walkers on every core seldom wait for one another's
-    // additions.
+    // An entry: the cells filled, then the copies left plus one (0 while
+    // empty) in the low bits, the count above them. A bucket: its sequence
+    // number, then as many entries as one line holds, or two lines for the
+    // widest boards.
+    static constexpr int entry_words = W + 1;
+    static constexpr int bucket_words = 15 / entry_words >= 4 ? 16 : 32;
+    static constexpr int per_bucket = (bucket_words - 1) / entry_words;
+    static constexpr std::size_t bucket_bytes = bucket_words * sizeof(Word);
+    static constexpr std::size_t line = 128;
+    static constexpr std::size_t table_overhead = 2 * line;
+    static constexpr std::size_t first_buckets = std::size_t{1} << 11;
+    static constexpr std::size_t growth = 8;
+    // Enough that walkers on every core seldom meet in one stripe's growth.
     static constexpr std::size_t shared_stripes = 64;
 
-    struct Entry {
-        std::atomic<std::uint64_t> key{0};  // the copies left plus one, 0 while empty
-        std::uint64_t filled[W] = {};
-        std::uint64_t count = 0;            // or, with Big, the address of a Count
-    };
     struct Table {
-        std::size_t mask = 0;
-        std::unique_ptr<Entry[]> entries;
+        std::size_t buckets = 0;
+        // The stripe's entries past which it grows; none at its last size.
+        std::atomic<std::size_t> grow_at{SIZE_MAX};
+        std::size_t step = 0;
+        std::unique_ptr<Word[]> words;  // a line longer, for the buckets to start on one
+        Word* base = nullptr;
+
+        Word* bucket(std::uint64_t h) const {
+            const auto at = static_cast<std::size_t>((static_cast<unsigned __int128>(h << 6) * buckets) >> 64);
+            return base + at * bucket_words;
+        }
     };
     struct Stripe {
         // What lookups read, apart from what additions change.
         alignas(64) std::atomic<Table*> table{nullptr};
-        alignas(64) std::mutex mutex;
-        std::size_t budget = 0, bytes = 0, used = 0, big_bytes = 0;
+        alignas(64) std::atomic<std::size_t> used{0};
+        alignas(64) std::mutex growing;
         std::vector<std::unique_ptr<Table>> tables;  // the current one last
+        std::mutex big_mutex;
+        std::size_t big_bytes = 0;
         std::vector<std::unique_ptr<Count>> big;
-
-        // Moves the entries into a new table of `slots` (a power of two),
-        // keeping the old one when asked; false, with nothing changed, when
-        // there is no memory for it.
-        bool grow(std::size_t slots, bool keep_old) {
-            std::unique_ptr<Table> next;
-            try {
-                next = std::make_unique<Table>();
-                next->entries = std::make_unique<Entry[]>(slots);
-                tables.reserve(tables.size() + 1);
-            } catch (const std::bad_alloc&) {
-                return false;
-            }
-            next->mask = slots - 1;
-            if (const Table* old = table.load(std::memory_order_relaxed))
-                for (std::size_t i = 0; i <= old->mask; ++i) {
-                    const Entry& e = old->entries[i];
-                    const std::uint64_t key = e.key.load(std::memory_order_relaxed);
-                    if (key == 0) continue;
-                    std::size_t at = hash(e.filled, (key & ~Big) - 1) & next->mask;
-                    while (next->entries[at].key.load(std::memory_order_relaxed) != 0) at = (at + 1) & next->mask;
-                    Entry& moved = next->entries[at];
-                    for (int w = 0; w < W; ++w) moved.filled[w] = e.filled[w];
-                    moved.count = e.count;
-                    moved.key.store(key, std::memory_order_relaxed);
-                }
-            table.store(next.get(), std::memory_order_release);
-            if (!keep_old) {
-                tables.clear();
-                bytes = 0;
-            }
-            bytes += slots * sizeof(Entry);
-            tables.push_back(std::move(next));
-            return true;
-        }
     };
 
-    // Word by word: the states of a probe's run mostly differ in the first,
-    // and the others may lie on the next cache line.
-    static bool same(const std::uint64_t (&a)[W], const std::uint64_t (&b)[W]) {
+    // The entry's last word for `count`, a big count kept on the side;
+    // false when it cannot be kept.
+    bool tag_of(Stripe& s, std::uint64_t copies, const Tally& count, std::uint64_t& tag) {
+        const int value_bits = 63 - copies_bits_;
+        tag = copies + 1;
+        if (count.high.is_zero() && (count.low >> value_bits) == 0) {
+            tag |= count.low << copies_bits_;
+            return true;
+        }
+        std::unique_lock<std::mutex> lock;
+        if (shared_) lock = std::unique_lock(s.big_mutex);
+        try {
+            auto exact = std::make_unique<Count>(count.value());
+            const std::size_t bytes = sizeof(Count) + exact->limbs().size() * sizeof(std::uint64_t);
+            const auto address = reinterpret_cast<std::uint64_t>(exact.get());
+            if (s.big_bytes + bytes > big_budget_ || address % 8 != 0 || (address >> 3 >> value_bits) != 0)
+                return false;
+            s.big.reserve(s.big.size() + 1);
+            s.big_bytes += bytes;
+            tag |= Big | address >> 3 << copies_bits_;
+            s.big.push_back(std::move(exact));
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+
+    // Where in the bucket, which the caller holds, the state goes: an empty
+    // entry, or the one with the most cells filled if that is more than the
+    // state's; -1 when it is there already or stands for more.
+    int slot_for(const Word* b, const std::uint64_t (&filled)[W], std::uint64_t key) const {
+        int at = -1, most = cells(filled);
+        for (int e = 0; e < per_bucket; ++e) {
+            const Word* entry = b + 1 + e * entry_words;
+            const std::uint64_t tag = entry[W].load(std::memory_order_relaxed);
+            if (tag == 0) return e;
+            if ((tag & copies_mask_) == key && same(entry, filled)) return -1;
+            if (const int n = cells(entry); n >= most) {
+                most = n;
+                at = e;
+            }
+        }
+        return at;
+    }
+    static void write(Word* entry, const std::uint64_t (&filled)[W], std::uint64_t tag) {
+        for (int w = 0; w < W; ++w) entry[w].store(filled[w], std::memory_order_relaxed);
+        entry[W].store(tag, std::memory_order_relaxed);
+    }
+
+    // Moves the stripe from `from` (null at the start) to its next size,
+    // unless another walker is doing it or has done it.
+    void grow(Stripe& s, Table* from) {
+        std::unique_lock lock(s.growing, std::try_to_lock);
+        if (!lock.owns_lock() || s.table.load(std::memory_order_relaxed) != from) return;
+        const std::size_t step = from ? from->step + 1 : 0;
+        std::unique_ptr<Table> next;
+        try {
+            next = std::make_unique<Table>();
+            next->words = std::make_unique<Word[]>(steps_[step] * bucket_words + line / sizeof(Word));
+            s.tables.reserve(s.tables.size() + 1);
+        } catch (const std::bad_alloc&) {
+            if (from) from->grow_at.store(SIZE_MAX, std::memory_order_relaxed);
+            return;
+        }
+        next->buckets = steps_[step];
+        next->step = step;
+        const auto address = reinterpret_cast<std::uintptr_t>(next->words.get());
+        next->base = next->words.get() + (line - address % line) % line / sizeof(Word);
+        std::size_t moved = 0;
+        if (from)
+            for (std::size_t i = 0; i < from->buckets; ++i) {
+                Word* b = from->base + i * bucket_words;
+                // Writers hold a bucket for a few stores only.
+                for (std::uint64_t seq = b[0].load(std::memory_order_relaxed);;
+                     seq = b[0].load(std::memory_order_relaxed))
+                    if (!(seq & 1) && b[0].compare_exchange_weak(seq, seq + 1, std::memory_order_acquire)) break;
+                for (int e = 0; e < per_bucket; ++e) {
+                    const Word* entry = b + 1 + e * entry_words;
+                    const std::uint64_t tag = entry[W].load(std::memory_order_relaxed);
+                    if (tag == 0) continue;
+                    std::uint64_t filled[W];
+                    for (int w = 0; w < W; ++w) filled[w] = entry[w].load(std::memory_order_relaxed);
+                    Word* to = next->bucket(hash(filled, (tag & copies_mask_) - 1));
+                    const int at = slot_for(to, filled, tag & copies_mask_);
+                    if (at < 0) continue;
+                    moved += to[1 + at * entry_words + W].load(std::memory_order_relaxed) == 0;
+                    write(to + 1 + at * entry_words, filled, tag);
+                }
+            }
+        if (step + 1 < steps_.size()) next->grow_at.store(steps_[step] * per_bucket / 2, std::memory_order_relaxed);
+        s.used.store(moved, std::memory_order_relaxed);
+        s.table.store(next.get(), std::memory_order_release);
+        if (!shared_) s.tables.clear();
+        s.tables.push_back(std::move(next));
+    }
+
+    // Word by word: the states of a bucket mostly differ in the first.
+    static bool same(const Word* entry, const std::uint64_t (&filled)[W]) {
         for (int w = 0; w < W; ++w)
-            if (a[w] != b[w]) return false;
+            if (entry[w].load(std::memory_order_relaxed) != filled[w]) return false;
         return true;
+    }
+    static int cells(const Word* entry) {
+        int n = 0;
+        for (int w = 0; w < W; ++w) n += std::popcount(entry[w].load(std::memory_order_relaxed));
+        return n;
+    }
+    static int cells(const std::uint64_t (&filled)[W]) {
+        int n = 0;
+        for (int w = 0; w < W; ++w) n += std::popcount(filled[w]);
+        return n;
     }
     static std::uint64_t hash(const std::uint64_t (&filled)[W], std::uint64_t copies) {
         std::uint64_t h = copies * 0x9E3779B97F4A7C15ull;
         for (int i = 0; i < W; ++i) h = (h ^ filled[i]) * 0xBF58476D1CE4E5B9ull;
         return h ^ (h >> 31);
     }
-    // By the hash's top bits, which pick no slot in any table a stripe can
-    // afford.
+    // By the hash's top bits; the bucket within the stripe by the rest.
     Stripe& stripe(std::uint64_t h) { return stripes_[(h >> 58) & stripe_mask_]; }
     const Stripe& stripe(std::uint64_t h) const { return stripes_[(h >> 58) & stripe_mask_]; }
 
     const bool shared_;
     Stripe stripes_[shared_stripes];  // those past the mask unused
     const std::size_t stripe_mask_;
+    const int copies_bits_;
+    const std::uint64_t copies_mask_;
+    std::size_t big_budget_ = 0;     // per stripe
+    std::vector<std::size_t> steps_;  // a stripe's sizes in buckets, smallest first
 };
 
 }  // namespace solver::detail
