@@ -48,18 +48,15 @@ public:
           copies_mask_((std::uint64_t{1} << copies_bits_) - 1) {
         const std::size_t each = bytes / (stripe_mask_ + 1);
         big_budget_ = each / 32;
-        if (each < big_budget_ + 16 * table_overhead) return;
+        if (each - big_budget_ <= 8 * table_overhead) return;
         // With every outgrown table kept the steps add up to 8/7 of the
         // last; with only the one before it, to 9/8.
         const std::size_t room = each - big_budget_ - 8 * table_overhead;
         std::size_t buckets = (shared ? room / 8 * 7 : room / 9 * 8) / bucket_bytes;
         const std::size_t first = first_buckets / (stripe_mask_ + 1);
-        for (; buckets > 0; buckets /= growth) {
-            steps_.push_back(buckets);
-            if (buckets / growth < first) break;
-        }
+        if (buckets < first) return;
+        for (; buckets >= first; buckets /= growth) steps_.push_back(buckets);
         std::reverse(steps_.begin(), steps_.end());
-        if (steps_.empty()) return;
         for (std::size_t k = 0; k <= stripe_mask_; ++k) grow(stripes_[k], nullptr);
     }
     Memo(const Memo&) = delete;

@@ -1,8 +1,13 @@
-// Counting by remembered completions against counting tiling by tiling, and
-// counts too big for 64 bits.
+// Counting by remembered completions against counting tiling by tiling,
+// counts too big for 64 bits, and the table itself under many threads.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <random>
+#include <thread>
+
+#include "solver/memo.h"
 #include "support.h"
 
 namespace solver_test {
@@ -162,11 +167,89 @@ TEST(SolverMemoLimits, ThreadsShareWhatTheyRemember) {
             EXPECT_EQ(r.count.str(), c.count);
             return r;
         };
-        const auto one = count(1), many = count(8);
-        EXPECT_EQ(many.threads_used, 8u);
+        const auto one = count(1), many = count(15);
+        EXPECT_EQ(many.threads_used, 15u);
         if (c.budget == roomy) {
             EXPECT_LT(many.nodes, 4 * one.nodes);
         }
+    }
+}
+
+// Threads that add and look up states at random in a table far too small
+// for them, so that entries are replaced all the time while others read
+// them, and in one that grows meanwhile. Every state has its own count, some
+// past 64 bits or too big to keep beside the copies; the states share their
+// words and their copies with many others, so that a lookup that read one
+// entry's cells and another's count, or half a state, would find a count
+// that is not the state's.
+template <int W>
+void stress_memo(std::size_t bytes, bool shared, unsigned threads) {
+    using solver::detail::Memo;
+    constexpr std::uint64_t copies_end = 5;
+    Memo<W> memo(bytes, shared, copies_end);
+    struct State {
+        std::uint64_t filled[W];
+        std::uint64_t copies;
+        solver::detail::Tally count;
+    };
+    // Each word one of `radix` values, so that the states are many and
+    // share their words.
+    constexpr std::uint64_t radix = W == 1 ? 65521 : 251;
+    auto state = [&](std::uint64_t n) {
+        State s{};
+        std::uint64_t rest = n;
+        for (int w = 0; w < W; ++w, rest /= radix)
+            s.filled[w] = rest % radix * (W == 1 ? 0x0001000100010001ull : 0x0101010101010101ull);
+        s.copies = rest % copies_end;
+        s.count.low = n * 0x9E3779B97F4A7C15ull >> (n % 3 == 0 ? 0 : 40);
+        if (n % 7 == 0) s.count.high = solver::Count(n);
+        return s;
+    };
+    std::uint64_t states = copies_end;
+    for (int w = 0; w < W; ++w) states = std::min<std::uint64_t>(states * radix, std::uint64_t{1} << 40);
+    std::atomic<std::uint64_t> wrong{0}, found{0};
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            std::mt19937_64 random(t);
+            for (int k = 0; k < 200000; ++k) {
+                // Few states at a time, as a walk meets them, so that lookups
+                // find some before they are replaced.
+                const std::uint64_t n = (random() % 512 + k / 64 * 97) % states;
+                const State s = state(n);
+                solver::detail::Tally seen;
+                if (memo.find(s.filled, s.copies, seen)) {
+                    ++found;
+                    if (seen.value() != s.count.value()) ++wrong;
+                } else {
+                    memo.insert(s.filled, s.copies, s.count);
+                }
+            }
+        });
+    for (auto& w : workers) w.join();
+    EXPECT_EQ(wrong.load(), 0u);
+    EXPECT_GT(found.load(), 0u);
+}
+
+TEST(SolverMemoTable, LookupsNeverTrustATornOrReplacedEntry) {
+    const unsigned many = 8;
+    struct Case {
+        const char* name;
+        void (*run)(std::size_t, bool, unsigned);
+        std::size_t bytes;
+        bool shared;
+        unsigned threads;
+    };
+    const Case cases[] = {
+        {"one word, replacing", stress_memo<1>, 1 << 20, true, many},
+        {"two words, replacing", stress_memo<2>, 1 << 20, true, many},
+        {"four words, replacing", stress_memo<4>, 1 << 20, true, many},
+        {"two words, growing", stress_memo<2>, 64 << 20, true, many},
+        {"alone, growing and freeing what it outgrew", stress_memo<2>, 64 << 20, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run(c.bytes, c.shared, c.threads);
     }
 }
 
