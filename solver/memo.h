@@ -13,9 +13,8 @@
 // than wait when another walker has it. So a torn entry is never believed,
 // and a count is always exact: anything the memo misses is walked.
 //
-// A stripe grows by steps of eight up to the size its share of the budget
-// affords, planned from the top so that the last step takes nearly all of
-// it. Growing takes every bucket of the old table and keeps them taken, so
+// A stripe grows by steps up to the size its share of the budget affords,
+// planned from the top so that the last step takes nearly all of it. Growing takes every bucket of the old table and keeps them taken, so
 // that walkers still reading it miss rather than wait, and the old table
 // stays until the memo goes, unless one walker alone uses the memo. At its
 // last size a full bucket makes room by dropping its entry with the most
@@ -48,14 +47,17 @@ public:
           copies_mask_((std::uint64_t{1} << copies_bits_) - 1) {
         const std::size_t each = bytes / (stripe_mask_ + 1);
         big_budget_ = each / 32;
-        if (each - big_budget_ <= 8 * table_overhead) return;
-        // With every outgrown table kept the steps add up to 8/7 of the
-        // last; with only the one before it, to 9/8.
-        const std::size_t room = each - big_budget_ - 8 * table_overhead;
-        std::size_t buckets = (shared ? room / 8 * 7 : room / 9 * 8) / bucket_bytes;
+        if (each - big_budget_ <= 16 * table_overhead) return;
+        // Steps of eight near the top, where moving and zeroing cost most;
+        // of two below, so that a small count touches little more memory
+        // than it uses. With every outgrown table kept the steps add up to
+        // less than 7/6 of the last; with only the one before it, to 9/8.
+        const std::size_t room = each - big_budget_ - 16 * table_overhead;
+        const std::size_t top = (shared ? room / 7 * 6 : room / 9 * 8) / bucket_bytes;
         const std::size_t first = first_buckets / (stripe_mask_ + 1);
-        if (buckets < first) return;
-        for (; buckets >= first; buckets /= growth) steps_.push_back(buckets);
+        if (top < first) return;
+        for (std::size_t buckets = top; buckets >= first; buckets /= buckets > top / 64 ? 8 : 2)
+            steps_.push_back(buckets);
         std::reverse(steps_.begin(), steps_.end());
         for (std::size_t k = 0; k <= stripe_mask_; ++k) grow(stripes_[k], nullptr);
     }
@@ -63,7 +65,7 @@ public:
     Memo& operator=(const Memo&) = delete;
 
     // `count` comes in as a fresh tally.
-    bool find(const std::uint64_t (&filled)[W], std::uint64_t copies, Tally& count) const {
+    [[gnu::always_inline]] bool find(const std::uint64_t (&filled)[W], std::uint64_t copies, Tally& count) const {
         const std::uint64_t h = hash(filled, copies);
         const Table* t = stripe(h).table.load(std::memory_order_acquire);
         if (!t) return false;
@@ -71,9 +73,10 @@ public:
         const std::uint64_t seq = b[0].load(std::memory_order_acquire);
         if (seq & 1) return false;
         for (int e = 0; e < per_bucket; ++e) {
-            const Word* entry = b + 1 + e * entry_words;
-            const std::uint64_t tag = entry[W].load(std::memory_order_relaxed);
-            if ((tag & copies_mask_) != copies + 1 || !same(entry, filled)) continue;
+            const std::uint64_t tag = b[1 + e].load(std::memory_order_relaxed);
+            // A bucket fills from its start and never empties.
+            if (tag == 0) return false;
+            if ((tag & copies_mask_) != copies + 1 || !same(cells_of(b, e), filled)) continue;
             std::atomic_thread_fence(std::memory_order_acquire);
             if (b[0].load(std::memory_order_relaxed) != seq) return false;
             const std::uint64_t value = (tag & ~Big) >> copies_bits_;
@@ -93,15 +96,20 @@ public:
         if (!tag_of(s, copies, count, tag)) return;
         Word* b = t->bucket(h);
         std::uint64_t seq = b[0].load(std::memory_order_relaxed);
-        if ((seq & 1) || !b[0].compare_exchange_strong(seq, seq + 1, std::memory_order_acquire)) return;
+        // A walker alone has no one to tell that it is writing.
+        if (shared_ && ((seq & 1) || !b[0].compare_exchange_strong(seq, seq + 1, std::memory_order_acquire))) return;
         std::atomic_thread_fence(std::memory_order_release);
         const int at = slot_for(b, filled, copies + 1);
-        const bool fresh = at >= 0 && b[1 + at * entry_words + W].load(std::memory_order_relaxed) == 0;
-        if (at >= 0) write(b + 1 + at * entry_words, filled, tag);
+        const bool fresh = at >= 0 && b[1 + at].load(std::memory_order_relaxed) == 0;
+        if (at >= 0) write(b, at, filled, tag);
         b[0].store(seq + 2, std::memory_order_release);
         if (!fresh) return;
         const std::size_t grow_at = t->grow_at.load(std::memory_order_relaxed);
-        if (grow_at != SIZE_MAX && s.used.fetch_add(1, std::memory_order_relaxed) + 1 >= grow_at) grow(s, t);
+        if (grow_at == SIZE_MAX) return;
+        std::size_t used = s.used.load(std::memory_order_relaxed) + 1;
+        if (shared_) used = s.used.fetch_add(1, std::memory_order_relaxed) + 1;
+        else s.used.store(used, std::memory_order_relaxed);
+        if (used >= grow_at) grow(s, t);
     }
 
 private:
@@ -109,18 +117,17 @@ private:
     // Marks an entry whose count is too big to keep beside the copies; it
     // is kept whole on the side, and the entry holds its address.
     static constexpr std::uint64_t Big = std::uint64_t{1} << 63;
-    // An entry: the cells filled, then the copies left plus one (0 while
-    // empty) in the low bits, the count above them. A bucket: its sequence
-    // number, then as many entries as one line holds, or two lines for the
-    // widest boards.
-    static constexpr int entry_words = W + 1;
-    static constexpr int bucket_words = 15 / entry_words >= 4 ? 16 : 32;
-    static constexpr int per_bucket = (bucket_words - 1) / entry_words;
+    // A bucket of two lines, or four for the widest boards: its sequence
+    // number, then each entry's tag, then each entry's cells filled. A tag
+    // holds the copies left plus one (0 while empty) in its low bits and the
+    // count above them. A lookup that finds no tag with the copies it wants
+    // reads the first line alone.
+    static constexpr int bucket_words = 15 / (W + 1) >= 4 ? 16 : 32;
+    static constexpr int per_bucket = (bucket_words - 1) / (W + 1);
     static constexpr std::size_t bucket_bytes = bucket_words * sizeof(Word);
     static constexpr std::size_t line = 128;
     static constexpr std::size_t table_overhead = 2 * line;
-    static constexpr std::size_t first_buckets = std::size_t{1} << 11;
-    static constexpr std::size_t growth = 8;
+    static constexpr std::size_t first_buckets = std::size_t{1} << 9;
     // Enough that walkers on every core seldom meet in one stripe's growth.
     static constexpr std::size_t shared_stripes = 64;
 
@@ -179,23 +186,26 @@ private:
     // entry, or the one with the most cells filled if that is more than the
     // state's; -1 when it is there already or stands for more.
     int slot_for(const Word* b, const std::uint64_t (&filled)[W], std::uint64_t key) const {
-        int at = -1, most = cells(filled);
         for (int e = 0; e < per_bucket; ++e) {
-            const Word* entry = b + 1 + e * entry_words;
-            const std::uint64_t tag = entry[W].load(std::memory_order_relaxed);
+            const std::uint64_t tag = b[1 + e].load(std::memory_order_relaxed);
             if (tag == 0) return e;
-            if ((tag & copies_mask_) == key && same(entry, filled)) return -1;
-            if (const int n = cells(entry); n >= most) {
+            if ((tag & copies_mask_) == key && same(cells_of(b, e), filled)) return -1;
+        }
+        int at = -1, most = cells(filled);
+        for (int e = 0; e < per_bucket; ++e)
+            if (const int n = cells(cells_of(b, e)); n >= most) {
                 most = n;
                 at = e;
             }
-        }
         return at;
     }
-    static void write(Word* entry, const std::uint64_t (&filled)[W], std::uint64_t tag) {
-        for (int w = 0; w < W; ++w) entry[w].store(filled[w], std::memory_order_relaxed);
-        entry[W].store(tag, std::memory_order_relaxed);
+    static void write(Word* b, int e, const std::uint64_t (&filled)[W], std::uint64_t tag) {
+        Word* cells = cells_of(b, e);
+        for (int w = 0; w < W; ++w) cells[w].store(filled[w], std::memory_order_relaxed);
+        b[1 + e].store(tag, std::memory_order_relaxed);
     }
+    static Word* cells_of(Word* b, int e) { return b + 1 + per_bucket + e * W; }
+    static const Word* cells_of(const Word* b, int e) { return b + 1 + per_bucket + e * W; }
 
     // Moves the stripe from `from` (null at the start) to its next size,
     // unless another walker is doing it or has done it.
@@ -221,23 +231,22 @@ private:
             for (std::size_t i = 0; i < from->buckets; ++i) {
                 Word* b = from->base + i * bucket_words;
                 // Writers hold a bucket for a few stores only.
-                for (std::uint64_t seq = b[0].load(std::memory_order_relaxed);;
+                for (std::uint64_t seq = b[0].load(std::memory_order_relaxed); shared_;
                      seq = b[0].load(std::memory_order_relaxed))
                     if (!(seq & 1) && b[0].compare_exchange_weak(seq, seq + 1, std::memory_order_acquire)) break;
                 for (int e = 0; e < per_bucket; ++e) {
-                    const Word* entry = b + 1 + e * entry_words;
-                    const std::uint64_t tag = entry[W].load(std::memory_order_relaxed);
+                    const std::uint64_t tag = b[1 + e].load(std::memory_order_relaxed);
                     if (tag == 0) continue;
                     std::uint64_t filled[W];
-                    for (int w = 0; w < W; ++w) filled[w] = entry[w].load(std::memory_order_relaxed);
+                    for (int w = 0; w < W; ++w) filled[w] = cells_of(b, e)[w].load(std::memory_order_relaxed);
                     Word* to = next->bucket(hash(filled, (tag & copies_mask_) - 1));
                     const int at = slot_for(to, filled, tag & copies_mask_);
                     if (at < 0) continue;
-                    moved += to[1 + at * entry_words + W].load(std::memory_order_relaxed) == 0;
-                    write(to + 1 + at * entry_words, filled, tag);
+                    moved += to[1 + at].load(std::memory_order_relaxed) == 0;
+                    write(to, at, filled, tag);
                 }
             }
-        if (step + 1 < steps_.size()) next->grow_at.store(steps_[step] * per_bucket / 2, std::memory_order_relaxed);
+        if (step + 1 < steps_.size()) next->grow_at.store(steps_[step] * per_bucket / 8 * 5, std::memory_order_relaxed);
         s.used.store(moved, std::memory_order_relaxed);
         s.table.store(next.get(), std::memory_order_release);
         if (!shared_) s.tables.clear();
