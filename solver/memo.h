@@ -87,6 +87,20 @@ public:
         return false;
     }
 
+    // Starts reading the bucket of a state about to be looked up, so that
+    // the lookups of a node's children wait for memory together; not while
+    // the table is small enough to stay in the caches, where it costs more
+    // than it saves.
+    void prefetch(const std::uint64_t (&filled)[W], std::uint64_t copies) const {
+        const Table* first = stripes_[0].table.load(std::memory_order_relaxed);
+        if (!first || first->buckets * bucket_bytes * (stripe_mask_ + 1) < prefetched_from) return;
+        const std::uint64_t h = hash(filled, copies);
+        const Table* t = stripe(h).table.load(std::memory_order_relaxed);
+        if (!t) return;
+        const Word* b = t->bucket(h);
+        for (int l = 0; l < bucket_words; l += 8) __builtin_prefetch(b + l);
+    }
+
     void insert(const std::uint64_t (&filled)[W], std::uint64_t copies, const Tally& count) {
         const std::uint64_t h = hash(filled, copies);
         Stripe& s = stripe(h);
@@ -127,6 +141,7 @@ private:
     static constexpr std::size_t bucket_bytes = bucket_words * sizeof(Word);
     static constexpr std::size_t line = 128;
     static constexpr std::size_t table_overhead = 2 * line;
+    static constexpr std::size_t prefetched_from = std::size_t{16} << 20;
     static constexpr std::size_t first_buckets = std::size_t{1} << 9;
     // Enough that walkers on every core seldom meet in one stripe's growth.
     static constexpr std::size_t shared_stripes = 64;
@@ -246,7 +261,7 @@ private:
                     write(to, at, filled, tag);
                 }
             }
-        if (step + 1 < steps_.size()) next->grow_at.store(steps_[step] * per_bucket / 8 * 5, std::memory_order_relaxed);
+        if (step + 1 < steps_.size()) next->grow_at.store(steps_[step] * per_bucket / 2, std::memory_order_relaxed);
         s.used.store(moved, std::memory_order_relaxed);
         s.table.store(next.get(), std::memory_order_release);
         if (!shared_) s.tables.clear();

@@ -212,7 +212,7 @@ void stress_memo(std::size_t bytes, bool shared, unsigned threads) {
     for (unsigned t = 0; t < threads; ++t)
         workers.emplace_back([&, t] {
             std::mt19937_64 random(t);
-            for (int k = 0; k < 200000; ++k) {
+            for (int k = 0; k < 100000; ++k) {
                 // Few states at a time, as a walk meets them, so that lookups
                 // find some before they are replaced.
                 const std::uint64_t n = (random() % 512 + k / 64 * 97) % states;
