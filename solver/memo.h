@@ -5,21 +5,23 @@
 // machine, whichever thread meets it next. Internal to the solver library.
 //
 // The table is cut into stripes by the states' hashes, and a stripe into
-// buckets of one or two cache lines: a lookup reads one bucket. A bucket
-// starts with a sequence number, odd while a walker writes it. A lookup
-// takes no lock: it reads the entries and trusts them only if the number is
-// the same even one before and after; else it counts the state itself. An
-// addition takes the bucket by making its number odd, and gives up rather
-// than wait when another walker has it. So a torn entry is never believed,
-// and a count is always exact: anything the memo misses is walked.
+// buckets of two cache lines, four for the widest boards: a lookup reads one
+// bucket, mostly its first line. A bucket starts with a sequence number, odd
+// while a walker writes it. A lookup takes no lock: it reads the entries and
+// trusts them only if the number is the same even one before and after;
+// else it counts the state itself. An addition takes the bucket by making
+// its number odd, and gives up rather than wait when another walker has it.
+// So a torn entry is never believed, and a count is always exact: anything
+// the memo misses is walked.
 //
 // A stripe grows by steps up to the size its share of the budget affords,
-// planned from the top so that the last step takes nearly all of it. Growing takes every bucket of the old table and keeps them taken, so
-// that walkers still reading it miss rather than wait, and the old table
-// stays until the memo goes, unless one walker alone uses the memo. At its
-// last size a full bucket makes room by dropping its entry with the most
-// cells filled: the one that stands for the smallest part of the walk.
-// Nothing here throws: memory that runs out only stops the memo growing.
+// planned from the top so that the last step takes nearly all of it.
+// Growing takes every bucket of the old table and keeps them taken, so that
+// walkers still reading it miss rather than wait, and the old table stays
+// until the memo goes, unless one walker alone uses the memo. At its last
+// size a full bucket makes room by dropping its entry with the most cells
+// filled: the one that stands for the smallest part of the walk. Nothing
+// here throws: memory that runs out only stops the memo growing.
 
 #include <algorithm>
 #include <atomic>
@@ -139,8 +141,8 @@ private:
     static constexpr int bucket_words = 15 / (W + 1) >= 4 ? 16 : 32;
     static constexpr int per_bucket = (bucket_words - 1) / (W + 1);
     static constexpr std::size_t bucket_bytes = bucket_words * sizeof(Word);
-    static constexpr std::size_t line = 128;
-    static constexpr std::size_t table_overhead = 2 * line;
+    static constexpr std::size_t bucket_align = 128;
+    static constexpr std::size_t table_overhead = 2 * bucket_align;
     static constexpr std::size_t prefetched_from = std::size_t{16} << 20;
     static constexpr std::size_t first_buckets = std::size_t{1} << 9;
     // Enough that walkers on every core seldom meet in one stripe's growth.
@@ -151,7 +153,7 @@ private:
         // The stripe's entries past which it grows; none at its last size.
         std::atomic<std::size_t> grow_at{SIZE_MAX};
         std::size_t step = 0;
-        std::unique_ptr<Word[]> words;  // a line longer, for the buckets to start on one
+        std::unique_ptr<Word[]> words;  // longer by bucket_align, for the buckets to start on it
         Word* base = nullptr;
 
         Word* bucket(std::uint64_t h) const {
@@ -170,8 +172,8 @@ private:
         std::vector<std::unique_ptr<Count>> big;
     };
 
-    // The entry's last word for `count`, a big count kept on the side;
-    // false when it cannot be kept.
+    // The tag for `count`, a big count kept on the side; false when it
+    // cannot be kept.
     bool tag_of(Stripe& s, std::uint64_t copies, const Tally& count, std::uint64_t& tag) {
         const int value_bits = 63 - copies_bits_;
         tag = copies + 1;
@@ -231,7 +233,7 @@ private:
         std::unique_ptr<Table> next;
         try {
             next = std::make_unique<Table>();
-            next->words = std::make_unique<Word[]>(steps_[step] * bucket_words + line / sizeof(Word));
+            next->words = std::make_unique<Word[]>(steps_[step] * bucket_words + bucket_align / sizeof(Word));
             s.tables.reserve(s.tables.size() + 1);
         } catch (const std::bad_alloc&) {
             if (from) from->grow_at.store(SIZE_MAX, std::memory_order_relaxed);
@@ -240,7 +242,7 @@ private:
         next->buckets = steps_[step];
         next->step = step;
         const auto address = reinterpret_cast<std::uintptr_t>(next->words.get());
-        next->base = next->words.get() + (line - address % line) % line / sizeof(Word);
+        next->base = next->words.get() + (bucket_align - address % bucket_align) % bucket_align / sizeof(Word);
         std::size_t moved = 0;
         if (from)
             for (std::size_t i = 0; i < from->buckets; ++i) {

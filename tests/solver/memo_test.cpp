@@ -212,6 +212,7 @@ void stress_memo(std::size_t bytes, bool shared, unsigned threads) {
     for (unsigned t = 0; t < threads; ++t)
         workers.emplace_back([&, t] {
             std::mt19937_64 random(t);
+            std::uint64_t mine = 0, mine_wrong = 0;
             for (int k = 0; k < 100000; ++k) {
                 // Few states at a time, as a walk meets them, so that lookups
                 // find some before they are replaced.
@@ -219,12 +220,14 @@ void stress_memo(std::size_t bytes, bool shared, unsigned threads) {
                 const State s = state(n);
                 solver::detail::Tally seen;
                 if (memo.find(s.filled, s.copies, seen)) {
-                    ++found;
-                    if (seen.value() != s.count.value()) ++wrong;
+                    ++mine;
+                    mine_wrong += seen.value() != s.count.value();
                 } else {
                     memo.insert(s.filled, s.copies, s.count);
                 }
             }
+            found += mine;
+            wrong += mine_wrong;
         });
     for (auto& w : workers) w.join();
     EXPECT_EQ(wrong.load(), 0u);
