@@ -568,7 +568,7 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
     Tally sum;
     // The copies left, as one number, name only the states remembered.
     const bool named = t_.copies - depth > memo_fewest_copies;
-    if (named)
+    if (named && memo_->far())
         for (int k = 0; k < n; ++k) memo_->prefetch((filled | t_.covers[fit[k].i]).w, copies_ - radix_[fit[k].piece]);
     for (int k = 0; k < n; ++k) {
         const auto [i, piece] = fit[k];

@@ -89,13 +89,15 @@ public:
         return false;
     }
 
-    // Starts reading the bucket of a state about to be looked up, so that
-    // the lookups of a node's children wait for memory together; not while
-    // the table is small enough to stay in the caches, where it costs more
-    // than it saves.
-    void prefetch(const std::uint64_t (&filled)[W], std::uint64_t copies) const {
+    // Whether the table has outgrown the caches, so that a walker gains by
+    // reading ahead the buckets it is about to look up.
+    bool far() const {
         const Table* first = stripes_[0].table.load(std::memory_order_relaxed);
-        if (!first || first->buckets * bucket_bytes * (stripe_mask_ + 1) < prefetched_from) return;
+        return first && first->buckets * bucket_bytes * (stripe_mask_ + 1) >= far_from;
+    }
+    // Starts reading the bucket of a state about to be looked up, so that
+    // the lookups of a node's children wait for memory together.
+    void prefetch(const std::uint64_t (&filled)[W], std::uint64_t copies) const {
         const std::uint64_t h = hash(filled, copies);
         const Table* t = stripe(h).table.load(std::memory_order_relaxed);
         if (!t) return;
@@ -143,7 +145,7 @@ private:
     static constexpr std::size_t bucket_bytes = bucket_words * sizeof(Word);
     static constexpr std::size_t bucket_align = 128;
     static constexpr std::size_t table_overhead = 2 * bucket_align;
-    static constexpr std::size_t prefetched_from = std::size_t{16} << 20;
+    static constexpr std::size_t far_from = std::size_t{16} << 20;
     static constexpr std::size_t first_buckets = std::size_t{1} << 9;
     // Enough that walkers on every core seldom meet in one stripe's growth.
     static constexpr std::size_t shared_stripes = 64;
