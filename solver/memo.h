@@ -31,6 +31,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "solver/count.h"
@@ -249,10 +250,13 @@ private:
         if (from)
             for (std::size_t i = 0; i < from->buckets; ++i) {
                 Word* b = from->base + i * bucket_words;
-                // Writers hold a bucket for a few stores only.
+                // Writers hold a bucket for a few stores only, unless the
+                // system stops one part way.
                 for (std::uint64_t seq = b[0].load(std::memory_order_relaxed); shared_;
-                     seq = b[0].load(std::memory_order_relaxed))
+                     seq = b[0].load(std::memory_order_relaxed)) {
                     if (!(seq & 1) && b[0].compare_exchange_weak(seq, seq + 1, std::memory_order_acquire)) break;
+                    if (seq & 1) std::this_thread::yield();
+                }
                 for (int e = 0; e < per_bucket; ++e) {
                     const std::uint64_t tag = b[1 + e].load(std::memory_order_relaxed);
                     if (tag == 0) continue;
