@@ -3,8 +3,10 @@
 // the subtrees of the search, a batch at a time, to whichever rank asks; a
 // subtree that runs long is split where it runs and its parts come back to
 // rank 0 to be handed out again, so that ranks out of work take over parts of
-// the last subtrees. Rank 0 searches too, on a thread of its own, and adds up
-// the subtrees' counts, printing a total only when every subtree has been
+// the last subtrees. A count of every tiling is shared out by shares of the
+// count instead, every rank counting its own share of every subtree (see
+// Given). Rank 0 searches too, on a thread of its own, and adds up the
+// subtrees' counts, printing a total only when every subtree has been
 // counted exactly once. A rank that dies takes the run down
 // with it (mpirun ends every rank and says which one died): no total then.
 
@@ -171,9 +173,10 @@ std::string share(std::string text) {
 // solver::Goal::share_count), one share a rank, every rank walking every
 // subtree. A rank's subtrees then share what it remembers as on one machine:
 // the states above that depth, met again and again from every subtree, are
-// each rank's, and the work below them, most of it, is shared out. Split
-// subtrees by search order instead, the ranks each counted most of those
-// states again. Any other count is shared out by subtree, in one share.
+// each rank's, and the work below them, most of it, is shared out; given
+// runs of neighbouring subtrees instead, the ranks each counted most of the
+// states below again. Any other count is shared out by subtree, in one
+// share.
 struct Given {
     std::uint64_t share = 0, shares = 1;
     solver::Handed handed;  // an empty name while none is ready
