@@ -297,9 +297,12 @@ private:
         for (int i = 0; i < W; ++i) h = (h ^ filled[i]) * 0xBF58476D1CE4E5B9ull;
         return h ^ (h >> 31);
     }
-    // By the hash's top bits; the bucket within the stripe by the rest.
-    Stripe& stripe(std::uint64_t h) { return stripes_[(h >> 58) & stripe_mask_]; }
-    const Stripe& stripe(std::uint64_t h) const { return stripes_[(h >> 58) & stripe_mask_]; }
+    // The stripe by the hash's low bits, the bucket within it by its high
+    // bits but the top few: where the count is shared out between
+    // processes by the top bits of the same hash, the states of one
+    // process's share still spread over every stripe and bucket.
+    Stripe& stripe(std::uint64_t h) { return stripes_[h & stripe_mask_]; }
+    const Stripe& stripe(std::uint64_t h) const { return stripes_[h & stripe_mask_]; }
 
     const bool shared_;
     Stripe stripes_[shared_stripes];  // those past the mask unused
