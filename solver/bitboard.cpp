@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <numeric>
+#include <type_traits>
 
 #include "solver/first_cell.h"
 #include "solver/memo.h"
@@ -75,12 +76,11 @@ struct Bits {
         for (int i = 0; i < W; ++i) r.w[i] = (w[i] >> k) | (i + 1 < W ? w[i + 1] << (64 - k) : 0);
         return r;
     }
-    // The n < 32 bits from bit b up, those past the last word read as set.
-    unsigned window(int b, int n) const {
-        const int i = b >> 6, s = b & 63;
-        std::uint64_t x = i < W ? w[i] >> s : ~std::uint64_t{0};
-        if (s + n > 64) x |= (i + 1 < W ? w[i + 1] : ~std::uint64_t{0}) << (64 - s);
-        return static_cast<unsigned>(x) & ((1u << n) - 1);
+    // The 64 bits from bit b up, those past the last word read as set.
+    std::uint64_t from(int b) const {
+        const int i = b >> 6;
+        const std::uint64_t lo = i < W ? w[i] : ~std::uint64_t{0}, hi = i + 1 < W ? w[i + 1] : ~std::uint64_t{0};
+        return static_cast<std::uint64_t>((static_cast<unsigned __int128>(hi) << 64 | lo) >> (b & 63));
     }
     void set(int b) { w[b >> 6] |= std::uint64_t{1} << (b & 63); }
     bool test(int b) const { return (w[b >> 6] >> (b & 63)) & 1; }
@@ -123,7 +123,46 @@ private:
     // The random walk of a probe on from the node `filled` at `depth`.
     double descend(Bits<W> filled, int word, int depth, std::mt19937_64& random);
     bool walk(Bits<W> filled, int word, int depth, std::uint64_t weight);
-    bool count(const Bits<W>& filled, int word, int depth, Tally& completions);
+    // The count below a node, its tests made for rows that cost something
+    // or nothing, and for pieces that always hang together with no
+    // monomino among them or not. Summed in a Tally, or in 64 bits as long
+    // as it fits them: a sum past them stops the walk with `too_wide_` set.
+    template <bool Forcing, bool Plain, class Sum>
+    bool count(const Bits<W>& filled, int word, int depth, Sum& completions);
+    template <class Sum>
+    bool count(const Bits<W>& filled, int word, int depth, Sum& completions) {
+        return forcing_ ? plain_ ? count<true, true>(filled, word, depth, completions)
+                                 : count<true, false>(filled, word, depth, completions)
+               : plain_ ? count<false, true>(filled, word, depth, completions)
+                        : count<false, false>(filled, word, depth, completions);
+    }
+    static bool add(Tally& sum, const Tally& n) {
+        sum.add(n);
+        return true;
+    }
+    static bool add(Tally& sum, const Tally& n, std::uint64_t weight) {
+        sum.add(n, weight);
+        return true;
+    }
+    bool add(std::uint64_t& sum, std::uint64_t n) { return !__builtin_add_overflow(sum, n, &sum) || overflow(); }
+    bool add(std::uint64_t& sum, std::uint64_t n, std::uint64_t weight) {
+        return __builtin_mul_overflow(n, weight, &n) ? overflow() : add(sum, n);
+    }
+    // A count the memo kept, as a sum.
+    static bool recalled(Tally& found, Tally& sum) {
+        sum = std::move(found);
+        return true;
+    }
+    bool recalled(const Tally& found, std::uint64_t& sum) {
+        sum = found.low;
+        return found.high.is_zero() || overflow();
+    }
+    static const Tally& kept(const Tally& sum) { return sum; }
+    static Tally kept(std::uint64_t sum) { return {sum, {}}; }
+    bool overflow() {
+        too_wide_ = true;
+        return false;
+    }
     // Goes down `path` from the root; false when it leads nowhere.
     bool replay(const Path& path, Bits<W>& filled, int& word, std::uint64_t& weight);
     // Where the node at `depth` branches: the first open cell, or -1 when
@@ -134,14 +173,21 @@ private:
         return word == W ? -1 : word * 64 + __builtin_ctzll(~filled.w[word]);
     }
     // A copy of `piece`, and with entry `i` of the slots, its cost too.
-    void take(int piece, int i = -1) {
+    void take(int piece) {
         if (--left_[piece] == 0) avail_ &= ~(std::uint64_t{1} << piece);
-        if (i >= 0 && forcing_) slack_[piece] -= t_.costs[i];
     }
+    template <bool Forcing>
+    void take(int piece, int i) {
+        take(piece);
+        if constexpr (Forcing) slack_[piece] -= t_.costs[i];
+    }
+    template <bool Forcing>
     void give_back(int piece, int i) {
         if (left_[piece]++ == 0) avail_ |= std::uint64_t{1} << piece;
-        if (forcing_) slack_[piece] += t_.costs[i];
+        if constexpr (Forcing) slack_[piece] += t_.costs[i];
     }
+    void take(int piece, int i) { forcing_ ? take<true>(piece, i) : take<false>(piece, i); }
+    void give_back(int piece, int i) { forcing_ ? give_back<true>(piece, i) : give_back<false>(piece, i); }
     struct Fit {
         int i, piece;
     };
@@ -172,11 +218,13 @@ private:
         return n;
     }
     // Whether `next`, just filled, shuts in cells no piece can fill.
+    template <bool Plain>
     bool dead(const Bits<W>& next) const {
         if (!t_.prune) return false;
-        if (plain_) return t_.pockets(next);
+        if constexpr (Plain) return t_.pockets(next);
         return !(avail_ & t_.loose) && (t_.monomino < 0 || slack_[t_.monomino] == 0) && t_.pockets(next | t_.alone);
     }
+    bool dead(const Bits<W>& next) const { return plain_ ? dead<true>(next) : dead<false>(next); }
     Fit* fits_at(int depth) { return fit_.data() + static_cast<std::size_t>(depth) * t_.slot_rows; }
 
     // The fewest copies left in a state the memo keeps, as measured.
@@ -190,6 +238,7 @@ private:
     // The tree's: whether rows cost anything, and whether the tests of
     // shut-in cells hold throughout, as for connected pieces and no monomino.
     const bool forcing_, plain_;
+    bool too_wide_ = false;
     std::vector<Fit> fit_;  // a slot's worth for each depth
 };
 
@@ -267,7 +316,9 @@ public:
     int copies = 0;                   // in all, the deepest a walk goes
     std::size_t fit_entries() const { return static_cast<std::size_t>(copies + 1) * slot_rows; }
     const Slot& slot_at(const Bits<W>& filled, int a) const {
-        const unsigned key = a == lead_cell ? 0 : filled.window(a + 1, 3) | filled.window(a + inner - 1, 3) << 3;
+        if (a == lead_cell) return slots[static_cast<std::size_t>(a) * Keys];
+        const std::uint64_t on = filled.from(a);
+        const unsigned key = (on >> 1 & 7) | (on >> (inner - 1) & 7) << 3;
         return slots[static_cast<std::size_t>(a) * Keys + key];
     }
     // The span of `piece`, whose bit is in the slot's pieces.
@@ -300,7 +351,9 @@ public:
     // Whether `filled` leaves an open cell with no open neighbour or, where
     // pieces cannot fill two cells, two open cells with no other: the
     // regions most often shut in, told in a few steps for the whole board.
-    bool pockets(const Bits<W>& filled) const {
+    // Given `among`, only its cells count as shut in: those past it may be
+    // filled or not, and are read as open.
+    bool pockets(const Bits<W>& filled, const Bits<W>* among = nullptr) const {
         const Bits<W> open = ~filled & board;
         const Bits<W> next = open.down(1) & not_last, before = open.up(1) & not_first;
         const Bits<W> below = open.down(inner), above = open.up(inner);
@@ -308,7 +361,13 @@ public:
         // Cells with one open neighbour, in pairs along a line or across.
         const Bits<W> two = (next & before) | (below & above) | ((next | before) & (below | above));
         const Bits<W> one = open & ~two & pairs;
-        return ((open & ~any) | (one & next & one.down(1)) | (one & below & one.down(inner))).any();
+        Bits<W> lone = open & ~any, along = one & next & one.down(1), across = one & below & one.down(inner);
+        if (among) {
+            lone = lone & *among;
+            along = along & *among & among->down(1);
+            across = across & *among & among->down(inner);
+        }
+        return (lone | along | across).any();
     }
     Bits<W> pairs;  // the board where two cells alone are shut in, or none
 };
@@ -427,15 +486,26 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
             }
             entries += Keys >> __builtin_popcount(covered[r]);
         }
+    prune = !forced.others.fillable(1) && inner > 1;
+    if (!forced.others.fillable(2)) pairs = this->board;
+    // Where the tests of shut-in cells hold throughout, a row that shuts in
+    // cells of the key, whatever the open cells past it, is in no list:
+    // every cell before its first one is filled.
+    const bool sure = prune && !rule.loose && monomino < 0;
+    Bits<W> before = start;
     slots.reserve(static_cast<std::size_t>(lead_cell + 1) * Keys);
     keyed.reserve(entries);
     covers.reserve(entries);
-    for (int a = 0; a <= lead_cell; ++a)
+    for (int a = 0; a <= lead_cell; ++a) {
         for (unsigned key = 0; key < Keys; ++key) {
             Slot slot{0, static_cast<int>(spans.size())};
             const std::size_t slot_begin = keyed.size();
+            Bits<W> known = before, open;
+            for (int k = 0; sure && a < lead_cell && k < key_bits; ++k)
+                if (a + offsets[k] < cells) (key >> k & 1 ? known : open).set(a + offsets[k]);
             for (int r = first_row[a]; r < first_row[a + 1]; ++r) {
                 if (key & covered[r]) continue;
+                if (sure && a < lead_cell && pockets(known | rows[r].cover, &open)) continue;
                 const int at = static_cast<int>(keyed.size());
                 const std::uint64_t bit = std::uint64_t{1} << rows[r].piece;
                 if (!(slot.pieces & bit)) spans.push_back({at, at});
@@ -448,9 +518,9 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
             slots.push_back(slot);
             slot_rows = std::max(slot_rows, static_cast<int>(keyed.size() - slot_begin));
         }
+        if (a < cells) before.set(a);
+    }
     spans.shrink_to_fit();
-    prune = !forced.others.fillable(1) && inner > 1;
-    if (!forced.others.fillable(2)) pairs = this->board;
 
     needs = placed.needs;
     for (int need : needs) copies += need;
@@ -505,6 +575,14 @@ bool BitWalker<W>::search(const Path& path) {
     const int depth = static_cast<int>(path.size());
     memo_ = t_.memo.get();
     if (!counting() || !memo_) return walk(filled, word, depth, weight);
+    // Most counts fit 64 bits and are summed in them; one that outgrows
+    // them is counted again, from what the memo kept meanwhile.
+    if (std::uint64_t narrow = 0; count(filled, word, depth, narrow)) {
+        counted_.add(kept(narrow), weight);
+        return true;
+    }
+    if (!too_wide_) return false;
+    too_wide_ = false;
     Tally completions;
     if (!count(filled, word, depth, completions)) return false;
     counted_.add(completions, weight);
@@ -536,17 +614,18 @@ BITBOARD_CLONES bool BitWalker<W>::walk(const Bits<W> filled, int word, int dept
 }
 
 template <int W>
-BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int depth, Tally& completions) {
+template <bool Forcing, bool Plain, class Sum>
+BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int depth, Sum& completions) {
     // Monominoes that may go only where they alone fit go there all at once:
     // they leave one way to cover those cells. Not at the root, where the
     // restricted piece comes first.
-    if (const int k = t_.monomino; k >= 0 && slack_[k] == 0 && left_[k] > 0 && depth > 0) {
+    if (const int k = t_.monomino; !Plain && k >= 0 && slack_[k] == 0 && left_[k] > 0 && depth > 0) {
         const int n = left_[k];
         const std::uint64_t copies = copies_;
         copies_ -= n * radix_[k];
         left_[k] = 0;
         avail_ &= ~(std::uint64_t{1} << k);
-        const bool on = count(filled | t_.alone, word, depth + n, completions);
+        const bool on = count<Forcing, Plain>(filled | t_.alone, word, depth + n, completions);
         copies_ = copies;
         left_[k] = n;
         avail_ |= std::uint64_t{1} << k;
@@ -554,36 +633,36 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
     }
     const int a = anchor(filled, word, depth);
     if (a < 0) {
-        completions.low = 1;
+        if constexpr (std::is_same_v<Sum, Tally>)
+            completions.low = 1;
+        else
+            completions = 1;
         return true;
     }
     // A state with few copies left is walked again sooner than looked up.
     const bool remember = t_.copies - depth >= memo_fewest_copies;
-    if (remember && memo_->find(filled.w, copies_, completions)) return true;
+    if (Tally found; remember && memo_->find(filled.w, copies_, found)) return recalled(found, completions);
     if (!tick()) return false;
-    const int n = gather(filled, a, depth);
+    const int n = gather<Forcing>(filled, a, depth);
     const Fit* const fit = fits_at(depth);
-    Tally sum;
+    Sum sum{};
     // The copies left, as one number, name only the states remembered.
     const bool named = t_.copies - depth > memo_fewest_copies;
     for (int k = 0; k < n; ++k) {
         const auto [i, piece] = fit[k];
         const Bits<W> next = filled | t_.covers[i];
-        if (dead(next)) continue;
-        take(piece, i);
+        if (dead<Plain>(next)) continue;
+        take<Forcing>(piece, i);
         if (named) copies_ -= radix_[piece];
-        Tally below;
-        const bool on = count(next, word, depth + 1, below);
-        give_back(piece, i);
+        Sum below{};
+        const bool on = count<Forcing, Plain>(next, word, depth + 1, below);
+        give_back<Forcing>(piece, i);
         if (named) copies_ += radix_[piece];
         if (!on) return false;
         // Only the restricted piece's rows, at the root, stand for more than one.
-        if (depth == 0)
-            sum.add(below, t_.rows[t_.keyed[i]].weight);
-        else
-            sum.add(below);
+        if (!(depth == 0 ? add(sum, below, t_.rows[t_.keyed[i]].weight) : add(sum, below))) return false;
     }
-    if (remember) memo_->insert(filled.w, copies_, sum);
+    if (remember) memo_->insert(filled.w, copies_, kept(sum));
     completions = std::move(sum);
     return true;
 }
