@@ -129,6 +129,20 @@ private:
     // as it fits them: a sum past them stops the walk with `too_wide_` set.
     template <bool Forcing, bool Plain, class Sum>
     bool count(const Bits<W>& filled, int word, int depth, Sum& completions);
+    // The same at a node whose first open cell has these rows. Where the
+    // tests hold throughout, a parent finds its child's first open cell and
+    // its rows, and goes no further where a tiling ends or no piece left
+    // has rows there.
+    using Slot = typename BitTree<W>::Slot;
+    template <bool Forcing, bool Plain, class Sum>
+    bool count(const Bits<W>& filled, int word, const Slot& slot, int depth, Sum& completions);
+    template <class Sum>
+    static void one(Sum& completions) {
+        if constexpr (std::is_same_v<Sum, Tally>)
+            completions.low = 1;
+        else
+            completions = 1;
+    }
     template <class Sum>
     bool count(const Bits<W>& filled, int word, int depth, Sum& completions) {
         return forcing_ ? plain_ ? count<true, true>(filled, word, depth, completions)
@@ -195,12 +209,13 @@ private:
     // fit, of the pieces with copies left, and tells how many. A test whose
     // outcome is added up rather than branched on costs no mispredicted jump.
     [[gnu::always_inline]] int gather(const Bits<W>& filled, int a, int depth) {
-        return forcing_ ? gather<true>(filled, a, depth) : gather<false>(filled, a, depth);
-    }
-    // The same, with the rows' costs tested against the slack or not.
-    template <bool Forcing>
-    [[gnu::always_inline]] int gather(const Bits<W>& filled, int a, int depth) {
         const auto& slot = t_.slot_at(filled, a);
+        return forcing_ ? gather<true>(filled, slot, depth) : gather<false>(filled, slot, depth);
+    }
+    // The same from the first open cell's rows, with their costs tested
+    // against the slack or not.
+    template <bool Forcing>
+    [[gnu::always_inline]] int gather(const Bits<W>& filled, const Slot& slot, int depth) {
         Fit* const fit = fits_at(depth);
         int n = 0;
         for (std::uint64_t m = slot.pieces & avail_; m != 0; m &= m - 1) {
@@ -633,17 +648,21 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
     }
     const int a = anchor(filled, word, depth);
     if (a < 0) {
-        if constexpr (std::is_same_v<Sum, Tally>)
-            completions.low = 1;
-        else
-            completions = 1;
+        one(completions);
         return true;
     }
+    return count<Forcing, Plain>(filled, word, t_.slot_at(filled, a), depth, completions);
+}
+
+template <int W>
+template <bool Forcing, bool Plain, class Sum>
+BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, const Slot& slot, int depth,
+                                         Sum& completions) {
     // A state with few copies left is walked again sooner than looked up.
     const bool remember = t_.copies - depth >= memo_fewest_copies;
     if (Tally found; remember && memo_->find(filled.w, copies_, found)) return recalled(found, completions);
     if (!tick()) return false;
-    const int n = gather<Forcing>(filled, a, depth);
+    const int n = gather<Forcing>(filled, slot, depth);
     const Fit* const fit = fits_at(depth);
     Sum sum{};
     // The copies left, as one number, name only the states remembered.
@@ -655,7 +674,16 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
         take<Forcing>(piece, i);
         if (named) copies_ -= radix_[piece];
         Sum below{};
-        const bool on = count<Forcing, Plain>(next, word, depth + 1, below);
+        bool on = true;
+        if constexpr (Plain) {
+            int on_word = word;
+            if (const int b = anchor(next, on_word, depth + 1); b < 0)
+                one(below);
+            else if (const Slot& rows = t_.slot_at(next, b); rows.pieces & avail_)
+                on = count<Forcing, Plain>(next, on_word, rows, depth + 1, below);
+        } else {
+            on = count<Forcing, Plain>(next, word, depth + 1, below);
+        }
         give_back<Forcing>(piece, i);
         if (named) copies_ += radix_[piece];
         if (!on) return false;
