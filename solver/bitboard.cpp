@@ -520,7 +520,7 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
                 if (a + offsets[k] < cells) (key >> k & 1 ? known : open).set(a + offsets[k]);
             for (int r = first_row[a]; r < first_row[a + 1]; ++r) {
                 if (key & covered[r]) continue;
-                if (sure && a < lead_cell && pockets(known | rows[r].cover, &open)) continue;
+                if (sure && (open & ~rows[r].cover).any() && pockets(known | rows[r].cover, &open)) continue;
                 const int at = static_cast<int>(keyed.size());
                 const std::uint64_t bit = std::uint64_t{1} << rows[r].piece;
                 if (!(slot.pieces & bit)) spans.push_back({at, at});
