@@ -76,10 +76,10 @@ struct Bits {
         for (int i = 0; i < W; ++i) r.w[i] = (w[i] >> k) | (i + 1 < W ? w[i + 1] << (64 - k) : 0);
         return r;
     }
-    // The 64 bits from bit b up, those past the last word read as set.
+    // The 64 bits from bit b < 64 W up, those past the last word read as set.
     std::uint64_t from(int b) const {
         const int i = b >> 6;
-        const std::uint64_t lo = i < W ? w[i] : ~std::uint64_t{0}, hi = i + 1 < W ? w[i + 1] : ~std::uint64_t{0};
+        const std::uint64_t lo = w[i], hi = i + 1 < W ? w[i + 1] : ~std::uint64_t{0};
         return static_cast<std::uint64_t>((static_cast<unsigned __int128>(hi) << 64 | lo) >> (b & 63));
     }
     void set(int b) { w[b >> 6] |= std::uint64_t{1} << (b & 63); }
@@ -363,13 +363,14 @@ public:
                 region.down(inner)) &
                open;
     }
-    // Whether `filled` leaves an open cell with no open neighbour or, where
+    // Whether `filled`, the holes and the bits past the board among them,
+    // leaves an open cell with no open neighbour or, where
     // pieces cannot fill two cells, two open cells with no other: the
     // regions most often shut in, told in a few steps for the whole board.
     // Given `among`, only its cells count as shut in: those past it may be
     // filled or not, and are read as open.
     bool pockets(const Bits<W>& filled, const Bits<W>* among = nullptr) const {
-        const Bits<W> open = ~filled & board;
+        const Bits<W> open = ~filled;
         const Bits<W> next = open.down(1) & not_last, before = open.up(1) & not_first;
         const Bits<W> below = open.down(inner), above = open.up(inner);
         const Bits<W> any = next | before | below | above;
