@@ -294,8 +294,10 @@ public:
     int lead_cell = 0;
     std::vector<int> first_row;       // per cell and the lead, where its rows start; one past the end too
     // The cells whose state picks a first cell's list of possible rows:
-    // three on from it along its line, and three on the next line.
+    // three on from it along its line, and three on the next line, or on
+    // a line of four cells or fewer, the six on from it.
     static constexpr int key_bits = 6, Keys = 1 << key_bits;
+    int key_turn = 4;  // where the second three start
     // The rows that may fit at one first cell with one state of those
     // cells: a span for each piece with any, in piece order.
     struct Slot {
@@ -333,7 +335,7 @@ public:
     const Slot& slot_at(const Bits<W>& filled, int a) const {
         if (a == lead_cell) return slots[static_cast<std::size_t>(a) * Keys];
         const std::uint64_t on = filled.from(a);
-        const unsigned key = (on >> 1 & 7) | (on >> (inner - 1) & 7) << 3;
+        const unsigned key = (on >> 1 & 7) | (on >> key_turn & 7) << 3;
         return slots[static_cast<std::size_t>(a) * Keys + key];
     }
     // The span of `piece`, whose bit is in the slot's pieces.
@@ -490,7 +492,8 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
     // cells leave possible, grouped by piece in the same order. A row is in
     // the lists of the states where none of the cells it covers is filled;
     // the lead's rows are all in its one list.
-    const int offsets[key_bits] = {1, 2, 3, inner - 1, inner, inner + 1};
+    key_turn = std::max(inner - 1, 4);
+    const int offsets[key_bits] = {1, 2, 3, key_turn, key_turn + 1, key_turn + 2};
     std::vector<unsigned> covered(rows.size(), Keys - 1);  // per row, the key bits of the cells it covers
     std::size_t entries = 0;
     for (int a = 0; a <= lead_cell; ++a)
