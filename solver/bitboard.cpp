@@ -135,7 +135,7 @@ private:
     // has rows there.
     using Slot = typename BitTree<W>::Slot;
     template <bool Forcing, bool Plain, class Sum>
-    bool count(const Bits<W>& filled, int word, const Slot& slot, int depth, Sum& completions);
+    bool count(Bits<W> filled, int word, const Slot& slot, int depth, Sum& completions);
     template <class Sum>
     static void one(Sum& completions) {
         if constexpr (std::is_same_v<Sum, Tally>)
@@ -660,7 +660,7 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
 
 template <int W>
 template <bool Forcing, bool Plain, class Sum>
-BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, const Slot& slot, int depth,
+BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W> filled, int word, const Slot& slot, int depth,
                                          Sum& completions) {
     // A state with few copies left is walked again sooner than looked up.
     const bool remember = t_.copies - depth >= memo_fewest_copies;
