@@ -213,22 +213,19 @@ private:
         return forcing_ ? gather<true>(filled, slot, depth) : gather<false>(filled, slot, depth);
     }
     // The same from the first open cell's rows, with their costs tested
-    // against the slack or not.
+    // against the slack or not. One pass over the slot's rows, those of
+    // pieces with no copies left among them, costs fewer mispredicted
+    // jumps than a loop for each piece.
     template <bool Forcing>
     [[gnu::always_inline]] int gather(const Bits<W>& filled, const Slot& slot, int depth) {
         Fit* const fit = fits_at(depth);
         int n = 0;
-        for (std::uint64_t m = slot.pieces & avail_; m != 0; m &= m - 1) {
-            const int piece = __builtin_ctzll(m);
-            const auto& span = t_.span_of(slot, piece);
-            const int slack = Forcing ? slack_[piece] : 0;
-            for (int i = span.begin; i < span.end; ++i) {
-                fit[n] = {i, piece};
-                if constexpr (Forcing)
-                    n += !filled.overlaps(t_.covers[i]) & (t_.costs[i] <= slack);
-                else
-                    n += !filled.overlaps(t_.covers[i]);
-            }
+        for (int i = slot.begin; i < slot.end; ++i) {
+            const int piece = t_.piece_of[i];
+            fit[n] = {i, piece};
+            bool fits = !filled.overlaps(t_.covers[i]) & static_cast<bool>(avail_ >> piece & 1);
+            if constexpr (Forcing) fits &= t_.costs[i] <= slack_[piece];
+            n += fits;
         }
         return n;
     }
@@ -282,7 +279,7 @@ public:
     std::uint64_t cut_nodes() const override { return std::uint64_t{1} << 18; }
     std::size_t bytes() const override {
         return rows.capacity() * sizeof(BitRow<W>) + covers.capacity() * sizeof(Bits<W>) +
-               slots.capacity() * sizeof(Slot) + spans.capacity() * sizeof(Span) +
+               slots.capacity() * sizeof(Slot) + piece_of.capacity() +
                (first_row.capacity() + keyed.capacity() + costs.capacity() + slack.capacity() + most.capacity() +
                 only.capacity()) *
                    sizeof(int);
@@ -299,18 +296,15 @@ public:
     static constexpr int key_bits = 6, Keys = 1 << key_bits;
     int key_turn = 4;  // where the second three start
     // The rows that may fit at one first cell with one state of those
-    // cells: a span for each piece with any, in piece order.
+    // cells, in piece order.
     struct Slot {
         std::uint64_t pieces;  // a bit for each piece with rows here
-        int spans;             // where its spans start
-    };
-    struct Span {
-        int begin, end;        // into `keyed` and `covers`
+        int begin, end;        // into `keyed` and what lies alongside
     };
     std::vector<Slot> slots;          // by (first cell, key)
-    std::vector<Span> spans;
-    std::vector<int> keyed;           // row numbers, in lists by slot then piece
+    std::vector<int> keyed;           // row numbers, in lists by slot
     std::vector<Bits<W>> covers;      // their cells, alongside
+    std::vector<std::uint8_t> piece_of;  // and their pieces
     // Their costs alongside too, where some row costs anything (see
     // Forced), and each piece's slack at the root.
     bool forcing = false;
@@ -337,10 +331,6 @@ public:
         const std::uint64_t on = filled.from(a);
         const unsigned key = (on >> 1 & 7) | (on >> key_turn & 7) << 3;
         return slots[static_cast<std::size_t>(a) * Keys + key];
-    }
-    // The span of `piece`, whose bit is in the slot's pieces.
-    const Span& span_of(const Slot& slot, int piece) const {
-        return spans[slot.spans + __builtin_popcountll(slot.pieces & ((std::uint64_t{1} << piece) - 1))];
     }
     Bits<W> start;                    // holes and bits past the board
     Board board_shape;                // for the fill order of a variant's holes
@@ -515,31 +505,28 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
     slots.reserve(static_cast<std::size_t>(lead_cell + 1) * Keys);
     keyed.reserve(entries);
     covers.reserve(entries);
+    piece_of.reserve(entries);
     for (int a = 0; a <= lead_cell; ++a) {
         for (unsigned key = 0; key < Keys; ++key) {
-            Slot slot{0, static_cast<int>(spans.size())};
-            const std::size_t slot_begin = keyed.size();
+            Slot slot{0, static_cast<int>(keyed.size()), 0};
             Bits<W> known = before, open;
             for (int k = 0; sure && a < lead_cell && k < key_bits; ++k)
                 if (a + offsets[k] < cells) (key >> k & 1 ? known : open).set(a + offsets[k]);
             for (int r = first_row[a]; r < first_row[a + 1]; ++r) {
                 if (key & covered[r]) continue;
                 if (sure && (open & ~rows[r].cover).any() && pockets(known | rows[r].cover, &open)) continue;
-                const int at = static_cast<int>(keyed.size());
-                const std::uint64_t bit = std::uint64_t{1} << rows[r].piece;
-                if (!(slot.pieces & bit)) spans.push_back({at, at});
-                slot.pieces |= bit;
+                slot.pieces |= std::uint64_t{1} << rows[r].piece;
                 keyed.push_back(r);
                 covers.push_back(rows[r].cover);
+                piece_of.push_back(static_cast<std::uint8_t>(rows[r].piece));
                 if (forcing) costs.push_back(rows[r].cost);
-                spans.back().end = at + 1;
             }
+            slot.end = static_cast<int>(keyed.size());
             slots.push_back(slot);
-            slot_rows = std::max(slot_rows, static_cast<int>(keyed.size() - slot_begin));
+            slot_rows = std::max(slot_rows, slot.end - slot.begin);
         }
         if (a < cells) before.set(a);
     }
-    spans.shrink_to_fit();
 
     needs = placed.needs;
     for (int need : needs) copies += need;
@@ -714,13 +701,9 @@ BITBOARD_CLONES double BitWalker<W>::descend(Bits<W> filled, int word, int depth
     for (int a; (a = anchor(filled, word, depth)) >= 0; ++depth) {
         fits_.clear();
         const auto& slot = t_.slot_at(filled, a);
-        for (std::uint64_t m = slot.pieces; m != 0; m &= m - 1) {
-            const int piece = __builtin_ctzll(m);
-            if (left_[piece] == 0) continue;
-            const auto& span = t_.span_of(slot, piece);
-            for (int i = span.begin; i < span.end; ++i)
-                if (!filled.overlaps(t_.covers[i]) && affordable(t_.rows[t_.keyed[i]])) fits_.push_back(t_.keyed[i]);
-        }
+        for (int i = slot.begin; i < slot.end; ++i)
+            if (left_[t_.piece_of[i]] > 0 && !filled.overlaps(t_.covers[i]) && affordable(t_.rows[t_.keyed[i]]))
+                fits_.push_back(t_.keyed[i]);
         const BitRow<W>* row = pick(random, estimate, width);
         if (!row) break;
         filled = filled | row->cover;
