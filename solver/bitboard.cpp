@@ -136,6 +136,7 @@ private:
     using Slot = typename BitTree<W>::Slot;
     template <bool Forcing, bool Plain, class Sum>
     bool count(Bits<W> filled, int word, const Slot& slot, int depth, Sum& completions);
+    // The one completion of a board with no open cell.
     template <class Sum>
     static void one(Sum& completions) {
         if constexpr (std::is_same_v<Sum, Tally>)
@@ -143,6 +144,7 @@ private:
         else
             completions = 1;
     }
+    // The count made as the tree's rows and pieces ask.
     template <class Sum>
     bool count(const Bits<W>& filled, int word, int depth, Sum& completions) {
         return forcing_ ? plain_ ? count<true, true>(filled, word, depth, completions)
@@ -150,6 +152,7 @@ private:
                : plain_ ? count<false, true>(filled, word, depth, completions)
                         : count<false, false>(filled, word, depth, completions);
     }
+    // Adds `n`, times `weight`, to `sum`; false where the sum outgrows 64 bits.
     static bool add(Tally& sum, const Tally& n) {
         sum.add(n);
         return true;
@@ -171,6 +174,7 @@ private:
         sum = found.low;
         return found.high.is_zero() || overflow();
     }
+    // A sum as the memo and the run keep it.
     static const Tally& kept(const Tally& sum) { return sum; }
     static Tally kept(std::uint64_t sum) { return {sum, {}}; }
     bool overflow() {
