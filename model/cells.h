@@ -21,7 +21,12 @@ using Cells = std::vector<Cell>;
 // y grows downwards, so a quarter turn is clockwise as the piece is seen.
 using Transform = int;
 
-Cell transformed(Transform t, Cell c);
+// Inline: the solver moves every placement of every piece by each symmetry.
+inline Cell transformed(Transform t, Cell c) {
+    for (int turn = 0; turn < (t & 3); ++turn) c = {-c.y, c.x};
+    if (t >= 4) c.x = -c.x;
+    return c;
+}
 
 // The cells without duplicates, shifted so that the smallest x and the
 // smallest y are 0, in increasing (x, y) order.

@@ -428,26 +428,48 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
             entries += Keys >> __builtin_popcount(covered[r]);
         }
     slots.reserve(static_cast<std::size_t>(lead_cell + 1) * Keys);
-    keyed.reserve(entries);
-    covers.reserve(entries);
-    for (int a = 0; a <= lead_cell; ++a)
-        for (unsigned key = 0; key < Keys; ++key) {
-            Slot slot{0, static_cast<int>(spans.size())};
-            const std::size_t slot_begin = keyed.size();
-            for (int r = first_row[a]; r < first_row[a + 1]; ++r) {
-                if (key & covered[r]) continue;
-                const int at = static_cast<int>(keyed.size());
-                const std::uint64_t bit = std::uint64_t{1} << rows[r].piece;
-                if (!(slot.pieces & bit)) spans.push_back({at, at});
-                slot.pieces |= bit;
-                keyed.push_back(r);
-                covers.push_back(rows[r].cover);
-                if (forcing) costs.push_back(rows[r].cost);
-                spans.back().end = at + 1;
-            }
-            slots.push_back(slot);
-            slot_rows = std::max(slot_rows, static_cast<int>(keyed.size() - slot_begin));
+    keyed.resize(entries);
+    covers.resize(entries);
+    if (forcing) costs.resize(entries);
+    // A first cell's rows as words of bits: those each key cell's being
+    // filled leaves, and those each state leaves, which are the rows of the
+    // state less its lowest filled cell that leave that cell too.
+    std::vector<std::uint64_t> clear_of, left;
+    std::size_t at = 0;
+    for (int a = 0; a <= lead_cell; ++a) {
+        const int begin = first_row[a], n = first_row[a + 1] - begin, words = (n + 63) / 64;
+        clear_of.assign(static_cast<std::size_t>(key_bits) * words, 0);
+        left.assign(static_cast<std::size_t>(Keys) * words, 0);
+        for (int r = 0; r < n; ++r) {
+            const std::uint64_t bit = std::uint64_t{1} << (r & 63);
+            left[r >> 6] |= bit;
+            for (int k = 0; k < key_bits; ++k)
+                if (!(covered[begin + r] & (1u << k))) clear_of[k * words + (r >> 6)] |= bit;
         }
+        for (unsigned key = 0; key < Keys; ++key) {
+            std::uint64_t* const state = &left[key * words];
+            if (key > 0) {
+                const std::uint64_t* const less = &left[(key & (key - 1)) * words];
+                const std::uint64_t* const clear = &clear_of[__builtin_ctz(key) * words];
+                for (int i = 0; i < words; ++i) state[i] = less[i] & clear[i];
+            }
+            Slot slot{0, static_cast<int>(spans.size())};
+            const std::size_t slot_begin = at;
+            for (int i = 0; i < words; ++i)
+                for (std::uint64_t m = state[i]; m != 0; m &= m - 1) {
+                    const int r = begin + i * 64 + __builtin_ctzll(m);
+                    const std::uint64_t bit = std::uint64_t{1} << rows[r].piece;
+                    if (!(slot.pieces & bit)) spans.push_back({static_cast<int>(at), 0});
+                    slot.pieces |= bit;
+                    keyed[at] = r;
+                    covers[at] = rows[r].cover;
+                    if (forcing) costs[at] = rows[r].cost;
+                    spans.back().end = static_cast<int>(++at);
+                }
+            slots.push_back(slot);
+            slot_rows = std::max(slot_rows, static_cast<int>(at - slot_begin));
+        }
+    }
     spans.shrink_to_fit();
     prune = !forced.others.fillable(1) && inner > 1;
     if (!forced.others.fillable(2)) pairs = this->board;

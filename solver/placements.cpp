@@ -93,44 +93,50 @@ Listed list_options(const Problem& problem, const SolveOptions& opts, std::size_
 
 int add_symmetries(const Problem& problem, const std::atomic<bool>& halt, Placements& placed) {
     const Board& board = problem.board;
+    // The motions a piece's R&R allows are a group, and take its shapes
+    // among themselves; another motion may too, where the piece has
+    // symmetries of its own.
+    std::vector<std::vector<Transform>> allowed;
+    for (int p : placed.present) allowed.push_back(allowed_transforms(problem.pieces[p].rr));
     std::vector<BoardSymmetry> usable;
     for (const BoardSymmetry& s : board_symmetries(board)) {
         bool ok = true;
-        for (const auto& shapes : placed.shapes) ok = ok && closed_under(s.motion, shapes);
+        for (std::size_t k = 0; ok && k < placed.shapes.size(); ++k)
+            ok = std::find(allowed[k].begin(), allowed[k].end(), s.motion) != allowed[k].end() ||
+                 closed_under(s.motion, placed.shapes[k]);
         if (ok) usable.push_back(s);
     }
     if (usable.size() < 2) return 1;
 
     // The options come by piece, then shape, then corner in (y, x) order:
-    // each shape's are one run, searched by corner. The shapes of all
-    // pieces are numbered one after another.
+    // each shape's are one run. The shapes of all pieces are numbered one
+    // after another.
     std::vector<int> first_shape(placed.shapes.size() + 1, 0);
     for (std::size_t k = 0; k < placed.shapes.size(); ++k)
         first_shape[k + 1] = first_shape[k] + static_cast<int>(placed.shapes[k].size());
     std::vector<int> runs(first_shape.back() + 1, 0);  // where each shape's options start
     for (const OptionInfo& i : placed.options) ++runs[first_shape[i.piece] + i.shape + 1];
     std::partial_sum(runs.begin(), runs.end(), runs.begin());
-    auto number = [&](int shape, Cell corner) {
-        const auto begin = placed.options.begin() + runs[shape], end = placed.options.begin() + runs[shape + 1];
-        const auto o = std::lower_bound(begin, end, corner, [](const OptionInfo& i, Cell c) {
-            return i.dy != c.y ? i.dy < c.y : i.dx < c.x;
-        });
-        return static_cast<int>(o - placed.options.begin());
-    };
+    // One shape's options by the cell of their corner, row by row.
+    std::vector<int> at_corner(static_cast<std::size_t>(board.width) * board.height);
 
-    // A motion takes a shape to one shape wherever it lies: the image of
-    // the shape at corner d is that shape at g(d) plus a shift of its own.
-    struct Image {
-        int shape;
-        Cell shift;
-    };
-    std::vector<Image> images(first_shape.back());
     std::vector<Cell> image;
     for (const BoardSymmetry& g : usable) {
+        std::vector<int> to(placed.options.size());
+        if (g.motion == 0) {
+            std::iota(to.begin(), to.end(), 0);
+            placed.images.push_back(std::move(to));
+            placed.motions.push_back(g);
+            continue;
+        }
         const Cell origin = g.apply({0, 0});
         for (std::size_t k = 0; k < placed.shapes.size(); ++k) {
             const auto& shapes = placed.shapes[k];
             for (std::size_t s = 0; s < shapes.size(); ++s) {
+                if (halt.load(std::memory_order_relaxed)) return 1;
+                // A motion takes a shape to one shape wherever it lies: the
+                // image of the shape at corner d is that shape at g(d) plus
+                // a shift of its own.
                 image.clear();
                 for (const Cell& c : shapes[s].cells) image.push_back(g.apply(c));
                 Cell corner = image.front();
@@ -139,18 +145,17 @@ int add_symmetries(const Problem& problem, const std::atomic<bool>& halt, Placem
                 // It exists: the piece's shapes are closed under the motion.
                 const auto shape = std::find_if(shapes.begin(), shapes.end(),
                                                 [&](const Orientation& o) { return o.cells == image; });
-                images[first_shape[k] + s] = {static_cast<int>(shape - shapes.begin()),
-                                              {corner.x - origin.x, corner.y - origin.y}};
+                const int target = first_shape[k] + static_cast<int>(shape - shapes.begin());
+                const Cell shift{corner.x - origin.x, corner.y - origin.y};
+                for (int o = runs[target]; o < runs[target + 1]; ++o)
+                    at_corner[static_cast<std::size_t>(placed.options[o].dy) * board.width + placed.options[o].dx] = o;
+                const int source = first_shape[k] + static_cast<int>(s);
+                for (int o = runs[source]; o < runs[source + 1]; ++o) {
+                    const Cell d = g.apply({placed.options[o].dx, placed.options[o].dy});
+                    // The image covers open cells only, so it is an option too.
+                    to[o] = at_corner[static_cast<std::size_t>(d.y + shift.y) * board.width + d.x + shift.x];
+                }
             }
-        }
-        std::vector<int> to(placed.options.size());
-        for (std::size_t o = 0; o < placed.options.size(); ++o) {
-            if (o % 4096 == 0 && halt.load(std::memory_order_relaxed)) return 1;
-            const OptionInfo& i = placed.options[o];
-            const Image& m = images[first_shape[i.piece] + i.shape];
-            const Cell d = g.apply({i.dx, i.dy});
-            // The image covers open cells only, so it is an option too.
-            to[o] = number(first_shape[i.piece] + m.shape, {d.x + m.shift.x, d.y + m.shift.y});
         }
         placed.images.push_back(std::move(to));
         placed.motions.push_back(g);

@@ -941,8 +941,14 @@ SolveResult solve_or_plan(const Problem& problem, const SolveOptions& options, b
 // it would break them all. A distinct count keeps the whole board, whose
 // symmetries are the ones its tilings are told apart by.
 std::optional<Problem> without_monomino_cells(const Problem& problem, const SolveOptions& o) {
-    if (o.distinct || o.keep_solutions || o.on_solution || o.on_solution_options || o.max_solutions != 0 ||
-        !problem_error(problem).empty())
+    if (o.distinct || o.keep_solutions || o.on_solution || o.on_solution_options || o.max_solutions != 0)
+        return std::nullopt;
+    // Most puzzles have no piece of one cell, which the shapes need not be
+    // made to tell.
+    const auto one_cell = [](const Piece& p) {
+        return p.present() && std::all_of(p.cells.begin(), p.cells.end(), [&](Cell c) { return c == p.cells[0]; });
+    };
+    if (std::none_of(problem.pieces.begin(), problem.pieces.end(), one_cell) || !problem_error(problem).empty())
         return std::nullopt;
     const Board& board = problem.board;
     // Per cell: no placement yet, the one monomino piece that covers it, or
@@ -953,12 +959,10 @@ std::optional<Problem> without_monomino_cells(const Problem& problem, const Solv
         int& c = cover[static_cast<std::size_t>(y) * board.width + x];
         c = c == uncovered ? by : c == by ? c : otherwise;
     };
-    bool monomino = false;
     for (std::size_t p = 0; p < problem.pieces.size(); ++p) {
         if (!problem.pieces[p].present()) continue;
         for (const Orientation& shape : orientations(problem.pieces[p])) {
             const bool one = shape.cells.size() == 1;
-            monomino = monomino || one;
             for (int y = 0; y < board.height; ++y)
                 for (int x = 0; x < board.width; ++x) {
                     const bool fits = std::all_of(shape.cells.begin(), shape.cells.end(), [&](Cell c) {
@@ -969,7 +973,6 @@ std::optional<Problem> without_monomino_cells(const Problem& problem, const Solv
                 }
         }
     }
-    if (!monomino) return std::nullopt;
     Problem rest = problem;
     int left = board.width, top = board.height, right = -1, bottom = -1;
     bool filled = false;
