@@ -51,8 +51,9 @@ constexpr std::size_t alone_subtrees = 32;
 constexpr std::size_t memo_bytes = std::size_t{1} << 28;
 // The probes take at most this share of each worker's time: they come
 // between subtrees, and only once the worker has searched twenty times as
-// long as it has probed. A search that ends early has probed little or
-// nothing, and the first tiling never waits long for them.
+// long as it has probed, and not before the first progress report is due.
+// A search that ends early has probed little or nothing, and the first
+// tiling never waits long for them.
 constexpr double probe_share = 0.05;
 
 // A subtree still running after split_after is split into the parts of the
@@ -816,7 +817,11 @@ void Run::work(Walker& walker, std::uint64_t seed) {
         Clock::duration searching = o.max_solutions == 0 ? Clock::now() - begun : Clock::duration{};
         Clock::duration probing{};
         while (!halt.load(std::memory_order_relaxed)) {
-            while (probing < searching * probe_share && !halt.load(std::memory_order_relaxed)) {
+            // The probes only tell the share done in the progress reports:
+            // none before the first report is due, which a short search
+            // never makes.
+            while (probing < searching * probe_share && nodes.load(std::memory_order_relaxed) >= interval &&
+                   !halt.load(std::memory_order_relaxed)) {
                 const Clock::time_point start = Clock::now();
                 const bool more = estimate.probe_next(walker, random, subtrees.paths);
                 probing += Clock::now() - start;
