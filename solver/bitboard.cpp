@@ -334,11 +334,16 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
 
     // A placement alone on the empty board that leaves a region too small or
     // of the wrong size can be in no tiling. The regions grow a step at a
-    // time across whole words, far faster than a walk cell by cell.
+    // time across whole words, far faster than a walk cell by cell, and
+    // the first from the middle of the board, which mostly leaves one
+    // region: grown from one end it would take twice the steps.
+    Bits<W> second_half;
+    for (int b = cells > 0 ? cells / 2 / inner * inner + inner / 2 : 0; b < cells; ++b) second_half.set(b);
     auto leaves_dead_region = [&](const Bits<W>& mask, const AreaRule& sizes) {
         Bits<W> open = ~(start | mask) & this->board;
-        while (open.any()) {
-            Bits<W> region = open.lowest();
+        for (bool first = true; open.any(); first = false) {
+            const Bits<W> middle = open & second_half;
+            Bits<W> region = first && middle.any() ? middle.lowest() : open.lowest();
             for (Bits<W> more = grown(region, open); !(more == region); more = grown(region, open)) region = more;
             if (!sizes.fillable(region.count())) return true;
             open = open & ~region;
@@ -428,6 +433,10 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
             entries += Keys >> __builtin_popcount(covered[r]);
         }
     slots.reserve(static_cast<std::size_t>(lead_cell + 1) * Keys);
+    // Each span has an entry or more: room for as many spans as entries
+    // spares moving them as they come, and the pages past the last are
+    // never touched.
+    spans.reserve(entries);
     keyed.resize(entries);
     covers.resize(entries);
     if (forcing) costs.resize(entries);
@@ -470,7 +479,6 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
             slot_rows = std::max(slot_rows, static_cast<int>(at - slot_begin));
         }
     }
-    spans.shrink_to_fit();
     prune = !forced.others.fillable(1) && inner > 1;
     if (!forced.others.fillable(2)) pairs = this->board;
 

@@ -40,27 +40,27 @@ Listed list_options(const Problem& problem, const SolveOptions& opts, std::size_
             placed.shapes.push_back(orientations(problem.pieces[p]));
         }
 
-    // Calls place(k, s, dx, dy, first cell) for every placement that covers
-    // open cells only, in the order that numbers them.
+    // Calls place(k, s, dx, dy, at) for every placement that
+    // covers open cells only, in the order that numbers them; its cells are
+    // at[offset] for each offset into the board, row by row.
+    std::vector<std::size_t> offsets;
     auto each_placement = [&](auto&& place) {
         for (std::size_t k = 0; k < placed.shapes.size(); ++k) {
             const auto& shapes = placed.shapes[k];
             for (std::size_t s = 0; s < shapes.size(); ++s) {
                 int w = 0, h = 0;
+                offsets.clear();
                 for (const Cell& c : shapes[s].cells) {
                     w = std::max(w, c.x + 1);
                     h = std::max(h, c.y + 1);
+                    offsets.push_back(static_cast<std::size_t>(c.y) * board.width + c.x);
                 }
                 for (int dy = 0; dy + h <= board.height; ++dy) {
                     if (halt.load(std::memory_order_relaxed)) return false;
                     for (int dx = 0; dx + w <= board.width; ++dx) {
-                        bool fits = true;
-                        for (const Cell& c : shapes[s].cells)
-                            if (cell_number[static_cast<std::size_t>(c.y + dy) * board.width + c.x + dx] < 0) {
-                                fits = false;
-                                break;
-                            }
-                        if (fits) place(k, s, dx, dy);
+                        const int* const at = cell_number.data() + static_cast<std::size_t>(dy) * board.width + dx;
+                        if (std::all_of(offsets.begin(), offsets.end(), [&](std::size_t o) { return at[o] >= 0; }))
+                            place(k, s, dx, dy, at);
                     }
                 }
             }
@@ -69,7 +69,7 @@ Listed list_options(const Problem& problem, const SolveOptions& opts, std::size_
     };
 
     std::size_t options = 0, cells = 0;
-    if (!each_placement([&](std::size_t k, std::size_t s, int, int) {
+    if (!each_placement([&](std::size_t k, std::size_t s, int, int, const int*) {
             ++options;
             cells += placed.shapes[k][s].cells.size();
         }))
@@ -80,12 +80,10 @@ Listed list_options(const Problem& problem, const SolveOptions& opts, std::size_
 
     placed.options.reserve(options);
     placed.cells.reserve(cells);
-    if (!each_placement([&](std::size_t k, std::size_t s, int dx, int dy) {
+    if (!each_placement([&](std::size_t k, std::size_t s, int dx, int dy, const int* at) {
             placed.options.push_back({static_cast<int>(k), static_cast<int>(s), dx, dy,
                                       static_cast<int>(placed.cells.size())});
-            for (const Cell& c : placed.shapes[k][s].cells)
-                placed.cells.push_back(
-                    cell_number[static_cast<std::size_t>(c.y + dy) * board.width + c.x + dx]);
+            for (std::size_t o : offsets) placed.cells.push_back(at[o]);
         }))
         return Listed::stopped;
     return Listed::all;
