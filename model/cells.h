@@ -21,9 +21,14 @@ using Cells = std::vector<Cell>;
 // y grows downwards, so a quarter turn is clockwise as the piece is seen.
 using Transform = int;
 
-// Inline: the solver moves every placement of every piece by each symmetry.
+// Inline: the solver moves every shape of every piece by each symmetry.
 inline Cell transformed(Transform t, Cell c) {
-    for (int turn = 0; turn < (t & 3); ++turn) c = {-c.y, c.x};
+    switch (t & 3) {
+        case 1: c = {-c.y, c.x}; break;
+        case 2: c = {-c.x, -c.y}; break;
+        case 3: c = {c.y, -c.x}; break;
+        default: break;
+    }
     if (t >= 4) c.x = -c.x;
     return c;
 }

@@ -127,14 +127,18 @@ int add_symmetries(const Problem& problem, const std::atomic<bool>& halt, Placem
             placed.motions.push_back(g);
             continue;
         }
-        const Cell origin = g.apply({0, 0});
+        // The motion takes a corner d to the image of (0, 0) moved by the
+        // motion of d: as a cell number row by row, a sum of multiples of
+        // d's coordinates.
+        const Cell along_x = transformed(g.motion, {1, 0}), along_y = transformed(g.motion, {0, 1});
+        const int per_dx = along_x.y * board.width + along_x.x, per_dy = along_y.y * board.width + along_y.x;
         for (std::size_t k = 0; k < placed.shapes.size(); ++k) {
             const auto& shapes = placed.shapes[k];
             for (std::size_t s = 0; s < shapes.size(); ++s) {
                 if (halt.load(std::memory_order_relaxed)) return 1;
                 // A motion takes a shape to one shape wherever it lies: the
-                // image of the shape at corner d is that shape at g(d) plus
-                // a shift of its own.
+                // image of the shape at corner (0, 0) is that shape at the
+                // least cell of the image.
                 image.clear();
                 for (const Cell& c : shapes[s].cells) image.push_back(g.apply(c));
                 Cell corner = image.front();
@@ -144,14 +148,14 @@ int add_symmetries(const Problem& problem, const std::atomic<bool>& halt, Placem
                 const auto shape = std::find_if(shapes.begin(), shapes.end(),
                                                 [&](const Orientation& o) { return o.cells == image; });
                 const int target = first_shape[k] + static_cast<int>(shape - shapes.begin());
-                const Cell shift{corner.x - origin.x, corner.y - origin.y};
                 for (int o = runs[target]; o < runs[target + 1]; ++o)
                     at_corner[static_cast<std::size_t>(placed.options[o].dy) * board.width + placed.options[o].dx] = o;
                 const int source = first_shape[k] + static_cast<int>(s);
+                const int at_origin = corner.y * board.width + corner.x;
                 for (int o = runs[source]; o < runs[source + 1]; ++o) {
-                    const Cell d = g.apply({placed.options[o].dx, placed.options[o].dy});
+                    const OptionInfo& i = placed.options[o];
                     // The image covers open cells only, so it is an option too.
-                    to[o] = at_corner[static_cast<std::size_t>(d.y + shift.y) * board.width + d.x + shift.x];
+                    to[o] = at_corner[static_cast<std::size_t>(at_origin + per_dx * i.dx + per_dy * i.dy)];
                 }
             }
         }
