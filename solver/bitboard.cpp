@@ -456,10 +456,11 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
                 if (!(covered[begin + r] & (1u << k))) clear_of[k * words + (r >> 6)] |= bit;
         }
         for (unsigned key = 0; key < Keys; ++key) {
-            std::uint64_t* const state = &left[key * words];
+            // Words of a cell with no rows are none.
+            std::uint64_t* const state = left.data() + key * words;
             if (key > 0) {
-                const std::uint64_t* const less = &left[(key & (key - 1)) * words];
-                const std::uint64_t* const clear = &clear_of[__builtin_ctz(key) * words];
+                const std::uint64_t* const less = left.data() + (key & (key - 1)) * words;
+                const std::uint64_t* const clear = clear_of.data() + __builtin_ctz(key) * words;
                 for (int i = 0; i < words; ++i) state[i] = less[i] & clear[i];
             }
             Slot slot{0, static_cast<int>(spans.size())};
