@@ -216,10 +216,11 @@ public:
                sizeof(BitWalker<W>);
     }
     std::uint64_t cut_nodes() const override { return std::uint64_t{1} << 18; }
+    // The lists as filled: the room kept past their ends is never touched.
     std::size_t bytes() const override {
-        return rows.capacity() * sizeof(BitRow<W>) + covers.capacity() * sizeof(Bits<W>) +
-               slots.capacity() * sizeof(Slot) + spans.capacity() * sizeof(Span) +
-               (first_row.capacity() + keyed.capacity() + costs.capacity() + slack.capacity() + most.capacity() +
+        return rows.capacity() * sizeof(BitRow<W>) + covers.size() * sizeof(Bits<W>) +
+               slots.capacity() * sizeof(Slot) + spans.size() * sizeof(Span) +
+               (first_row.capacity() + keyed.size() + costs.size() + slack.capacity() + most.capacity() +
                 only.capacity()) *
                    sizeof(int);
     }
@@ -422,6 +423,9 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
     // the lead's rows are all in its one list.
     const int offsets[key_bits] = {1, 2, 3, inner - 1, inner, inner + 1};
     std::vector<unsigned> covered(rows.size(), Keys - 1);  // per row, the key bits of the cells it covers
+    // The most the lists can take, each state with lists of its own: the
+    // lists are given room for it once, and the pages past their ends, where
+    // states share lists, are never touched.
     std::size_t entries = 0;
     for (int a = 0; a <= lead_cell; ++a)
         for (int r = first_row[a]; r < first_row[a + 1]; ++r) {
@@ -433,18 +437,15 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
             entries += Keys >> __builtin_popcount(covered[r]);
         }
     slots.reserve(static_cast<std::size_t>(lead_cell + 1) * Keys);
-    // Each span has an entry or more: room for as many spans as entries
-    // spares moving them as they come, and the pages past the last are
-    // never touched.
+    // Each span has an entry or more.
     spans.reserve(entries);
-    keyed.resize(entries);
-    covers.resize(entries);
-    if (forcing) costs.resize(entries);
+    keyed.reserve(entries);
+    covers.reserve(entries);
+    if (forcing) costs.reserve(entries);
     // A first cell's rows as words of bits: those each key cell's being
     // filled leaves, and those each state leaves, which are the rows of the
     // state less its lowest filled cell that leave that cell too.
     std::vector<std::uint64_t> clear_of, left;
-    std::size_t at = 0;
     for (int a = 0; a <= lead_cell; ++a) {
         const int begin = first_row[a], n = first_row[a + 1] - begin, words = (n + 63) / 64;
         clear_of.assign(static_cast<std::size_t>(key_bits) * words, 0);
@@ -455,29 +456,63 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
             for (int k = 0; k < key_bits; ++k)
                 if (!(covered[begin + r] & (1u << k))) clear_of[k * words + (r >> 6)] |= bit;
         }
+        // Key cells whose rows left are those of an earlier key cell (the
+        // same cell named twice, on a line of 3 or 4 cells, or cells no row
+        // here covers) stand for it.
+        unsigned same_as[key_bits];
+        for (int k = 0; k < key_bits; ++k) {
+            same_as[k] = 1u << k;
+            for (int j = 0; j < k; ++j)
+                if (std::equal(clear_of.begin() + k * words, clear_of.begin() + (k + 1) * words,
+                               clear_of.begin() + j * words)) {
+                    same_as[k] = same_as[j];
+                    break;
+                }
+        }
         for (unsigned key = 0; key < Keys; ++key) {
             // Words of a cell with no rows are none.
             std::uint64_t* const state = left.data() + key * words;
             if (key > 0) {
+                // A state that leaves the rows of another shares its lists:
+                // far fewer entries to make, and for the walk to keep in its
+                // caches. So is one whose key cells stand for fewer, and one
+                // with a cell that no row left covers.
+                unsigned fewer = 0;
+                for (unsigned m = key; m != 0; m &= m - 1) fewer |= same_as[__builtin_ctz(m)];
+                if (fewer != key) {
+                    slots.push_back(slots[static_cast<std::size_t>(a) * Keys + fewer]);
+                    std::copy(left.begin() + fewer * words, left.begin() + (fewer + 1) * words, state);
+                    continue;
+                }
                 const std::uint64_t* const less = left.data() + (key & (key - 1)) * words;
                 const std::uint64_t* const clear = clear_of.data() + __builtin_ctz(key) * words;
                 for (int i = 0; i < words; ++i) state[i] = less[i] & clear[i];
+                bool shared = false;
+                for (unsigned m = key; m != 0 && !shared; m &= m - 1) {
+                    const unsigned without = key & ~(m & (~m + 1));
+                    if (std::equal(state, state + words, left.data() + without * words)) {
+                        slots.push_back(slots[static_cast<std::size_t>(a) * Keys + without]);
+                        shared = true;
+                    }
+                }
+                if (shared) continue;
             }
             Slot slot{0, static_cast<int>(spans.size())};
-            const std::size_t slot_begin = at;
+            const std::size_t slot_begin = keyed.size();
             for (int i = 0; i < words; ++i)
                 for (std::uint64_t m = state[i]; m != 0; m &= m - 1) {
                     const int r = begin + i * 64 + __builtin_ctzll(m);
+                    const int at = static_cast<int>(keyed.size());
                     const std::uint64_t bit = std::uint64_t{1} << rows[r].piece;
-                    if (!(slot.pieces & bit)) spans.push_back({static_cast<int>(at), 0});
+                    if (!(slot.pieces & bit)) spans.push_back({at, 0});
                     slot.pieces |= bit;
-                    keyed[at] = r;
-                    covers[at] = rows[r].cover;
-                    if (forcing) costs[at] = rows[r].cost;
-                    spans.back().end = static_cast<int>(++at);
+                    keyed.push_back(r);
+                    covers.push_back(rows[r].cover);
+                    if (forcing) costs.push_back(rows[r].cost);
+                    spans.back().end = at + 1;
                 }
             slots.push_back(slot);
-            slot_rows = std::max(slot_rows, static_cast<int>(at - slot_begin));
+            slot_rows = std::max(slot_rows, static_cast<int>(keyed.size() - slot_begin));
         }
     }
     prune = !forced.others.fillable(1) && inner > 1;
