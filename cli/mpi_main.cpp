@@ -3,8 +3,10 @@
 // the subtrees of the search, a batch at a time, to whichever rank asks; a
 // subtree that runs long is split where it runs and its parts come back to
 // rank 0 to be handed out again, so that ranks out of work take over parts of
-// the last subtrees. Rank 0 searches too, on a thread of its own, and adds up
-// the subtrees' counts, printing a total only when every subtree has been
+// the last subtrees. A count of every tiling is shared out by shares of the
+// count instead, every rank counting its own share of every subtree (see
+// Given). Rank 0 searches too, on a thread of its own, and adds up the
+// subtrees' counts, printing a total only when every subtree has been
 // counted exactly once. A rank that dies takes the run down
 // with it (mpirun ends every rank and says which one died): no total then.
 
@@ -16,6 +18,8 @@
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -55,7 +59,9 @@ enum News : std::uint64_t { Finished, Split };
 // Given with the subtrees: Later when none is left to give now, but some
 // under way may still be split.
 enum Giving : std::uint64_t { Here, Later };
-// Each subtree given is how much of it was counted before and its name.
+// Here comes with the share of the count the subtrees are to be counted for
+// and the number of shares (see Given), then, for each subtree, how much of
+// it was counted before and its name.
 
 // A rank asks for as many subtrees at a time as take it about this long, so
 // that a puzzle of a great many small subtrees does not spend its time on
@@ -161,6 +167,77 @@ std::string share(std::string text) {
     return text;
 }
 
+// A subtree handed to a rank, and the share of its count the rank is to
+// count: a count of every tiling that the solver can share out is, on
+// several ranks, shared out by the states its walks meet deep down (see
+// solver::Goal::share_count), one share a rank, every rank walking every
+// subtree. A rank's subtrees then share what it remembers as on one machine:
+// the states above that depth, met again and again from every subtree, are
+// each rank's, and the work below them, most of it, is shared out; given
+// runs of neighbouring subtrees instead, the ranks each counted most of the
+// states below again. Any other count is shared out by subtree, in one
+// share.
+struct Given {
+    std::uint64_t share = 0, shares = 1;
+    solver::Handed handed;  // an empty name while none is ready
+};
+
+// Searches the subtrees that `next` hands out, nullopt once none is left,
+// each for its share: one search for a share and then another, since the
+// completions a search remembers are of its share alone. A subtree of
+// another share ends the search under way once the subtrees under way in it
+// are done, and begins the next. The first looks for a proof that there is
+// no tiling, as solver::answer() does; the nodes and count are all the
+// searches'.
+solver::Answer search_shares(const solver::Problem& problem, solver::SolveOptions options,
+                             const std::function<std::optional<Given>()>& next) {
+    std::optional<Given> held;
+    while (!held || held->handed.name.empty()) {
+        if (held) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        held = next();
+        if (!held) {
+            solver::Answer none;
+            none.result.status = solver::Status::complete;
+            return none;
+        }
+    }
+    std::uint64_t done_nodes = 0;
+    if (const auto report = options.on_progress)
+        options.on_progress = [&done_nodes, report](const solver::Progress& p) {
+            solver::Progress all = p;
+            all.nodes += done_nodes;
+            report(all);
+        };
+    // The parts of a subtree split in one share would not be the others'.
+    const double split_after = held->shares > 1 ? 0 : options.split_after;
+    solver::Answer answer;
+    solver::Count count;
+    for (bool first = true; held; first = false) {
+        const std::uint64_t share = held->share, shares = held->shares;
+        options.share_index = share;
+        options.share_count = shares;
+        options.split_after = split_after;
+        options.next_subtree = [&]() -> std::optional<solver::Handed> {
+            std::optional<Given> given = held ? std::exchange(held, std::nullopt) : next();
+            if (!given) return std::nullopt;
+            if (!given->handed.name.empty() && (given->share != share || given->shares != shares)) {
+                held = std::move(given);
+                return std::nullopt;
+            }
+            return std::move(given->handed);
+        };
+        solver::Answer one = first ? solver::answer(problem, options) : solver::Answer{{}, solver::solve(problem, options)};
+        done_nodes += one.result.nodes;
+        count += one.result.count;
+        if (first) answer.why_not = std::move(one.why_not);
+        answer.result = std::move(one.result);
+        if (answer.proved() || answer.result.status != solver::Status::complete) break;
+    }
+    answer.result.nodes = done_nodes;
+    answer.result.count = std::move(count);
+    return answer;
+}
+
 // A rank other than 0: searches the subtrees rank 0 gives it.
 void work(const Arguments& args, const solver::Problem& problem) {
     solver::SolveOptions options = search_options(args);
@@ -190,10 +267,10 @@ void work(const Arguments& args, const solver::Problem& problem) {
         MPI_Iprobe(Coordinator, Stop, MPI_COMM_WORLD, &flag, MPI_STATUS_IGNORE);
         if (flag) stop.request_stop();
     };
-    std::deque<solver::Handed> batch;
+    std::deque<Given> batch;
     std::uint64_t wanted = 1;
     auto asked = std::chrono::steady_clock::now();
-    options.next_subtree = [&]() -> std::optional<solver::Handed> {
+    const auto next = [&]() -> std::optional<Given> {
         // The parts of a subtree split here go back at once, for ranks out
         // of work.
         if ((batch.empty() || split_news) && !given_all) {
@@ -208,27 +285,27 @@ void work(const Arguments& args, const solver::Problem& problem) {
                 if (now - asked < batch_time / 2) wanted = std::min<std::uint64_t>(wanted * 2, 1 << 16);
                 else if (now - asked > batch_time * 2 && wanted > 1) wanted /= 2;
                 asked = now;
-                std::size_t at = 1;
+                std::size_t at = 3;
                 bool any = false;
                 while (at < give.size()) {
                     const auto before = static_cast<solver::Counted>(give[at++]);
                     std::optional<solver::SubtreeName> name = take_name(give, at);
                     if (!name) break;
-                    batch.push_back({std::move(*name), before});
+                    batch.push_back({give[1], give[2], {std::move(*name), before}});
                     any = true;
                 }
                 given_all = !any && batch.empty();
             }
         }
-        if (batch.empty()) return given_all ? std::nullopt : std::optional<solver::Handed>(solver::Handed{});
-        solver::Handed h = std::move(batch.front());
+        if (batch.empty()) return given_all ? std::nullopt : std::optional<Given>(Given{});
+        Given g = std::move(batch.front());
         batch.pop_front();
-        return h;
+        return g;
     };
     options.stop = stop.get_token();
 
     // Every rank finds the same proof, when there is one, and ends at once.
-    const solver::SolveResult result = solver::answer(problem, options).result;
+    const solver::SolveResult result = search_shares(problem, options, next).result;
     if (result.status == solver::Status::invalid) {
         const std::string& error = result.error;
         MPI_Send(error.data(), static_cast<int>(error.size()), MPI_CHAR, Coordinator, Error,
@@ -259,6 +336,7 @@ struct RankWork {
     std::uint64_t nodes = 0;
     bool done = false;
     Run todo;  // the subtrees this rank is to take next
+    std::uint64_t share = 0;  // that they are to be counted for
 };
 
 // Rank 0: hands out the subtrees, searches some itself, adds up.
@@ -268,12 +346,27 @@ public:
         : args_(args), problem_(problem), options_(search_options(args)),
           split_(args, problem, options_), ranks_(static_cast<std::size_t>(rank_count())),
           progress_(stderr, isatty(STDERR_FILENO)) {
+        bool parts_counted = false;
         for (const solver::SubtreeName& s : split_.counts().part())
-            if (const solver::Counted before = split_.counts().counted(s); before != solver::Counted::all)
+            if (const solver::Counted before = split_.counts().counted(s); before != solver::Counted::all) {
+                index_[s] = todo_.size();
                 todo_.push_back({s, before});
-        // Each rank starts on a run of subtrees of its own (see batch()).
+                parts_counted = parts_counted || before == solver::Counted::some;
+            }
         const std::size_t n = todo_.size(), ranks = ranks_.size();
-        for (std::size_t r = 0; r < ranks; ++r) ranks_[r].todo = {n * r / ranks, n * (r + 1) / ranks};
+        // A subtree some of whose parts were counted before is searched in
+        // parts, which the shares could not count alike.
+        if (split_.shares() && ranks > 1 && !parts_counted) {
+            shares_ = ranks;
+            sums_.resize(n);
+        }
+        // Each rank starts on a run of subtrees of its own (see batch()):
+        // every subtree for a share of its own, or a part of them.
+        for (std::size_t r = 0; r < ranks; ++r) {
+            if (shares_ > 1) ranks_[r].todo = {0, n};
+            else ranks_[r].todo = {n * r / ranks, n * (r + 1) / ranks};
+            ranks_[r].share = shares_ > 1 ? r : 0;
+        }
     }
 
     int run() {
@@ -340,34 +433,36 @@ private:
         }
     }
 
-    std::optional<solver::Handed> next() {
+    std::optional<Given> next() {
         const Message one = batch(ranks_[Coordinator], 1);
-        if (one.size() < 2) return one.empty() || one[0] == Here ? std::nullopt : std::optional(solver::Handed{});
-        std::size_t at = 2;
-        return solver::Handed{take_name(one, at).value_or(solver::SubtreeName{}), static_cast<solver::Counted>(one[1])};
+        if (one.size() < 4) return one.empty() || one[0] == Here ? std::nullopt : std::optional(Given{});
+        std::size_t at = 4;
+        return Given{one[1], one[2],
+                     {take_name(one, at).value_or(solver::SubtreeName{}), static_cast<solver::Counted>(one[3])}};
     }
 
     // Up to `wanted` subtrees from the rank's own run, and never more than a
     // share of those left that lets every rank still have some near the end.
-    // The runs are neighbours in the search's order, whose subtrees meet the
-    // same states far more often than subtrees far apart do: a rank that
-    // searches its run alone counts each of those states once. A rank whose
-    // run is done takes the parts of subtrees split elsewhere, or else the
-    // second half of the longest run left; Later while it finds none but some
-    // under way may still be split.
+    // A run is of neighbours in the search's order, which meet the same
+    // states more often than subtrees far apart do. A rank whose run is done
+    // takes the parts of subtrees split elsewhere, or else the second half of
+    // the longest run left, for that run's share; Later while it finds none
+    // but some under way may still be split.
     Message batch(RankWork& work, std::uint64_t wanted) {
         const std::lock_guard lock(mutex_);
         const Clock::time_point now = Clock::now();
         Run& run = work.todo;
         if (run.first == run.second && parts_.empty()) {
-            Run* longest = &run;
+            RankWork* longest = &work;
             for (RankWork& other : ranks_)
-                if (other.todo.second - other.todo.first > longest->second - longest->first) longest = &other.todo;
+                if (other.todo.second - other.todo.first > longest->todo.second - longest->todo.first)
+                    longest = &other;
             // Rounded down, so that the last subtree of a run goes to a rank out
             // of work rather than waiting for its own rank.
-            const std::size_t half = (longest->first + longest->second) / 2;
-            run = {half, longest->second};
-            longest->second = half;
+            const std::size_t half = (longest->todo.first + longest->todo.second) / 2;
+            run = {half, longest->todo.second};
+            longest->todo.second = half;
+            work.share = longest->share;
         }
         std::size_t left = parts_.size();
         for (const RankWork& other : ranks_) left += other.todo.second - other.todo.first;
@@ -379,7 +474,7 @@ private:
         if (work.waiting) work.waited.emplace_back(*std::exchange(work.waiting, std::nullopt), now);
         const std::size_t share = std::max<std::size_t>(1, left / (2 * ranks_.size()));
         const std::size_t n = std::min<std::size_t>({static_cast<std::size_t>(wanted), share, own});
-        Message given = {Here};
+        Message given = {Here, work.share, shares_};
         for (std::size_t i = 0; i < n; ++i) {
             const solver::Handed& h = run.first < run.second ? todo_[run.first + i] : parts_.front();
             given.push_back(static_cast<std::uint64_t>(h.before));
@@ -405,9 +500,20 @@ private:
         }
     }
 
+    // A subtree counted for every share is counted.
     void record(RankWork& work, const solver::SubtreeName& s, const solver::Count& count,
                 const solver::Count& distinct_count) {
-        split_.record(s, count, distinct_count);
+        std::optional<solver::Count> whole;
+        if (shares_ == 1) whole = count;
+        {
+            const std::lock_guard lock(mutex_);
+            if (const auto at = index_.find(s); shares_ > 1 && at != index_.end()) {
+                auto& [sum, shares] = sums_[at->second];
+                sum += count;
+                if (++shares == shares_) whole = sum;
+            }
+        }
+        if (whole) split_.record(s, *whole, distinct_count);
         const std::lock_guard lock(mutex_);
         if (under_way_ > 0) --under_way_;
         ++work.subtrees;
@@ -438,7 +544,6 @@ private:
     void search_here() {
         solver::SolveOptions options = options_;
         RankWork& work = ranks_[Coordinator];
-        options.next_subtree = [this] { return next(); };
         options.on_subtree = [&](const solver::SubtreeName& s, const solver::Count& count,
                                  const solver::Count& distinct_count) { record(work, s, count, distinct_count); };
         options.on_split = [this](const solver::SubtreeName& s, std::uint64_t parts) { split(s, parts); };
@@ -447,7 +552,7 @@ private:
             work.nodes = p.nodes;
         };
         options.stop = own_stop_.get_token();
-        const solver::Answer answer = solver::answer(problem_, options);
+        const solver::Answer answer = search_shares(problem_, options, [this] { return next(); });
         const solver::SolveResult& result = answer.result;
         if (answer.proved()) {
             split_.record_none();
@@ -556,6 +661,11 @@ private:
 
     std::mutex mutex_;  // what the search thread shares with the messages
     std::vector<solver::Handed> todo_;
+    std::uint64_t shares_ = 1;  // of the count, one a rank or one for all
+    // With several shares, each subtree's place in todo_, and its count so
+    // far and the shares that counted it.
+    std::map<solver::SubtreeName, std::size_t> index_;
+    std::vector<std::pair<solver::Count, std::uint64_t>> sums_;
     std::deque<solver::Handed> parts_;  // of subtrees split, to give out first once a run is done
     std::uint64_t under_way_ = 0;  // subtrees given out, neither counted nor split yet
     solver::Count counted_;  // solutions in the finished subtrees, as printed

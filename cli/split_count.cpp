@@ -21,6 +21,7 @@ SplitCount::SplitCount(const Arguments& args, const solver::Problem& problem,
     const solver::SolveResult plan = solver::plan(problem, part);
     if (plan.status != solver::Status::complete) throw SplitCountError(plan.error);
     subtrees_ = plan.subtrees;
+    shares_ = plan.shares;
     part_line_ = args.part.has_value();
     key_ = CountKey{count_digest(problem, subtrees_), subtrees_, args.part.value_or(Part{}), args.distinct};
     try {

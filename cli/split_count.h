@@ -31,6 +31,9 @@ public:
                const solver::SolveOptions& options);
 
     std::uint64_t subtrees() const { return subtrees_; }  // of the whole search
+    // Whether the count can be shared out by the solver's shares (see
+    // solver::Goal::share_count).
+    bool shares() const { return shares_; }
     const Part& part() const { return key_.part; }
     Checkpoint& counts() { return *counts_; }
 
@@ -53,6 +56,7 @@ public:
 
 private:
     std::uint64_t subtrees_ = 0;
+    bool shares_ = false;
     CountKey key_;
     bool part_line_ = false;
     std::unique_ptr<Checkpoint> counts_;

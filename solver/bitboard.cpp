@@ -181,6 +181,25 @@ private:
 
     // The fewest copies left in a state the memo keeps, as measured.
     static constexpr int memo_fewest_copies = 5;
+    // The copies left in the states a count is shared out by: where the
+    // remembered ones end, which measured best.
+    static constexpr int share_level = memo_fewest_copies;
+    // Whether the state, the first of its walk with share_level copies left
+    // or fewer, falls to a share other than the one this walk counts. Below
+    // such a state nothing is remembered, and above it the walks of a count
+    // meet the same states again and again: a count shared out by these
+    // states leaves each share the part remembered to walk whole, and each
+    // state below it, which is most of the work, to one share alone. Every
+    // tiling passes one such state, or lies in a subtree that starts past
+    // them, whose root is then its one.
+    bool foreign(const Bits<W>& filled, std::uint64_t copies) const {
+        if (t_.share_count <= 1) return false;
+        std::uint64_t h = copies * 0x9E3779B97F4A7C15ull;
+        for (int i = 0; i < W; ++i) h = (h ^ filled.w[i]) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+        const auto share = static_cast<std::uint64_t>((static_cast<unsigned __int128>(h) * t_.share_count) >> 64);
+        return share != t_.share_index;
+    }
 
     const BitTree<W>& t_;
     Memo<W>* memo_ = nullptr;  // the tree's, as the run found it
@@ -210,6 +229,13 @@ public:
     }
     void remember(std::size_t bytes, bool shared) override {
         if (memo_ok && bytes > 0) memo = std::make_unique<Memo<W>>(bytes, shared);
+    }
+    bool shares() const override { return memo_ok; }
+    bool share(std::uint64_t index, std::uint64_t count) override {
+        if (count > 1 && !memo) return false;
+        share_index = index;
+        share_count = count;
+        return true;
     }
     std::size_t walker_bytes() const override {
         return (3 * static_cast<std::size_t>(bitboard_cells) + 4 * needs.size() + 2 * fit_entries()) * sizeof(int) +
@@ -281,6 +307,7 @@ public:
     std::vector<std::uint64_t> radix;  // copies left as one mixed-radix number
     bool memo_ok = true;
     std::unique_ptr<Memo<W>> memo;  // every walker's, when they remember
+    std::uint64_t share_index = 0, share_count = 1;
 
     // For the tests of shut-in cells: of each row as the tables are built
     // (rule, grown) and during the walk (pockets). The walk tests while no
@@ -571,6 +598,8 @@ bool BitWalker<W>::search(const Path& path) {
     const int depth = static_cast<int>(path.size());
     memo_ = t_.memo.get();
     if (!counting() || !memo_) return walk(filled, word, depth, weight);
+    // A subtree that starts past the level goes to one share whole.
+    if (t_.copies - depth <= share_level && foreign(filled, copies_)) return true;
     Tally completions;
     if (!count(filled, word, depth, completions)) return false;
     counted_.add(completions, weight);
@@ -603,6 +632,7 @@ BITBOARD_CLONES bool BitWalker<W>::walk(const Bits<W> filled, int word, int dept
 
 template <int W>
 BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int depth, Tally& completions) {
+    const int left = t_.copies - depth;
     // Monominoes that may go only where they alone fit go there all at once:
     // they leave one way to cover those cells. Not at the root, where the
     // restricted piece comes first.
@@ -610,6 +640,11 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
         const int n = left_[k];
         const std::uint64_t copies = copies_;
         copies_ -= n * radix_[k];
+        // Past the level in one go: the state after it is the first.
+        if (left > share_level && left - n <= share_level && foreign(filled | t_.alone, copies_)) {
+            copies_ = copies;
+            return true;
+        }
         left_[k] = 0;
         avail_ &= ~(std::uint64_t{1} << k);
         const bool on = count(filled | t_.alone, word, depth + n, completions);
@@ -624,17 +659,21 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
         return true;
     }
     // A state with few copies left is walked again sooner than looked up.
-    const bool remember = t_.copies - depth >= memo_fewest_copies;
+    // With the count shared out, the states just above the level are walked
+    // again too: most of what such a walk does is to pass its states at the
+    // level to the other shares, at less than a lookup's cost.
+    const bool remember = left >= memo_fewest_copies && (t_.share_count <= 1 || left != share_level + 1);
     if (remember && memo_->find(filled.w, copies_, completions)) return true;
     if (!tick()) return false;
     const int n = gather(filled, a, depth);
     const Fit* const fit = fits_at(depth);
     Tally sum;
     // The copies left, as one number, name only the states remembered.
-    const bool named = t_.copies - depth > memo_fewest_copies;
+    const bool named = left > memo_fewest_copies;
     for (int k = 0; k < n; ++k) {
         const auto [i, piece] = fit[k];
         const Bits<W> next = filled | t_.covers[i];
+        if (left - 1 == share_level && foreign(next, copies_ - radix_[piece])) continue;
         if (dead(next)) continue;
         take(piece, i);
         if (named) copies_ -= radix_[piece];

@@ -133,6 +133,13 @@ public:
     // completion counts in one table, in engines that remember any;
     // `shared` when more than one walker runs at once. Before the runs.
     virtual void remember(std::size_t /*bytes*/, bool /*shared*/) {}
+    // Whether count-only runs can count a share of the tilings alone (see
+    // Goal::share_count), as they can where they remember completions.
+    virtual bool shares() const { return false; }
+    // Lets them count share `index` of `count`; false, with nothing changed,
+    // where they cannot, also for want of memory to remember in. After
+    // remember(), before the runs.
+    virtual bool share(std::uint64_t /*index*/, std::uint64_t count) { return count <= 1; }
     // Bytes each walker takes beyond the shared tables, memo aside.
     virtual std::size_t walker_bytes() const = 0;
     // Bytes of the shared tables.

@@ -30,7 +30,7 @@ constexpr int widest_chosen_window = 40;
 bool only_counts(const SolveOptions& o) {
     return o.max_solutions == 0 && !o.keep_solutions && !o.on_solution && !o.on_solution_options &&
            o.part_count <= 1 && o.part_index == 0 && !o.counted_before && !o.on_subtree && !o.on_split &&
-           !o.next_subtree;
+           !o.next_subtree && o.share_count <= 1;
 }
 
 // Whether the automatic choice takes the sweep, from the pieces' shapes

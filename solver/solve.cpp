@@ -801,6 +801,7 @@ bool Run::prepare(SolveResult& result) {
     }
     result.subtrees = subtrees.paths.size();
     for (const Item& item : subtrees.part) result.part.push_back(item.name);
+    result.shares = counting && o.memoise && tree->shares();
     result.status = Status::complete;
     return true;
 }
@@ -891,6 +892,13 @@ void Run::search(SolveResult& result) {
     } catch (const std::bad_alloc&) {
     }
     tree->remember(budget.memo, walkers.size() > 1);
+    if (o.share_count > 1 && !(counting && o.memoise && tree->share(o.share_index, o.share_count))) {
+        result.status = Status::invalid;
+        result.error = counting && o.memoise && tree->shares()
+                           ? out_of_memory("a count shared out needs room to remember completions")
+                           : "Only a count of every tiling that remembers completions can be shared out.";
+        return;
+    }
     std::vector<std::thread> workers;
     try {
         for (std::size_t w = 1; w < walkers.size(); ++w) workers.emplace_back([this, w] { work(*walkers[w], w); });

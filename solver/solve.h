@@ -121,6 +121,16 @@ struct Goal {
     std::uint64_t part_count = 1;
     // How much of a subtree is already counted; none when unset.
     std::function<Counted(const SubtreeName&)> counted_before;
+    // Count only share share_index of share_count of the tilings, whatever
+    // the subtrees searched: the shares of a subtree add up to its count.
+    // A tiling falls to a share by the state its walk leaves where the
+    // remembered completions end, so that the searches of the shares each
+    // remember the states above that as one search would, and each counts
+    // only its own of the states below, where most of the work is. Only a
+    // count of every tiling whose plan() says `shares` can be shared out;
+    // any other search with share_count above 1 is refused as invalid.
+    std::uint64_t share_index = 0;
+    std::uint64_t share_count = 1;
 };
 
 // How the search is run, and within what bounds.
@@ -214,6 +224,8 @@ struct SolveResult {
     std::uint64_t subtrees = 0;
     // The subtrees of the part asked for, in search order, counted or not.
     std::vector<SubtreeName> part;
+    // Whether the count can be shared out (see Goal::share_count).
+    bool shares = false;
     unsigned threads_used = 0;
     Engine engine = Engine::automatic;  // the one that searched
     std::vector<Solution> solutions;    // when keep_solutions

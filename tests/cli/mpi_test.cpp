@@ -209,6 +209,24 @@ TEST_F(MpiTest, ACountKilledAfterItsFirstCheckpointGoesOnOnOtherRanksToTheSameTo
     EXPECT_EQ(alone.out, long_count_line) << alone.err;
 }
 
+// A count of every tiling is shared out among the ranks by the states deep
+// in the search, every rank walking every subtree: a subtree goes into the
+// checkpoint once all of them have counted it, and a count started again
+// from a checkpoint of some subtrees counts the others once each.
+TEST_F(MpiTest, ACountSharedOutGoesOnFromACheckpointOfSomeSubtrees) {
+    const std::vector<std::string> args = {"--count", "--checkpoint", "c.ckp", sample_page("pentominoes-6x10")};
+    ASSERT_EQ(run_program(mpirun(3, args)).status, 0);
+    const std::vector<std::string> lines = checkpoint_lines(read_file("c.ckp"));
+    ASSERT_GT(lines.size(), 100u);
+    std::vector<std::string> some(lines.begin(), lines.begin() + 4);
+    for (std::size_t i = 4; i + 1 < lines.size(); i += 2) some.push_back(lines[i]);
+    write_file("c.ckp", sealed_checkpoint(some));
+    const Outcome again = run_program(mpirun(4, args));
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "solutions: 9356\n");
+    EXPECT_EQ(read_file("c.ckp"), sealed_checkpoint({lines.begin(), lines.end() - 1}));
+}
+
 // Parts of split subtrees in a checkpoint of 3 threads, and subtrees split
 // on the ranks and handed out again by rank 0: the same total.
 TEST_F(MpiTest, ACheckpointOfThreeThreadsWithSplitSubtreesGoesOnOnFourRanks) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "support.h"
 
@@ -337,6 +338,80 @@ TEST_P(SolverBrowsing, ProgressCarriesBothCountsAndTheShareDone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SolverBrowsing, ::testing::ValuesIn(variants()), variant_name);
+
+constexpr const char* not_shared = "Only a count of every tiling that remembers completions can be shared out.";
+
+class SolverShares : public EachVariant {};
+
+// A count shared out: each subtree's shares add up to its count, on one
+// thread or several, however many shares; a search that cannot share its
+// count out says so instead of counting every tiling in every share.
+TEST_P(SolverShares, AddUpSubtreeBySubtreeOrAreRefused) {
+    for (const PartCase& c : part_cases()) {
+        SCOPED_TRACE(c.name);
+        SolveOptions options;
+        options.keep_solutions = false;
+        options.split_after = 0;
+        std::mutex mutex;
+        std::map<SubtreeName, solver::Count> counts;
+        options.on_subtree = [&](const SubtreeName& s, const solver::Count& all, const solver::Count&) {
+            std::lock_guard lock(mutex);
+            counts[s] += all;
+        };
+        if (!planned(c.problem, options).shares) {
+            EXPECT_FALSE(GetParam().memoise && GetParam().engine == solver::Engine::bitboard) << "the memo shares";
+            SolveOptions shared = options;
+            shared.share_count = 2;
+            const auto r = solved(c.problem, shared);
+            EXPECT_EQ(r.status, Status::invalid);
+            EXPECT_EQ(r.error, not_shared);
+            continue;
+        }
+        const auto whole = solved(c.problem, options);
+        ASSERT_EQ(whole.count, c.all);
+        const auto expected = std::exchange(counts, {});
+        for (const auto& [shares, threads] : {std::pair{2u, 1u}, {7u, 1u}, {3u, 3u}}) {
+            SCOPED_TRACE(std::to_string(shares) + " shares on " + std::to_string(threads) + " threads");
+            solver::Count total;
+            for (unsigned k = 0; k < shares; ++k) {
+                SolveOptions share = options;
+                share.share_index = k;
+                share.share_count = shares;
+                share.threads = threads;
+                const auto r = solved(c.problem, share);
+                EXPECT_EQ(r.status, Status::complete) << r.error;
+                total += r.count;
+            }
+            EXPECT_EQ(total, c.all);
+            EXPECT_EQ(std::exchange(counts, {}), expected);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SolverShares, ::testing::ValuesIn(variants()), variant_name);
+
+// Only a count of every tiling is shared out: the others are not the sum of
+// what the shares would count.
+TEST(SolverSharesRefused, ForAnythingButACountOfEveryTiling) {
+    const Problem problem = rectangle(6, 6, {domino(1, 18)});
+    const std::pair<const char*, void (*)(SolveOptions&)> cases[] = {
+        {"distinct", [](SolveOptions& o) { o.distinct = true; }},
+        {"a limit", [](SolveOptions& o) { o.max_solutions = 5; }},
+        {"tilings kept", [](SolveOptions& o) { o.keep_solutions = true; }},
+        {"nothing remembered", [](SolveOptions& o) { o.memoise = false; }},
+    };
+    for (const auto& [name, change] : cases) {
+        SCOPED_TRACE(name);
+        SolveOptions options;
+        options.keep_solutions = false;
+        change(options);
+        EXPECT_FALSE(solver::plan(problem, options).shares);
+        options.share_count = 2;
+        const auto r = solver::solve(problem, options);
+        EXPECT_EQ(r.status, Status::invalid);
+        EXPECT_EQ(r.error, not_shared);
+    }
+}
 
 }  // namespace
 }  // namespace solver_test
