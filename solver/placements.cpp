@@ -22,6 +22,15 @@ std::string megabytes(std::size_t bytes) {
 
 std::string out_of_memory(const std::string& why) { return "not enough memory for this puzzle: " + why; }
 
+namespace {
+
+// The most room the tables of placements are given before they are
+// counted: room for a placement at every corner of every shape, which on a
+// board of many holes is far more than they take, but then no more than this.
+constexpr std::size_t uncounted_bytes = std::size_t{1} << 22;
+
+}  // namespace
+
 Listed list_options(const Problem& problem, const SolveOptions& opts, std::size_t budget,
                     const std::atomic<bool>& halt, Placements& placed) {
     const Board& board = problem.board;
@@ -68,15 +77,35 @@ Listed list_options(const Problem& problem, const SolveOptions& opts, std::size_
         return true;
     };
 
-    std::size_t options = 0, cells = 0;
-    if (!each_placement([&](std::size_t k, std::size_t s, int, int, const int*) {
-            ++options;
-            cells += placed.shapes[k][s].cells.size();
-        }))
-        return Listed::stopped;
     // Each option adds a node per cell, one for its piece and a spacer.
-    if (cells + 2 * options > opts.max_matrix_nodes) return Listed::too_many;
-    if (options * sizeof(OptionInfo) + cells * sizeof(int) > budget) return Listed::too_big;
+    auto refusal = [&](std::size_t options, std::size_t cells) {
+        if (cells + 2 * options > opts.max_matrix_nodes) return Listed::too_many;
+        if (options * sizeof(OptionInfo) + cells * sizeof(int) > budget) return Listed::too_big;
+        return Listed::all;
+    };
+    // The placements are counted before they are stored, so that a problem
+    // too big is refused before it takes them; but where a placement at
+    // every corner of every shape would take little, the tables are given
+    // room for that and the count is spared, a pass over every placement.
+    std::size_t options = 0, cells = 0;
+    for (const auto& shapes : placed.shapes)
+        for (const Orientation& shape : shapes) {
+            int w = 0, h = 0;
+            for (const Cell& c : shape.cells) w = std::max(w, c.x + 1), h = std::max(h, c.y + 1);
+            if (w > board.width || h > board.height) continue;
+            const std::size_t corners = static_cast<std::size_t>(board.width - w + 1) * (board.height - h + 1);
+            options += corners;
+            cells += corners * shape.cells.size();
+        }
+    if (options * sizeof(OptionInfo) + cells * sizeof(int) > uncounted_bytes || refusal(options, cells) != Listed::all) {
+        options = cells = 0;
+        if (!each_placement([&](std::size_t k, std::size_t s, int, int, const int*) {
+                ++options;
+                cells += placed.shapes[k][s].cells.size();
+            }))
+            return Listed::stopped;
+        if (const Listed refused = refusal(options, cells); refused != Listed::all) return refused;
+    }
 
     placed.options.reserve(options);
     placed.cells.reserve(cells);
