@@ -307,10 +307,11 @@ public:
                sizeof(BitWalker<W>);
     }
     std::uint64_t cut_nodes() const override { return std::uint64_t{1} << 18; }
+    // The lists as filled: the room kept past their ends is never touched.
     std::size_t bytes() const override {
-        return rows.capacity() * sizeof(BitRow<W>) + covers.capacity() * sizeof(Bits<W>) +
-               slots.capacity() * sizeof(Slot) + piece_of.capacity() +
-               (first_row.capacity() + keyed.capacity() + costs.capacity() + slack.capacity() + most.capacity() +
+        return rows.capacity() * sizeof(BitRow<W>) + covers.size() * sizeof(Bits<W>) +
+               slots.capacity() * sizeof(Slot) + piece_of.size() +
+               (first_row.capacity() + keyed.size() + costs.size() + slack.capacity() + most.capacity() +
                 only.capacity()) *
                    sizeof(int);
     }
@@ -432,11 +433,16 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
 
     // A placement alone on the empty board that leaves a region too small or
     // of the wrong size can be in no tiling. The regions grow a step at a
-    // time across whole words, far faster than a walk cell by cell.
+    // time across whole words, far faster than a walk cell by cell, and
+    // the first from the middle of the board, which mostly leaves one
+    // region: grown from one end it would take twice the steps.
+    Bits<W> second_half;
+    for (int b = cells > 0 ? cells / 2 / inner * inner + inner / 2 : 0; b < cells; ++b) second_half.set(b);
     auto leaves_dead_region = [&](const Bits<W>& mask, const AreaRule& sizes) {
         Bits<W> open = ~(start | mask) & this->board;
-        while (open.any()) {
-            Bits<W> region = open.lowest();
+        for (bool first = true; open.any(); first = false) {
+            const Bits<W> middle = open & second_half;
+            Bits<W> region = first && middle.any() ? middle.lowest() : open.lowest();
             for (Bits<W> more = grown(region, open); !(more == region); more = grown(region, open)) region = more;
             if (!sizes.fillable(region.count())) return true;
             open = open & ~region;
@@ -516,6 +522,9 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
     key_turn = std::max(inner - 1, 4);
     const int offsets[key_bits] = {1, 2, 3, key_turn, key_turn + 1, key_turn + 2};
     std::vector<unsigned> covered(rows.size(), Keys - 1);  // per row, the key bits of the cells it covers
+    // The most the lists can take, each state with lists of its own: the
+    // lists are given room for it once, and the pages past their ends, where
+    // states share lists, are never touched.
     std::size_t entries = 0;
     for (int a = 0; a <= lead_cell; ++a)
         for (int r = first_row[a]; r < first_row[a + 1]; ++r) {
@@ -537,21 +546,85 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
     keyed.reserve(entries);
     covers.reserve(entries);
     piece_of.reserve(entries);
+    if (forcing) costs.reserve(entries);
+    // A first cell's rows as words of bits: those each key cell's being
+    // filled leaves, those each state leaves, which are the rows of the
+    // state less its lowest filled cell that leave that cell too, and those
+    // each state lists, less the rows that shut cells of the key in.
+    std::vector<std::uint64_t> clear_of, left, listed;
     for (int a = 0; a <= lead_cell; ++a) {
+        const int begin = first_row[a], n = first_row[a + 1] - begin, words = (n + 63) / 64;
+        clear_of.assign(static_cast<std::size_t>(key_bits) * words, 0);
+        left.assign(static_cast<std::size_t>(Keys) * words, 0);
+        listed.assign(static_cast<std::size_t>(Keys) * words, 0);
+        for (int r = 0; r < n; ++r) {
+            const std::uint64_t bit = std::uint64_t{1} << (r & 63);
+            left[r >> 6] |= bit;
+            for (int k = 0; k < key_bits; ++k)
+                if (!(covered[begin + r] & (1u << k))) clear_of[k * words + (r >> 6)] |= bit;
+        }
+        // Key cells whose rows left are those of an earlier key cell (cells
+        // no row here covers, or that the same rows cover) stand for it.
+        unsigned same_as[key_bits];
+        for (int k = 0; k < key_bits; ++k) {
+            same_as[k] = 1u << k;
+            for (int j = 0; j < k; ++j)
+                if (std::equal(clear_of.begin() + k * words, clear_of.begin() + (k + 1) * words,
+                               clear_of.begin() + j * words)) {
+                    same_as[k] = same_as[j];
+                    break;
+                }
+        }
         for (unsigned key = 0; key < Keys; ++key) {
-            Slot slot{0, static_cast<int>(keyed.size()), 0};
-            Bits<W> known = before, open;
-            for (int k = 0; sure && a < lead_cell && k < key_bits; ++k)
-                if (a + offsets[k] < cells) (key >> k & 1 ? known : open).set(a + offsets[k]);
-            for (int r = first_row[a]; r < first_row[a + 1]; ++r) {
-                if (key & covered[r]) continue;
-                if (sure && (open & ~rows[r].cover).any() && pockets(known | rows[r].cover, &open)) continue;
-                slot.pieces |= std::uint64_t{1} << rows[r].piece;
-                keyed.push_back(r);
-                covers.push_back(rows[r].cover);
-                piece_of.push_back(static_cast<std::uint8_t>(rows[r].piece));
-                if (forcing) costs.push_back(rows[r].cost);
+            // Words of a cell with no rows are none.
+            std::uint64_t* const state = left.data() + key * words;
+            unsigned fewer = key;
+            if (key > 0) {
+                fewer = 0;
+                for (unsigned m = key; m != 0; m &= m - 1) fewer |= same_as[__builtin_ctz(m)];
+                if (fewer != key) {
+                    std::copy(left.begin() + fewer * words, left.begin() + (fewer + 1) * words, state);
+                } else {
+                    const std::uint64_t* const less = left.data() + (key & (key - 1)) * words;
+                    const std::uint64_t* const clear = clear_of.data() + __builtin_ctz(key) * words;
+                    for (int i = 0; i < words; ++i) state[i] = less[i] & clear[i];
+                }
             }
+            std::uint64_t* const list = listed.data() + key * words;
+            std::copy(state, state + words, list);
+            if (sure && a < lead_cell) {
+                Bits<W> known = before, open;
+                for (int k = 0; k < key_bits; ++k)
+                    if (a + offsets[k] < cells) (key >> k & 1 ? known : open).set(a + offsets[k]);
+                for (int i = 0; i < words; ++i)
+                    for (std::uint64_t m = list[i]; m != 0; m &= m - 1) {
+                        const Bits<W>& cover = rows[begin + i * 64 + __builtin_ctzll(m)].cover;
+                        if ((open & ~cover).any() && pockets(known | cover, &open))
+                            list[i] &= ~(m & (~m + 1));
+                    }
+            }
+            // A state that lists the rows of another shares its list: far
+            // fewer entries to make, and for the walk to keep in its caches.
+            // So may one whose key cells stand for fewer, and one with a
+            // cell that no row left covers.
+            const auto same_list = [&](unsigned other) {
+                if (!std::equal(list, list + words, listed.data() + other * words)) return false;
+                slots.push_back(slots[static_cast<std::size_t>(a) * Keys + other]);
+                return true;
+            };
+            bool shared = fewer != key && same_list(fewer);
+            for (unsigned m = key; m != 0 && !shared; m &= m - 1) shared = same_list(key & ~(m & (~m + 1)));
+            if (shared) continue;
+            Slot slot{0, static_cast<int>(keyed.size()), 0};
+            for (int i = 0; i < words; ++i)
+                for (std::uint64_t m = list[i]; m != 0; m &= m - 1) {
+                    const int r = begin + i * 64 + __builtin_ctzll(m);
+                    slot.pieces |= std::uint64_t{1} << rows[r].piece;
+                    keyed.push_back(r);
+                    covers.push_back(rows[r].cover);
+                    piece_of.push_back(static_cast<std::uint8_t>(rows[r].piece));
+                    if (forcing) costs.push_back(rows[r].cost);
+                }
             slot.end = static_cast<int>(keyed.size());
             slots.push_back(slot);
             slot_rows = std::max(slot_rows, slot.end - slot.begin);

@@ -109,7 +109,10 @@ public:
 private:
     // Marks an entry whose count is past 64 bits, kept whole on the side.
     static constexpr std::uint64_t Big = std::uint64_t{1} << 63;
-    static constexpr std::size_t first_slots = std::size_t{1} << 12;
+    // The states of a count of a few milliseconds, so that it never grows
+    // the table: moving the entries and touching the new pages cost a
+    // twentieth of a pentomino count on 4 x 15.
+    static constexpr std::size_t first_slots = std::size_t{1} << 14;
     // Enough that walkers on every core seldom wait for one another's
     // additions.
     static constexpr std::size_t shared_stripes = 64;
