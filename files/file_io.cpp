@@ -43,7 +43,9 @@ bool is_decimal(std::string_view text) {
 
 }  // namespace
 
-FieldReader::FieldReader(std::string name) : name_(std::move(name)), buffer_(block_bytes) {
+// The buffer is left as it comes: a page is read into a few of its bytes.
+FieldReader::FieldReader(std::string name)
+    : name_(std::move(name)), buffer_(std::make_unique_for_overwrite<char[]>(block_bytes)) {
     fd_ = file_system::open_read(name_);
     if (fd_ < 0) throw FileError("cannot open " + name_ + " for reading: " + why(errno));
     struct stat st;
@@ -60,8 +62,8 @@ const std::string& FieldReader::next_field() {
     if (!fill()) throw FileError("cannot read past the end of " + name_);
     // Nearly every field of a page is a short number, unquoted, whose
     // separator is in the buffer already: taken in one pass.
-    const char* const begin = buffer_.data() + pos_;
-    const char* const end = buffer_.data() + end_;
+    const char* const begin = buffer_.get() + pos_;
+    const char* const end = buffer_.get() + end_;
     const char* at = begin;
     while (at != end && *at == ' ') ++at;
     if (at != end && *at != '"') {
@@ -98,7 +100,7 @@ const std::string& FieldReader::next_line() {
 
 bool FieldReader::refill() {
     while (!eof_) {
-        const ssize_t got = file_system::read(fd_, buffer_.data(), buffer_.size());
+        const ssize_t got = file_system::read(fd_, buffer_.get(), block_bytes);
         if (got < 0) {
             if (errno == EINTR) continue;
             throw FileError("cannot read " + name_ + ": " + why(errno));
@@ -119,8 +121,8 @@ bool FieldReader::refill() {
 template <typename Stop>
 void FieldReader::append_until(Stop stop) {
     while (fill()) {
-        const char* begin = buffer_.data() + pos_;
-        const char* end = buffer_.data() + end_;
+        const char* begin = buffer_.get() + pos_;
+        const char* end = buffer_.get() + end_;
         const char* at = std::find_if(begin, end, stop);
         field_.append(begin, static_cast<std::size_t>(at - begin));
         pos_ += static_cast<std::size_t>(at - begin);

@@ -18,10 +18,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "model/failure.h"
 
@@ -70,7 +70,7 @@ private:
 
     std::string name_;
     int fd_ = -1;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
     std::size_t pos_ = 0, end_ = 0;
     std::uint64_t total_ = 0;
     bool eof_ = false;

@@ -7,9 +7,12 @@
 
 namespace {
 
-Cells sorted(Cells cells) {
+// As moved_to, without a copy: the solver normalises every shape of every
+// piece many times over.
+void move_in_place(Cells& cells, int left, int top) {
+    const Bounds b = bounds_of(cells);
+    for (Cell& c : cells) c = {c.x - b.left + left, c.y - b.top + top};
     std::sort(cells.begin(), cells.end());
-    return cells;
 }
 
 Cells moved(const Cells& cells, Transform t) {
@@ -35,14 +38,8 @@ Cells canonical(const Cells& cells) {
 
 }  // namespace
 
-Cell transformed(Transform t, Cell c) {
-    for (int turn = 0; turn < (t & 3); ++turn) c = {-c.y, c.x};
-    if (t >= 4) c.x = -c.x;
-    return c;
-}
-
 Cells normalised(Cells cells) {
-    cells = moved_to(cells, 0, 0);
+    move_in_place(cells, 0, 0);
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     return cells;
 }
@@ -82,11 +79,9 @@ Cells turned(const Cells& cells) { return moved(cells, 1); }
 Cells mirrored(const Cells& cells) { return moved(cells, 4); }
 
 Cells moved_to(const Cells& cells, int left, int top) {
-    const Bounds b = bounds_of(cells);
-    Cells out;
-    out.reserve(cells.size());
-    for (const Cell& c : cells) out.push_back({c.x - b.left + left, c.y - b.top + top});
-    return sorted(std::move(out));
+    Cells out = cells;
+    move_in_place(out, left, top);
+    return out;
 }
 
 std::vector<Cells> free_polyominoes(int cells) {

@@ -21,7 +21,17 @@ using Cells = std::vector<Cell>;
 // y grows downwards, so a quarter turn is clockwise as the piece is seen.
 using Transform = int;
 
-Cell transformed(Transform t, Cell c);
+// Inline: the solver moves every shape of every piece by each symmetry.
+inline Cell transformed(Transform t, Cell c) {
+    switch (t & 3) {
+        case 1: c = {-c.y, c.x}; break;
+        case 2: c = {-c.x, -c.y}; break;
+        case 3: c = {c.y, -c.x}; break;
+        default: break;
+    }
+    if (t >= 4) c.x = -c.x;
+    return c;
+}
 
 // The cells without duplicates, shifted so that the smallest x and the
 // smallest y are 0, in increasing (x, y) order.

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "model/failure.h"
@@ -21,16 +24,41 @@ constexpr std::int16_t Max_Copie = 100;
 // Most cells a piece row can hold: columns 4..399 are 198 complete (x, y) pairs.
 constexpr int max_piece_cells = (Max_Colonne_Dati - 3) / 2;
 
+// Memory that comes from the system already zeroed, and cells made in it
+// without a value keep that zero: a grid costs a page only once a cell on it
+// is written, so a puzzle loaded for one count touches a few rows of the
+// piece table's 800 kB rather than every one.
+template <typename T>
+struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <typename U>
+    ZeroedAllocator(const ZeroedAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    template <typename U>
+    void construct(U* p) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) { return true; }
+};
+
 // A fixed-size two-dimensional array indexed 0..last on each axis, with every
 // access checked: an index outside it throws IndexError, which the running
 // command's failure path takes.
 template <typename T, int Last0, int Last1>
 class Grid {
+    // All bits zero is the value 0 (see ZeroedAllocator).
+    static_assert(std::is_integral_v<T>);
+
 public:
     static constexpr int size0 = Last0 + 1;
     static constexpr int size1 = Last1 + 1;
 
-    Grid() : cells_(static_cast<std::size_t>(size0) * size1, T{}) {}
+    Grid() : cells_(static_cast<std::size_t>(size0) * size1) {}
 
     T& operator()(long i, long j) { return cells_[index(i, j)]; }
     const T& operator()(long i, long j) const { return cells_[index(i, j)]; }
@@ -60,7 +88,7 @@ private:
                              ") outside the array");
         return static_cast<std::size_t>(i) * size1 + static_cast<std::size_t>(j);
     }
-    std::vector<T> cells_;
+    std::vector<T, ZeroedAllocator<T>> cells_;
 };
 
 // Piece grid, (x, y): 0 empty, nonzero (-1) filled.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <numeric>
+#include <type_traits>
 
 #include "solver/first_cell.h"
 #include "solver/memo.h"
@@ -75,12 +76,11 @@ struct Bits {
         for (int i = 0; i < W; ++i) r.w[i] = (w[i] >> k) | (i + 1 < W ? w[i + 1] << (64 - k) : 0);
         return r;
     }
-    // The n < 32 bits from bit b up, those past the last word read as set.
-    unsigned window(int b, int n) const {
-        const int i = b >> 6, s = b & 63;
-        std::uint64_t x = i < W ? w[i] >> s : ~std::uint64_t{0};
-        if (s + n > 64) x |= (i + 1 < W ? w[i + 1] : ~std::uint64_t{0}) << (64 - s);
-        return static_cast<unsigned>(x) & ((1u << n) - 1);
+    // The 64 bits from bit b < 64 W up, those past the last word read as set.
+    std::uint64_t from(int b) const {
+        const int i = b >> 6;
+        const std::uint64_t lo = w[i], hi = i + 1 < W ? w[i + 1] : ~std::uint64_t{0};
+        return static_cast<std::uint64_t>((static_cast<unsigned __int128>(hi) << 64 | lo) >> (b & 63));
     }
     void set(int b) { w[b >> 6] |= std::uint64_t{1} << (b & 63); }
     bool test(int b) const { return (w[b >> 6] >> (b & 63)) & 1; }
@@ -123,7 +123,64 @@ private:
     // The random walk of a probe on from the node `filled` at `depth`.
     double descend(Bits<W> filled, int word, int depth, std::mt19937_64& random);
     bool walk(Bits<W> filled, int word, int depth, std::uint64_t weight);
-    bool count(const Bits<W>& filled, int word, int depth, Tally& completions);
+    // The count below a node, its tests made for rows that cost something
+    // or nothing, and for pieces that always hang together with no
+    // monomino among them or not. Summed in a Tally, or in 64 bits as long
+    // as it fits them: a sum past them stops the walk with `too_wide_` set.
+    template <bool Forcing, bool Plain, class Sum>
+    bool count(const Bits<W>& filled, int word, int depth, Sum& completions);
+    // The same at a node whose first open cell has these rows. Where the
+    // tests hold throughout, a parent finds its child's first open cell and
+    // its rows, and goes no further where a tiling ends or no piece left
+    // has rows there.
+    using Slot = typename BitTree<W>::Slot;
+    template <bool Forcing, bool Plain, class Sum>
+    bool count(Bits<W> filled, int word, const Slot& slot, int depth, Sum& completions);
+    // The one completion of a board with no open cell.
+    template <class Sum>
+    static void one(Sum& completions) {
+        if constexpr (std::is_same_v<Sum, Tally>)
+            completions.low = 1;
+        else
+            completions = 1;
+    }
+    // The count made as the tree's rows and pieces ask.
+    template <class Sum>
+    bool count(const Bits<W>& filled, int word, int depth, Sum& completions) {
+        return forcing_ ? plain_ ? count<true, true>(filled, word, depth, completions)
+                                 : count<true, false>(filled, word, depth, completions)
+               : plain_ ? count<false, true>(filled, word, depth, completions)
+                        : count<false, false>(filled, word, depth, completions);
+    }
+    // Adds `n`, times `weight`, to `sum`; false where the sum outgrows 64 bits.
+    static bool add(Tally& sum, const Tally& n) {
+        sum.add(n);
+        return true;
+    }
+    static bool add(Tally& sum, const Tally& n, std::uint64_t weight) {
+        sum.add(n, weight);
+        return true;
+    }
+    bool add(std::uint64_t& sum, std::uint64_t n) { return !__builtin_add_overflow(sum, n, &sum) || overflow(); }
+    bool add(std::uint64_t& sum, std::uint64_t n, std::uint64_t weight) {
+        return __builtin_mul_overflow(n, weight, &n) ? overflow() : add(sum, n);
+    }
+    // A count the memo kept, as a sum.
+    static bool recalled(Tally& found, Tally& sum) {
+        sum = std::move(found);
+        return true;
+    }
+    bool recalled(const Tally& found, std::uint64_t& sum) {
+        sum = found.low;
+        return found.high.is_zero() || overflow();
+    }
+    // A sum as the memo and the run keep it.
+    static const Tally& kept(const Tally& sum) { return sum; }
+    static Tally kept(std::uint64_t sum) { return {sum, {}}; }
+    bool overflow() {
+        too_wide_ = true;
+        return false;
+    }
     // Goes down `path` from the root; false when it leads nowhere.
     bool replay(const Path& path, Bits<W>& filled, int& word, std::uint64_t& weight);
     // Where the node at `depth` branches: the first open cell, or -1 when
@@ -134,14 +191,21 @@ private:
         return word == W ? -1 : word * 64 + __builtin_ctzll(~filled.w[word]);
     }
     // A copy of `piece`, and with entry `i` of the slots, its cost too.
-    void take(int piece, int i = -1) {
+    void take(int piece) {
         if (--left_[piece] == 0) avail_ &= ~(std::uint64_t{1} << piece);
-        if (i >= 0 && forcing_) slack_[piece] -= t_.costs[i];
     }
+    template <bool Forcing>
+    void take(int piece, int i) {
+        take(piece);
+        if constexpr (Forcing) slack_[piece] -= t_.costs[i];
+    }
+    template <bool Forcing>
     void give_back(int piece, int i) {
         if (left_[piece]++ == 0) avail_ |= std::uint64_t{1} << piece;
-        if (forcing_) slack_[piece] += t_.costs[i];
+        if constexpr (Forcing) slack_[piece] += t_.costs[i];
     }
+    void take(int piece, int i) { forcing_ ? take<true>(piece, i) : take<false>(piece, i); }
+    void give_back(int piece, int i) { forcing_ ? give_back<true>(piece, i) : give_back<false>(piece, i); }
     struct Fit {
         int i, piece;
     };
@@ -149,34 +213,34 @@ private:
     // fit, of the pieces with copies left, and tells how many. A test whose
     // outcome is added up rather than branched on costs no mispredicted jump.
     [[gnu::always_inline]] int gather(const Bits<W>& filled, int a, int depth) {
-        return forcing_ ? gather<true>(filled, a, depth) : gather<false>(filled, a, depth);
-    }
-    // The same, with the rows' costs tested against the slack or not.
-    template <bool Forcing>
-    [[gnu::always_inline]] int gather(const Bits<W>& filled, int a, int depth) {
         const auto& slot = t_.slot_at(filled, a);
+        return forcing_ ? gather<true>(filled, slot, depth) : gather<false>(filled, slot, depth);
+    }
+    // The same from the first open cell's rows, with their costs tested
+    // against the slack or not. One pass over the slot's rows, those of
+    // pieces with no copies left among them, costs fewer mispredicted
+    // jumps than a loop for each piece.
+    template <bool Forcing>
+    [[gnu::always_inline]] int gather(const Bits<W>& filled, const Slot& slot, int depth) {
         Fit* const fit = fits_at(depth);
         int n = 0;
-        for (std::uint64_t m = slot.pieces & avail_; m != 0; m &= m - 1) {
-            const int piece = __builtin_ctzll(m);
-            const auto& span = t_.span_of(slot, piece);
-            const int slack = Forcing ? slack_[piece] : 0;
-            for (int i = span.begin; i < span.end; ++i) {
-                fit[n] = {i, piece};
-                if constexpr (Forcing)
-                    n += !filled.overlaps(t_.covers[i]) & (t_.costs[i] <= slack);
-                else
-                    n += !filled.overlaps(t_.covers[i]);
-            }
+        for (int i = slot.begin; i < slot.end; ++i) {
+            const int piece = t_.piece_of[i];
+            fit[n] = {i, piece};
+            bool fits = !filled.overlaps(t_.covers[i]) & static_cast<bool>(avail_ >> piece & 1);
+            if constexpr (Forcing) fits &= t_.costs[i] <= slack_[piece];
+            n += fits;
         }
         return n;
     }
     // Whether `next`, just filled, shuts in cells no piece can fill.
+    template <bool Plain>
     bool dead(const Bits<W>& next) const {
         if (!t_.prune) return false;
-        if (plain_) return t_.pockets(next);
+        if constexpr (Plain) return t_.pockets(next);
         return !(avail_ & t_.loose) && (t_.monomino < 0 || slack_[t_.monomino] == 0) && t_.pockets(next | t_.alone);
     }
+    bool dead(const Bits<W>& next) const { return plain_ ? dead<true>(next) : dead<false>(next); }
     Fit* fits_at(int depth) { return fit_.data() + static_cast<std::size_t>(depth) * t_.slot_rows; }
 
     // The fewest copies left in a state the memo keeps, as measured.
@@ -209,6 +273,7 @@ private:
     // The tree's: whether rows cost anything, and whether the tests of
     // shut-in cells hold throughout, as for connected pieces and no monomino.
     const bool forcing_, plain_;
+    bool too_wide_ = false;
     std::vector<Fit> fit_;  // a slot's worth for each depth
 };
 
@@ -242,10 +307,11 @@ public:
                sizeof(BitWalker<W>);
     }
     std::uint64_t cut_nodes() const override { return std::uint64_t{1} << 18; }
+    // The lists as filled: the room kept past their ends is never touched.
     std::size_t bytes() const override {
-        return rows.capacity() * sizeof(BitRow<W>) + covers.capacity() * sizeof(Bits<W>) +
-               slots.capacity() * sizeof(Slot) + spans.capacity() * sizeof(Span) +
-               (first_row.capacity() + keyed.capacity() + costs.capacity() + slack.capacity() + most.capacity() +
+        return rows.capacity() * sizeof(BitRow<W>) + covers.size() * sizeof(Bits<W>) +
+               slots.capacity() * sizeof(Slot) + piece_of.size() +
+               (first_row.capacity() + keyed.size() + costs.size() + slack.capacity() + most.capacity() +
                 only.capacity()) *
                    sizeof(int);
     }
@@ -256,21 +322,20 @@ public:
     int lead_cell = 0;
     std::vector<int> first_row;       // per cell and the lead, where its rows start; one past the end too
     // The cells whose state picks a first cell's list of possible rows:
-    // three on from it along its line, and three on the next line.
+    // three on from it along its line, and three on the next line, or on
+    // a line of four cells or fewer, the six on from it.
     static constexpr int key_bits = 6, Keys = 1 << key_bits;
+    int key_turn = 4;  // where the second three start
     // The rows that may fit at one first cell with one state of those
-    // cells: a span for each piece with any, in piece order.
+    // cells, in piece order.
     struct Slot {
         std::uint64_t pieces;  // a bit for each piece with rows here
-        int spans;             // where its spans start
-    };
-    struct Span {
-        int begin, end;        // into `keyed` and `covers`
+        int begin, end;        // into `keyed` and what lies alongside
     };
     std::vector<Slot> slots;          // by (first cell, key)
-    std::vector<Span> spans;
-    std::vector<int> keyed;           // row numbers, in lists by slot then piece
+    std::vector<int> keyed;           // row numbers, in lists by slot
     std::vector<Bits<W>> covers;      // their cells, alongside
+    std::vector<std::uint8_t> piece_of;  // and their pieces
     // Their costs alongside too, where some row costs anything (see
     // Forced), and each piece's slack at the root.
     bool forcing = false;
@@ -293,12 +358,10 @@ public:
     int copies = 0;                   // in all, the deepest a walk goes
     std::size_t fit_entries() const { return static_cast<std::size_t>(copies + 1) * slot_rows; }
     const Slot& slot_at(const Bits<W>& filled, int a) const {
-        const unsigned key = a == lead_cell ? 0 : filled.window(a + 1, 3) | filled.window(a + inner - 1, 3) << 3;
+        if (a == lead_cell) return slots[static_cast<std::size_t>(a) * Keys];
+        const std::uint64_t on = filled.from(a);
+        const unsigned key = (on >> 1 & 7) | (on >> key_turn & 7) << 3;
         return slots[static_cast<std::size_t>(a) * Keys + key];
-    }
-    // The span of `piece`, whose bit is in the slot's pieces.
-    const Span& span_of(const Slot& slot, int piece) const {
-        return spans[slot.spans + __builtin_popcountll(slot.pieces & ((std::uint64_t{1} << piece) - 1))];
     }
     Bits<W> start;                    // holes and bits past the board
     Board board_shape;                // for the fill order of a variant's holes
@@ -325,18 +388,27 @@ public:
                 region.down(inner)) &
                open;
     }
-    // Whether `filled` leaves an open cell with no open neighbour or, where
+    // Whether `filled`, the holes and the bits past the board among them,
+    // leaves an open cell with no open neighbour or, where
     // pieces cannot fill two cells, two open cells with no other: the
     // regions most often shut in, told in a few steps for the whole board.
-    bool pockets(const Bits<W>& filled) const {
-        const Bits<W> open = ~filled & board;
+    // Given `among`, only its cells count as shut in: those past it may be
+    // filled or not, and are read as open.
+    bool pockets(const Bits<W>& filled, const Bits<W>* among = nullptr) const {
+        const Bits<W> open = ~filled;
         const Bits<W> next = open.down(1) & not_last, before = open.up(1) & not_first;
         const Bits<W> below = open.down(inner), above = open.up(inner);
         const Bits<W> any = next | before | below | above;
         // Cells with one open neighbour, in pairs along a line or across.
         const Bits<W> two = (next & before) | (below & above) | ((next | before) & (below | above));
         const Bits<W> one = open & ~two & pairs;
-        return ((open & ~any) | (one & next & one.down(1)) | (one & below & one.down(inner))).any();
+        Bits<W> lone = open & ~any, along = one & next & one.down(1), across = one & below & one.down(inner);
+        if (among) {
+            lone = lone & *among;
+            along = along & *among & among->down(1);
+            across = across & *among & among->down(inner);
+        }
+        return (lone | along | across).any();
     }
     Bits<W> pairs;  // the board where two cells alone are shut in, or none
 };
@@ -362,11 +434,16 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
 
     // A placement alone on the empty board that leaves a region too small or
     // of the wrong size can be in no tiling. The regions grow a step at a
-    // time across whole words, far faster than a walk cell by cell.
+    // time across whole words, far faster than a walk cell by cell, and
+    // the first from the middle of the board, which mostly leaves one
+    // region: grown from one end it would take twice the steps.
+    Bits<W> second_half;
+    for (int b = cells > 0 ? cells / 2 / inner * inner + inner / 2 : 0; b < cells; ++b) second_half.set(b);
     auto leaves_dead_region = [&](const Bits<W>& mask, const AreaRule& sizes) {
         Bits<W> open = ~(start | mask) & this->board;
-        while (open.any()) {
-            Bits<W> region = open.lowest();
+        for (bool first = true; open.any(); first = false) {
+            const Bits<W> middle = open & second_half;
+            Bits<W> region = first && middle.any() ? middle.lowest() : open.lowest();
             for (Bits<W> more = grown(region, open); !(more == region); more = grown(region, open)) region = more;
             if (!sizes.fillable(region.count())) return true;
             open = open & ~region;
@@ -443,8 +520,12 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
     // cells leave possible, grouped by piece in the same order. A row is in
     // the lists of the states where none of the cells it covers is filled;
     // the lead's rows are all in its one list.
-    const int offsets[key_bits] = {1, 2, 3, inner - 1, inner, inner + 1};
+    key_turn = std::max(inner - 1, 4);
+    const int offsets[key_bits] = {1, 2, 3, key_turn, key_turn + 1, key_turn + 2};
     std::vector<unsigned> covered(rows.size(), Keys - 1);  // per row, the key bits of the cells it covers
+    // The most the lists can take, each state with lists of its own: the
+    // lists are given room for it once, and the pages past their ends, where
+    // states share lists, are never touched.
     std::size_t entries = 0;
     for (int a = 0; a <= lead_cell; ++a)
         for (int r = first_row[a]; r < first_row[a + 1]; ++r) {
@@ -455,30 +536,102 @@ BitTree<W>::BitTree(const Problem& problem, const Placements& placed, const std:
             }
             entries += Keys >> __builtin_popcount(covered[r]);
         }
+    prune = !forced.others.fillable(1) && inner > 1;
+    if (!forced.others.fillable(2)) pairs = this->board;
+    // Where the tests of shut-in cells hold throughout, a row that shuts in
+    // cells of the key, whatever the open cells past it, is in no list:
+    // every cell before its first one is filled.
+    const bool sure = prune && !rule.loose && monomino < 0;
+    Bits<W> before = start;
     slots.reserve(static_cast<std::size_t>(lead_cell + 1) * Keys);
     keyed.reserve(entries);
     covers.reserve(entries);
-    for (int a = 0; a <= lead_cell; ++a)
-        for (unsigned key = 0; key < Keys; ++key) {
-            Slot slot{0, static_cast<int>(spans.size())};
-            const std::size_t slot_begin = keyed.size();
-            for (int r = first_row[a]; r < first_row[a + 1]; ++r) {
-                if (key & covered[r]) continue;
-                const int at = static_cast<int>(keyed.size());
-                const std::uint64_t bit = std::uint64_t{1} << rows[r].piece;
-                if (!(slot.pieces & bit)) spans.push_back({at, at});
-                slot.pieces |= bit;
-                keyed.push_back(r);
-                covers.push_back(rows[r].cover);
-                if (forcing) costs.push_back(rows[r].cost);
-                spans.back().end = at + 1;
-            }
-            slots.push_back(slot);
-            slot_rows = std::max(slot_rows, static_cast<int>(keyed.size() - slot_begin));
+    piece_of.reserve(entries);
+    if (forcing) costs.reserve(entries);
+    // A first cell's rows as words of bits: those each key cell's being
+    // filled leaves, those each state leaves, which are the rows of the
+    // state less its lowest filled cell that leave that cell too, and those
+    // each state lists, less the rows that shut cells of the key in.
+    std::vector<std::uint64_t> clear_of, left, listed;
+    for (int a = 0; a <= lead_cell; ++a) {
+        const int begin = first_row[a], n = first_row[a + 1] - begin, words = (n + 63) / 64;
+        clear_of.assign(static_cast<std::size_t>(key_bits) * words, 0);
+        left.assign(static_cast<std::size_t>(Keys) * words, 0);
+        listed.assign(static_cast<std::size_t>(Keys) * words, 0);
+        for (int r = 0; r < n; ++r) {
+            const std::uint64_t bit = std::uint64_t{1} << (r & 63);
+            left[r >> 6] |= bit;
+            for (int k = 0; k < key_bits; ++k)
+                if (!(covered[begin + r] & (1u << k))) clear_of[k * words + (r >> 6)] |= bit;
         }
-    spans.shrink_to_fit();
-    prune = !forced.others.fillable(1) && inner > 1;
-    if (!forced.others.fillable(2)) pairs = this->board;
+        // Key cells whose rows left are those of an earlier key cell (cells
+        // no row here covers, or that the same rows cover) stand for it.
+        unsigned same_as[key_bits];
+        for (int k = 0; k < key_bits; ++k) {
+            same_as[k] = 1u << k;
+            for (int j = 0; j < k; ++j)
+                if (std::equal(clear_of.begin() + k * words, clear_of.begin() + (k + 1) * words,
+                               clear_of.begin() + j * words)) {
+                    same_as[k] = same_as[j];
+                    break;
+                }
+        }
+        for (unsigned key = 0; key < Keys; ++key) {
+            // Words of a cell with no rows are none.
+            std::uint64_t* const state = left.data() + key * words;
+            unsigned fewer = key;
+            if (key > 0) {
+                fewer = 0;
+                for (unsigned m = key; m != 0; m &= m - 1) fewer |= same_as[__builtin_ctz(m)];
+                if (fewer != key) {
+                    std::copy(left.begin() + fewer * words, left.begin() + (fewer + 1) * words, state);
+                } else {
+                    const std::uint64_t* const less = left.data() + (key & (key - 1)) * words;
+                    const std::uint64_t* const clear = clear_of.data() + __builtin_ctz(key) * words;
+                    for (int i = 0; i < words; ++i) state[i] = less[i] & clear[i];
+                }
+            }
+            std::uint64_t* const list = listed.data() + key * words;
+            std::copy(state, state + words, list);
+            if (sure && a < lead_cell) {
+                Bits<W> known = before, open;
+                for (int k = 0; k < key_bits; ++k)
+                    if (a + offsets[k] < cells) (key >> k & 1 ? known : open).set(a + offsets[k]);
+                for (int i = 0; i < words; ++i)
+                    for (std::uint64_t m = list[i]; m != 0; m &= m - 1) {
+                        const Bits<W>& cover = rows[begin + i * 64 + __builtin_ctzll(m)].cover;
+                        if ((open & ~cover).any() && pockets(known | cover, &open))
+                            list[i] &= ~(m & (~m + 1));
+                    }
+            }
+            // A state that lists the rows of another shares its list: far
+            // fewer entries to make, and for the walk to keep in its caches.
+            // So may one whose key cells stand for fewer, and one with a
+            // cell that no row left covers.
+            const auto same_list = [&](unsigned other) {
+                if (!std::equal(list, list + words, listed.data() + other * words)) return false;
+                slots.push_back(slots[static_cast<std::size_t>(a) * Keys + other]);
+                return true;
+            };
+            bool shared = fewer != key && same_list(fewer);
+            for (unsigned m = key; m != 0 && !shared; m &= m - 1) shared = same_list(key & ~(m & (~m + 1)));
+            if (shared) continue;
+            Slot slot{0, static_cast<int>(keyed.size()), 0};
+            for (int i = 0; i < words; ++i)
+                for (std::uint64_t m = list[i]; m != 0; m &= m - 1) {
+                    const int r = begin + i * 64 + __builtin_ctzll(m);
+                    slot.pieces |= std::uint64_t{1} << rows[r].piece;
+                    keyed.push_back(r);
+                    covers.push_back(rows[r].cover);
+                    piece_of.push_back(static_cast<std::uint8_t>(rows[r].piece));
+                    if (forcing) costs.push_back(rows[r].cost);
+                }
+            slot.end = static_cast<int>(keyed.size());
+            slots.push_back(slot);
+            slot_rows = std::max(slot_rows, slot.end - slot.begin);
+        }
+        if (a < cells) before.set(a);
+    }
 
     needs = placed.needs;
     for (int need : needs) copies += need;
@@ -536,6 +689,14 @@ bool BitWalker<W>::search(const Path& path) {
     if (!counting() || !memo_) return walk(filled, word, depth, weight);
     // A subtree that starts past the level goes to one share whole.
     if (t_.copies - depth <= share_level && foreign(filled, copies_)) return true;
+    // Most counts fit 64 bits and are summed in them; one that outgrows
+    // them is counted again, from what the memo kept meanwhile.
+    if (std::uint64_t narrow = 0; count(filled, word, depth, narrow)) {
+        counted_.add(kept(narrow), weight);
+        return true;
+    }
+    if (!too_wide_) return false;
+    too_wide_ = false;
     Tally completions;
     if (!count(filled, word, depth, completions)) return false;
     counted_.add(completions, weight);
@@ -567,12 +728,13 @@ BITBOARD_CLONES bool BitWalker<W>::walk(const Bits<W> filled, int word, int dept
 }
 
 template <int W>
-BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int depth, Tally& completions) {
+template <bool Forcing, bool Plain, class Sum>
+BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int depth, Sum& completions) {
     const int left = t_.copies - depth;
     // Monominoes that may go only where they alone fit go there all at once:
     // they leave one way to cover those cells. Not at the root, where the
     // restricted piece comes first.
-    if (const int k = t_.monomino; k >= 0 && slack_[k] == 0 && left_[k] > 0 && depth > 0) {
+    if (const int k = t_.monomino; !Plain && k >= 0 && slack_[k] == 0 && left_[k] > 0 && depth > 0) {
         const int n = left_[k];
         const std::uint64_t copies = copies_;
         copies_ -= n * radix_[k];
@@ -583,7 +745,7 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
         }
         left_[k] = 0;
         avail_ &= ~(std::uint64_t{1} << k);
-        const bool on = count(filled | t_.alone, word, depth + n, completions);
+        const bool on = count<Forcing, Plain>(filled | t_.alone, word, depth + n, completions);
         copies_ = copies;
         left_[k] = n;
         avail_ |= std::uint64_t{1} << k;
@@ -591,19 +753,27 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
     }
     const int a = anchor(filled, word, depth);
     if (a < 0) {
-        completions.low = 1;
+        one(completions);
         return true;
     }
+    return count<Forcing, Plain>(filled, word, t_.slot_at(filled, a), depth, completions);
+}
+
+template <int W>
+template <bool Forcing, bool Plain, class Sum>
+BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W> filled, int word, const Slot& slot, int depth,
+                                         Sum& completions) {
+    const int left = t_.copies - depth;
     // A state with few copies left is walked again sooner than looked up.
     // With the count shared out, the states just above the level are walked
     // again too: most of what such a walk does is to pass its states at the
     // level to the other shares, at less than a lookup's cost.
     const bool remember = left >= memo_fewest_copies && (t_.share_count <= 1 || left != share_level + 1);
-    if (remember && memo_->find(filled.w, copies_, completions)) return true;
+    if (Tally found; remember && memo_->find(filled.w, copies_, found)) return recalled(found, completions);
     if (!tick()) return false;
-    const int n = gather(filled, a, depth);
+    const int n = gather<Forcing>(filled, slot, depth);
     const Fit* const fit = fits_at(depth);
-    Tally sum;
+    Sum sum{};
     // The copies left, as one number, name only the states remembered.
     const bool named = left > memo_fewest_copies;
     if (named && memo_->far())
@@ -612,21 +782,27 @@ BITBOARD_CLONES bool BitWalker<W>::count(const Bits<W>& filled, int word, int de
         const auto [i, piece] = fit[k];
         const Bits<W> next = filled | t_.covers[i];
         if (left - 1 == share_level && foreign(next, copies_ - radix_[piece])) continue;
-        if (dead(next)) continue;
-        take(piece, i);
+        if (dead<Plain>(next)) continue;
+        take<Forcing>(piece, i);
         if (named) copies_ -= radix_[piece];
-        Tally below;
-        const bool on = count(next, word, depth + 1, below);
-        give_back(piece, i);
+        Sum below{};
+        bool on = true;
+        if constexpr (Plain) {
+            int on_word = word;
+            if (const int b = anchor(next, on_word, depth + 1); b < 0)
+                one(below);
+            else if (const Slot& rows = t_.slot_at(next, b); rows.pieces & avail_)
+                on = count<Forcing, Plain>(next, on_word, rows, depth + 1, below);
+        } else {
+            on = count<Forcing, Plain>(next, word, depth + 1, below);
+        }
+        give_back<Forcing>(piece, i);
         if (named) copies_ += radix_[piece];
         if (!on) return false;
         // Only the restricted piece's rows, at the root, stand for more than one.
-        if (depth == 0)
-            sum.add(below, t_.rows[t_.keyed[i]].weight);
-        else
-            sum.add(below);
+        if (!(depth == 0 ? add(sum, below, t_.rows[t_.keyed[i]].weight) : add(sum, below))) return false;
     }
-    if (remember) memo_->insert(filled.w, copies_, sum);
+    if (remember) memo_->insert(filled.w, copies_, kept(sum));
     completions = std::move(sum);
     return true;
 }
@@ -646,13 +822,9 @@ BITBOARD_CLONES double BitWalker<W>::descend(Bits<W> filled, int word, int depth
     for (int a; (a = anchor(filled, word, depth)) >= 0; ++depth) {
         fits_.clear();
         const auto& slot = t_.slot_at(filled, a);
-        for (std::uint64_t m = slot.pieces; m != 0; m &= m - 1) {
-            const int piece = __builtin_ctzll(m);
-            if (left_[piece] == 0) continue;
-            const auto& span = t_.span_of(slot, piece);
-            for (int i = span.begin; i < span.end; ++i)
-                if (!filled.overlaps(t_.covers[i]) && affordable(t_.rows[t_.keyed[i]])) fits_.push_back(t_.keyed[i]);
-        }
+        for (int i = slot.begin; i < slot.end; ++i)
+            if (left_[t_.piece_of[i]] > 0 && !filled.overlaps(t_.covers[i]) && affordable(t_.rows[t_.keyed[i]]))
+                fits_.push_back(t_.keyed[i]);
         const BitRow<W>* row = pick(random, estimate, width);
         if (!row) break;
         filled = filled | row->cover;

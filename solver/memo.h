@@ -147,7 +147,10 @@ private:
     static constexpr std::size_t bucket_align = 128;
     static constexpr std::size_t table_overhead = 2 * bucket_align;
     static constexpr std::size_t far_from = std::size_t{16} << 20;
-    static constexpr std::size_t first_buckets = std::size_t{1} << 9;
+    // Room, in the first step, for the states of a count of a few
+    // milliseconds, so that it never grows the table: moving the entries
+    // and touching new pages cost more than the larger start.
+    static constexpr std::size_t first_buckets = std::size_t{1} << 11;
     // Enough that walkers on every core seldom meet in one stripe's growth.
     static constexpr std::size_t shared_stripes = 64;
 

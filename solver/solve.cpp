@@ -51,8 +51,9 @@ constexpr std::size_t alone_subtrees = 32;
 constexpr std::size_t memo_bytes = std::size_t{1} << 28;
 // The probes take at most this share of each worker's time: they come
 // between subtrees, and only once the worker has searched twenty times as
-// long as it has probed. A search that ends early has probed little or
-// nothing, and the first tiling never waits long for them.
+// long as it has probed, and not before the first progress report is due.
+// A search that ends early has probed little or nothing, and the first
+// tiling never waits long for them.
 constexpr double probe_share = 0.05;
 
 // A subtree still running after split_after is split into the parts of the
@@ -817,7 +818,11 @@ void Run::work(Walker& walker, std::uint64_t seed) {
         Clock::duration searching = o.max_solutions == 0 ? Clock::now() - begun : Clock::duration{};
         Clock::duration probing{};
         while (!halt.load(std::memory_order_relaxed)) {
-            while (probing < searching * probe_share && !halt.load(std::memory_order_relaxed)) {
+            // The probes only tell the share done in the progress reports:
+            // none before the first report is due, which a short search
+            // never makes.
+            while (probing < searching * probe_share && nodes.load(std::memory_order_relaxed) >= interval &&
+                   !halt.load(std::memory_order_relaxed)) {
                 const Clock::time_point start = Clock::now();
                 const bool more = estimate.probe_next(walker, random, subtrees.paths);
                 probing += Clock::now() - start;
@@ -949,8 +954,14 @@ SolveResult solve_or_plan(const Problem& problem, const SolveOptions& options, b
 // it would break them all. A distinct count keeps the whole board, whose
 // symmetries are the ones its tilings are told apart by.
 std::optional<Problem> without_monomino_cells(const Problem& problem, const SolveOptions& o) {
-    if (o.distinct || o.keep_solutions || o.on_solution || o.on_solution_options || o.max_solutions != 0 ||
-        !problem_error(problem).empty())
+    if (o.distinct || o.keep_solutions || o.on_solution || o.on_solution_options || o.max_solutions != 0)
+        return std::nullopt;
+    // Most puzzles have no piece of one cell, which the shapes need not be
+    // made to tell.
+    const auto one_cell = [](const Piece& p) {
+        return p.present() && std::all_of(p.cells.begin(), p.cells.end(), [&](Cell c) { return c == p.cells[0]; });
+    };
+    if (std::none_of(problem.pieces.begin(), problem.pieces.end(), one_cell) || !problem_error(problem).empty())
         return std::nullopt;
     const Board& board = problem.board;
     // Per cell: no placement yet, the one monomino piece that covers it, or
@@ -961,12 +972,10 @@ std::optional<Problem> without_monomino_cells(const Problem& problem, const Solv
         int& c = cover[static_cast<std::size_t>(y) * board.width + x];
         c = c == uncovered ? by : c == by ? c : otherwise;
     };
-    bool monomino = false;
     for (std::size_t p = 0; p < problem.pieces.size(); ++p) {
         if (!problem.pieces[p].present()) continue;
         for (const Orientation& shape : orientations(problem.pieces[p])) {
             const bool one = shape.cells.size() == 1;
-            monomino = monomino || one;
             for (int y = 0; y < board.height; ++y)
                 for (int x = 0; x < board.width; ++x) {
                     const bool fits = std::all_of(shape.cells.begin(), shape.cells.end(), [&](Cell c) {
@@ -977,7 +986,6 @@ std::optional<Problem> without_monomino_cells(const Problem& problem, const Solv
                 }
         }
     }
-    if (!monomino) return std::nullopt;
     Problem rest = problem;
     int left = board.width, top = board.height, right = -1, bottom = -1;
     bool filled = false;

@@ -59,6 +59,11 @@ WhyNot placement_reason(const Problem& problem, std::stop_token stop) {
     const int w = board.width;
     const Regions regions = regions_of(board);
     std::vector<char> covered(regions.of.size(), 0);
+    // The cells a placement covers are at these offsets from its corner,
+    // row by row, and each is tested against a copy of the board's cells.
+    std::vector<int> offsets;
+    std::vector<char> open(regions.of.size());
+    for (std::size_t at = 0; at < open.size(); ++at) open[at] = regions.of[at] >= 0;
     bool all_connected = true;
     // Per piece, the regions that one of its placements lies in.
     std::vector<std::vector<char>> fits_in;
@@ -72,23 +77,22 @@ WhyNot placement_reason(const Problem& problem, std::stop_token stop) {
         bool fits = false;
         for (const Orientation& shape : shapes) {
             int sw = 0, sh = 0;
+            offsets.clear();
             for (const Cell& c : shape.cells) {
                 sw = std::max(sw, c.x + 1);
                 sh = std::max(sh, c.y + 1);
+                offsets.push_back(c.y * w + c.x);
             }
             for (int dy = 0; dy + sh <= board.height; ++dy) {
                 if (stop.stop_requested()) return {};
                 for (int dx = 0; dx + sw <= w; ++dx) {
                     work += shape.cells.size();
                     if (work > work_budget) return {};
-                    const bool open = std::all_of(shape.cells.begin(), shape.cells.end(), [&](Cell c) {
-                        return board.is_open(c.x + dx, c.y + dy);
-                    });
-                    if (!open) continue;
+                    const int corner = dy * w + dx;
+                    if (!std::all_of(offsets.begin(), offsets.end(), [&](int o) { return open[corner + o]; })) continue;
                     fits = true;
-                    for (const Cell& c : shape.cells) covered[(c.y + dy) * w + c.x + dx] = 1;
-                    const Cell& first = shape.cells.front();
-                    in[regions.of[(first.y + dy) * w + first.x + dx]] = 1;
+                    for (int o : offsets) covered[corner + o] = 1;
+                    in[regions.of[corner + offsets.front()]] = 1;
                 }
             }
         }

@@ -87,6 +87,9 @@ std::vector<CountCase> count_cases() {
         {"LTrominoesAroundCentreHole", l_trominoes, square_motions, 32, 6},
         {"SquareAndDominoes4x4", mixed, square_motions, 70, 11},
         {"NothingToPlace", rectangle(0, 0, {}), {0}, 1, 1},
+        // The monomino, placed first, has more places than a word has bits.
+        {"MonominoAmongDominoes1x129", rectangle(129, 1, {piece(1, {{0, 0}}), domino(2, 64)}), rectangle_motions, 65,
+         33},
     };
 }
 
