@@ -891,7 +891,14 @@ void Run::search(SolveResult& result) {
         while (walkers.size() < budget.threads) walkers.push_back(tree->walker(halt));
     } catch (const std::bad_alloc&) {
     }
-    tree->remember(budget.memo, walkers.size() > 1);
+    // A share remembers the states above the shared ones, which every share
+    // meets, and below them only its own: it needs less room, and ranks on
+    // one machine that each fill the whole budget crowd out each other's
+    // caches (eight ranks counted faster with a quarter of it each).
+    std::size_t memo = budget.memo;
+    if (o.share_count > 1)
+        memo = std::min<std::size_t>(memo, std::max<std::uint64_t>(memo_bytes / 8, memo_bytes * 2 / o.share_count));
+    tree->remember(memo, walkers.size() > 1);
     if (o.share_count > 1 && !(counting && o.memoise && tree->share(o.share_index, o.share_count))) {
         result.status = Status::invalid;
         result.error = counting && o.memoise && tree->shares()
